@@ -1,0 +1,20 @@
+#pragma once
+// The dialog seam: message boxes, file dialogs and the one-line input dialog. The windows library
+// shows real French dialogs; tests script the answers. UI thread.
+
+#include <QString>
+
+class Dialogs {
+public:
+    enum class Kind { Information, Warning, Error, Confirmation };
+    enum class Answer { Ok, Yes, No, Cancel };
+
+    virtual ~Dialogs() = default;
+    virtual void message(Kind kind, const QString &text) = 0;
+    // Yes / Cancel question.
+    virtual Answer confirm(const QString &text) = 0;
+    // Returns the chosen file, or an empty text when cancelled. `filter` uses the "Label|*.ext" form.
+    virtual QString openFile(const QString &filter, const QString &defaultExt, const QString &dir) = 0;
+    virtual QString saveFile(const QString &filter, const QString &defaultExt, const QString &dir) = 0;
+    virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
+};

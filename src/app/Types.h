@@ -1,0 +1,165 @@
+#pragma once
+// The shared state of the recorder: one record per recorder, the global settings, the system-wide
+// fault counters and the drive limits. Plain data only; the behaviour that reads and writes each
+// field lives with its subsystem. Touched from the UI thread only.
+
+#include "app/DateTime.h"
+
+#include <QString>
+
+#include <array>
+
+constexpr int KorvanelCount = 1;
+constexpr int ProgListAdvancedCount = 32;
+constexpr int VuHistoryLength = 128;
+constexpr int DriveCount = 26;
+
+struct TSystemErr {
+    int FaultCount = 0;
+};
+
+struct TFaultDetectSilence {
+    bool Active = false;
+    bool LinkLeftRight = false;
+    bool AlwaysAnalyse = false;
+    bool FaultLeft = false;
+    bool FaultRight = false;
+    bool FaultLeftChanged = false;
+    bool FaultRightChanged = false;
+    int FaultCountLeft = 0;
+    int FaultCountRight = 0;
+    double LevelLeft = 0.0;
+    double LevelRight = 0.0;
+    double ThresLeft = 0.0;
+    double ThresRight = 0.0;
+    int DurationLeft = 0;
+    int DurationRight = 0;
+    int MaxDurationLeft = 0;
+    int MaxDurationRight = 0;
+    TDateTime DTStartLeft = 0;
+    TDateTime DTStartRight = 0;
+    TDateTime DTEndLeft = 0;
+    TDateTime DTEndRight = 0;
+};
+
+struct TFaultCpuUsage {
+    bool Active = false;
+    int CPULoad = 0;
+    bool CPUOverload = false;
+    int OverloadCount = 0;
+    int OverloadDuration = 0;
+    int CPULoadOKDuration = 0;
+    bool CPULoadOK = false;
+    bool Fault = false;
+    int FaultCount = 0;
+    TDateTime DTStart = 0;
+    TDateTime DTEnd = 0;
+};
+
+struct TFaults {
+    int TotalFaultCount = 0;
+    TSystemErr SystemErr;
+    TFaultDetectSilence DetectSilence;
+    TFaultDetectSilence DetectSilence2;
+    TFaultCpuUsage CpuUsage;
+};
+
+struct TComNetMails {
+    bool Active = false;
+    int Count = 0;
+    bool CountLimit = false;
+    int CountLimitValue = 0;
+    bool CounterReseted = false;
+    bool SMTPDetected = false;
+    QString SMTPHost;
+    QString SMTPUsername;
+    QString SMTPPassword;
+    QString MsgFromAddress;
+    QString MsgToAddresses;
+    QString MsgSubject;
+};
+
+struct TComNet {
+    TComNetMails Mails;
+};
+
+struct TProgListAdvanced {
+    TDateTime dtDate = 0;   // 0: empty entry
+    TDateTime dtStart = 0;
+    TDateTime dtEnd = 0;
+};
+
+using TProgListRow = std::array<bool, 24>;
+using TProgListAdvancedArray = std::array<TProgListAdvanced, ProgListAdvancedCount>;
+
+// One recorder. The controls the record referred to on the original desktop are replaced by the
+// view state of the main window (app/MainViewState), computed from these fields.
+struct TKorvanel {
+    QString Name;
+    TFaults Faults;
+    TComNet ComNet;
+    bool Active = false;
+    bool CanRecord = false;
+    bool RecInProgress = false;
+    bool Paused = false;
+    bool RecFileChangeInProgress = false;
+    quint8 RecStartErrorCount = 0;
+    bool FreeDiskSpaceLowLimit = false;
+    qint64 FreeDiskSpaceLowLimitValue = 0;
+    bool DiskFreeSpaceIsEnought = false;
+    bool HourChanging = false;
+    quint8 OldHour = 0;
+    quint8 ActualHour = 0;
+    bool StopRequest = false;
+    std::array<int, VuHistoryLength> vuDataLeft{};
+    std::array<int, VuHistoryLength> vuDataRight{};
+    quint16 ProgType = 0;
+    std::array<TProgListRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
+    TProgListAdvancedArray ProgListAdvanced{};
+    bool Stereo = false;
+    bool Bps16 = false;
+    QString InputDevice;
+    bool InputDeviceOK = false;
+    QString InputDeviceLine;
+    int OutputFormatIdx = 0;
+    int OutputParamsIdx = 0;
+    QString OutputParamsStr;
+    QString OutputDir;          // text of the destination folder control
+    bool OutputDirCanBeUsed = false;
+    bool PanelVisible = true;
+    QString OutputFileName;
+    TDateTime DTStart = 0;
+    TDateTime DTStop = 0;
+};
+
+struct TUserPrefs {
+    bool IniWritable = false;
+    bool sAppCloseForbiden = false;
+    bool AppStartDoWriteTest = false;
+    bool AppStartDoStartRec = false;
+    bool AppShowCpuUsage = false;
+    bool AppDebug = false;
+    bool VuGraphEnabled = false;
+    bool AudioFileRename = false;
+    bool AudioFilePurgeAuto = false;
+    bool AudioFileAutoSplit = false;
+    int BackupDurationInDays = 0;
+    bool KorvanelNameShowIndex = false;
+    bool KorvanelNameShowName = false;
+    bool KorvanelPanelColorRec = false;
+    bool RefreshAudioPlayerGridOnRecStop = false;
+    bool CpuOverloadLogInsertMsg = false;
+    bool CpuOverloadPauseRec = false;
+    bool SystemErrShowUserMsg = false;
+    quint8 OffsetHourChangeDetect = 0;
+    bool LogFilePurgeAuto = false;
+    bool LogFaultsViewTable = false;
+    int LogFaultsFontSize = 0;
+    bool LogInsertEventsToLogTable = false;
+};
+
+// Low limit of free space of one drive (a mounted filesystem), in mebibytes.
+struct TDriveLowLimit {
+    bool LowLimit = false;
+    qint64 LowLimitValue = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The wait seam behind Misc_Delay: waits while window messages, ticks and operator events keep
+// being processed. The program really waits; tests advance their fake clock instead. UI thread.
+
+class Clock;
+
+class Waiter {
+public:
+    virtual ~Waiter() = default;
+    virtual void delay(unsigned ms) = 0;
+};
+
+// Processes pending events in a loop until `ms` milliseconds of the clock have passed
+// (at least once, even for 0 ms).
+class EventLoopWaiter : public Waiter {
+public:
+    explicit EventLoopWaiter(const Clock &clock) : m_clock(clock) {}
+    void delay(unsigned ms) override;
+
+private:
+    const Clock &m_clock;
+};

@@ -1,0 +1,52 @@
+#include "journal/DebugTrace.h"
+
+#include "app/Dialogs.h"
+#include "prefs/IniFile.h"
+
+#include <unistd.h>
+
+namespace {
+const QString kBanner = QString(42, QChar('-'));
+}
+
+bool DebugTrace::Debug_IsEnabled(const QString &iniFileName)
+{
+    return IniFile(iniFileName).readBool(QStringLiteral("System"), QStringLiteral("AppDebug"), false);
+}
+
+void DebugTrace::Debug_Open(const QString &sFile, const QString &dateTimeText)
+{
+    m_file.setFileName(sFile);
+    m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const bool ok = m_opened && writeLine(kBanner) && writeLine(dateTimeText)
+        && writeLine(QStringLiteral("Open Debug file..."));
+    if (!ok)
+        m_dialogs.message(Dialogs::Kind::Error,
+                          QStringLiteral("Impossible de crééer ou d'ouvrir le fichier de débogage !"));
+}
+
+void DebugTrace::Debug_WriteLn(const QString &s)
+{
+    if (m_opened)
+        writeLine(s);
+}
+
+void DebugTrace::Debug_Close(const QString &dateTimeText)
+{
+    if (!m_opened)
+        return;
+    writeLine(QStringLiteral("Close Debug file."));
+    writeLine(dateTimeText);
+    writeLine(kBanner);
+    m_file.close();
+    m_opened = false;
+}
+
+bool DebugTrace::writeLine(const QString &s)
+{
+    const QByteArray bytes = s.toUtf8() + "\r\n";
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+        return false;
+    ::fdatasync(m_file.handle());
+    return true;
+}

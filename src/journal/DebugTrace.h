@@ -1,0 +1,27 @@
+#pragma once
+// The start-up trace "debug.txt": plain lines, each flushed to disk as it is written, between an
+// opening and a closing banner. Switched by "AppDebug", read from the settings file before the
+// settings are loaded. UI thread.
+
+#include <QFile>
+#include <QString>
+
+class Dialogs;
+
+class DebugTrace {
+public:
+    explicit DebugTrace(Dialogs &dialogs) : m_dialogs(dialogs) {}
+
+    static bool Debug_IsEnabled(const QString &iniFileName);
+    void Debug_Open(const QString &sFile, const QString &dateTimeText);
+    void Debug_WriteLn(const QString &s);
+    void Debug_Close(const QString &dateTimeText);
+    bool DebugFileOpened() const { return m_opened; }
+
+private:
+    bool writeLine(const QString &s);
+
+    Dialogs &m_dialogs;
+    QFile m_file;
+    bool m_opened = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// One INI file with the semantics operators know from Windows profiles: section and key names
+// compare without regard to case, lines the program does not touch are kept, a missing file reads
+// as empty and is created by the first save, Booleans are "1"/"0" (any non-zero integer is true),
+// integers may be "0x" hexadecimal, reals use the locale's separator. Saved files are owner-only
+// (they hold the SMTP password). A corrupt file reads as what could be parsed, never crashes.
+// Open, act and save within one operation; UI thread.
+
+#include <QString>
+
+#include <memory>
+
+class IniFile {
+public:
+    explicit IniFile(const QString &path);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    bool hasKey(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    double readFloat(const QString &section, const QString &key, double def) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void writeFloat(const QString &section, const QString &key, double value);
+
+    // Writes the file back; false when it is read-only, unreadable or cannot be written.
+    bool save();
+
+    const QString &path() const { return m_path; }
+
+private:
+    struct Data;
+    QString m_path;
+    std::unique_ptr<Data> m_data;
+    bool m_loadRefused = false;   // an unreadable or oversized file is never overwritten
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The boundary to the capture engine: the operations the recorder relies on to choose an input,
+// a format and a parameter set, and to start, stop, pause and resume the file being written.
+// Indexes count from 0; every refusal or failure is an AudioCtlError thrown to the caller.
+// All operations are called from the UI thread; an engine may run threads of its own behind them.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class AudioCtlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Output formats in the order of the format list.
+enum AudioFileFormat { afWAV = 0, afMP3, afWMA, afOGG, afVOX, afAU, afAIFF, afMP4, afFLAC, afCount };
+
+// Latest per-channel peaks of the capture stream, as sample values on the 16-bit scale
+// (0..32767). `sequence` grows with every new measurement, so a reader can tell a stalled
+// stream from a silent one.
+struct AudioPeaks {
+    float left = 0;
+    float right = 0;
+    quint64 sequence = 0;
+};
+
+// Something the engine's threads noticed, handed to the UI thread by TakeEvents.
+struct AudioEngineEvent {
+    enum Kind { Overrun, DeviceLost, DeviceBack, WriteError };
+    Kind kind;
+    QString text;    // French, ready for the journal
+    int count = 0;   // overruns: frames lost since the previous event
+};
+
+class AudioCtl {
+public:
+    virtual ~AudioCtl() = default;
+
+    // Input devices and their lines.
+    virtual int GetDeviceCount() = 0;
+    virtual QString GetDeviceName(int nID) = 0;
+    virtual void SetDeviceIndex(int nID) = 0;
+    virtual int GetDeviceIndex() = 0;
+    virtual int GetDeviceLineCount() = 0;
+    virtual QString GetDeviceLineName(int nID) = 0;
+    virtual void SetDeviceLineIndex(int nID) = 0;
+    virtual int GetDeviceLineIndex() = 0;
+    virtual void SetDeviceLineVolume(int level) = 0;   // 0..100
+    virtual int GetDeviceLineVolume() = 0;
+
+    // Output format (AudioFileFormat) and its parameter sets.
+    virtual void SetFILEFORMAT(int format) = 0;
+    virtual int GetWaveFormatCount() = 0;
+    virtual QString GetWaveFormatName() = 0;           // name of the set in force
+    virtual void SetWaveFormatIdx(int idx) = 0;
+    virtual int GetWaveFormatIdx() = 0;
+
+    // Recording. StopRecord returns once the file is complete and closed.
+    virtual void SetOutputFileName(const QString &fileName) = 0;
+    virtual void StartRecord(int channels, int sampleRate) = 0;
+    virtual void StopRecord() = 0;
+    virtual void PauseRecord() = 0;
+    virtual void ResumeRecord() = 0;
+
+    // Taps on the one capture stream: the level meter and the listening output.
+    virtual void SetStreamEnabled(bool enabled) = 0;
+    virtual bool IsStreamEnabled() = 0;
+    virtual AudioPeaks GetPeaks() = 0;
+    virtual void SetMonitorOutput(bool enabled) = 0;
+    virtual bool IsMonitorOutput() = 0;
+
+    // Overruns, lost and recovered devices and write errors since the previous call.
+    virtual QList<AudioEngineEvent> TakeEvents() = 0;
+};
+
+// How the application creates its engine: the real one in the program, a scripted one in tests.
+// `className` names the engine in the start-up trace before it exists.
+struct AudioCtlFactory {
+    QString className;
+    std::function<std::unique_ptr<AudioCtl>()> create;
+};

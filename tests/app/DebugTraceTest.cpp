@@ -1,0 +1,105 @@
+// The start-up trace: switched by the settings file, banners around each run, one line per device.
+#include "AppFixture.h"
+#include "app/AppLifecycle.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+void writeIni(const AppFixture &f, const QByteArray &text)
+{
+    QFile file(f.iniPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList traceLines(const AppFixture &f)
+{
+    QFile file(f.home() + "debug.txt");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+}
+
+// Catches a trace created although the switch is off.
+TEST(DebugTrace, OffByDefault)
+{
+    AppFixture f;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_FALSE(QFile::exists(f.home() + "debug.txt"));
+}
+
+// Catches missing banners, a second run that overwrites the first, and device lines that do not
+// tell a usable device from a refused one.
+TEST(DebugTrace, BannersAroundEachRunAndOneLinePerDevice)
+{
+    AppFixture f;
+    writeIni(f, "[System]\nAppDebug=1\n");
+    f.restart();
+    for (int run = 0; run < 2; ++run) {
+        f.restart();
+        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    }
+    const QStringList lines = traceLines(f);
+    const QString hyphens(42, '-');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[0], hyphens);
+    EXPECT_EQ(lines[2], "Open Debug file...");
+    EXPECT_EQ(lines.count(hyphens), 4);
+    EXPECT_EQ(lines.count("Open Debug file..."), 2);
+    EXPECT_EQ(lines.last(), hyphens);
+    EXPECT_EQ(lines[lines.size() - 3], "Close Debug file.");
+    EXPECT_TRUE(lines.contains("Create TScriptedAudioCtl..."));
+    EXPECT_TRUE(lines.contains("Create TScriptedAudioCtl : OK."));
+    EXPECT_TRUE(lines.contains("Multimedia_GetDevices..."));
+    EXPECT_TRUE(lines.contains("- Device \"Entrée ligne\" : OK."));
+    EXPECT_TRUE(lines.contains("Connect PPM meter : OK."));
+}
+
+// Catches an unusable device traced as usable.
+TEST(DebugTrace, RefusedDeviceEndsInErr)
+{
+    AppFixture f;
+    writeIni(f, "[System]\nAppDebug=1\n");
+    AudioCtlFactory base = scriptedFactory(&f.engine);
+    f.app.reset();
+    AppSeams seams{&f.clock, &f.waiter, &f.dialogs, &f.shell,
+                   {base.className, [&]() -> std::unique_ptr<AudioCtl> {
+                        auto engine = std::make_unique<ScriptedAudioCtl>();
+                        engine->devices.append({"Carte USB", false, {}});
+                        return engine;
+                    }}};
+    f.app = std::make_unique<KorvanelApp>(f.dir.path(), QStringList{}, seams);
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    const QStringList lines = traceLines(f);
+    const qsizetype start = lines.indexOf("Multimedia_GetDevices...");
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(lines.value(start + 1), "- Device \"Entrée ligne\" : OK.");
+    EXPECT_EQ(lines.value(start + 2), "- Device \"Carte USB\" : Err!");
+    EXPECT_TRUE(f.journalContains("- Interface \"Carte USB\" : Non utilisable."));
+    EXPECT_EQ(f.app->view().get().recorder.devices, QStringList{"Entrée ligne"});
+}
+
+// Catches a start-up stopped by a trace file it cannot open, or one message box per line.
+TEST(DebugTrace, ReadOnlyTraceShowsOneMessageAndStartupGoesOn)
+{
+    AppFixture f;
+    writeIni(f, "[System]\nAppDebug=1\n");
+    {
+        QFile file(f.home() + "debug.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A folder in place of the file cannot be opened even by root.
+    QFile::remove(f.home() + "debug.txt");
+    QDir(f.home()).mkdir("debug.txt");
+    f.restart();
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_EQ(f.dialogs.messages, QStringList{"Impossible de crééer ou d'ouvrir le fichier de débogage !"});
+    EXPECT_TRUE(f.journalContains("Bienvenue !"));
+}

@@ -1,0 +1,106 @@
+// The small helpers every subsystem relies on, and the recorder accessors.
+#include "AppFixture.h"
+#include "app/Misc.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+struct LocaleGuard {
+    explicit LocaleGuard(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+}
+
+// Catches a weekday numbering that starts on Sunday or at 0.
+TEST(Misc, DayIndexRunsMondayToSunday)
+{
+    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 4)), 1);    // Monday
+    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 10)), 7);   // Sunday
+    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 10, 23, 59, 59)), 7);
+}
+
+// Catches a separator fix that ignores the locale or accepts text that is no number.
+TEST(Misc, FixDecimalTextFollowsTheLocale)
+{
+    struct Case { const char *locale; QString in; QString out; bool ok; };
+    const Case cases[] = {
+        {"fr_FR", "-12.5", "-12,5", true}, {"fr_FR", "-12,5", "-12,5", true}, {"C", "-12,5", "-12.5", true},
+        {"C", "", "", true}, {"fr_FR", "abc", "abc", false}, {"C", "1.2.3", "1.2.3", false},
+    };
+    for (const Case &c : cases) {
+        LocaleGuard guard(c.locale);
+        QString s = c.in;
+        EXPECT_EQ(Misc_FixDecimalText(s), c.ok) << c.locale << " " << c.in.toStdString();
+        EXPECT_EQ(s, c.out) << c.locale << " " << c.in.toStdString();
+    }
+}
+
+// Catches a split that keeps blanks, splits at the last separator or reports half a pair as whole.
+TEST(Misc, SplitPairTrimsAndNeedsBothSides)
+{
+    QString left, right;
+    EXPECT_TRUE(Misc_SplitPair(" Start = 08:00:00 ", "=", left, right));
+    EXPECT_EQ(left, "Start");
+    EXPECT_EQ(right, "08:00:00");
+    EXPECT_TRUE(Misc_SplitPair("a=b=c", "=", left, right));
+    EXPECT_EQ(right, "b=c");
+    EXPECT_FALSE(Misc_SplitPair("no separator", "=", left, right));
+    EXPECT_TRUE(left.isEmpty() && right.isEmpty());
+    EXPECT_FALSE(Misc_SplitPair("key=", "=", left, right));
+}
+
+// Catches a wrong day fraction or a month read from the wrong field.
+TEST(Misc, DurationsAndMonths)
+{
+    EXPECT_DOUBLE_EQ(Misc_MsToDateTime(43200000), 0.5);
+    EXPECT_EQ(Misc_CurrentMonth(QDateTime(QDate(2024, 11, 2), QTime(1, 0))), 11);
+    EXPECT_EQ(Misc_CurrentMonth(QDateTime()), 0);
+    EXPECT_DOUBLE_EQ(DateTime_Encode(1899, 12, 30, 12), 0.5);
+    EXPECT_EQ(DateTime_ToQt(DateTime_Encode(2024, 2, 29, 23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+}
+
+// Catches a journal prefix shown when the name option is off, or a rename that forgets the actions.
+TEST(Recorder, NamePrefixAndRename)
+{
+    AppFixture f;
+    KorvanelApp &app = *f.app;
+    app.Korvanel_SetName(1, "Antenne");
+    EXPECT_EQ(app.Korvanel_GetName(1), "");
+    app.UserPrefs.KorvanelNameShowName = true;
+    EXPECT_EQ(app.Korvanel_GetName(1), "Antenne - ");
+    EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer Antenne");
+    EXPECT_EQ(app.view().get().recorder.stopCaption, "Arrêter Antenne");
+    app.Korvanel_SetName(1, "");
+    EXPECT_EQ(app.view().get().recorder.caption, "");
+    EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer ");
+}
+
+// Catches activity or recording flags read from the wrong recorder, and a clear that misses entries.
+TEST(Recorder, ActivityQueriesAndAdvancedClear)
+{
+    AppFixture f;
+    KorvanelApp &app = *f.app;
+    EXPECT_FALSE(app.Korvanels_RecActivated());
+    app.Korvanels[1].Active = true;
+    EXPECT_TRUE(app.Korvanels_RecActivated());
+    EXPECT_FALSE(app.Korvanels_RecInProgress());
+    app.Korvanels[1].RecInProgress = true;
+    EXPECT_TRUE(app.Korvanels_RecInProgress());
+    TProgListAdvancedArray pla;
+    pla[31] = {1.0, 2.0, 3.0};
+    KorvanelApp::Korvanel_ProgListAdvancedClear(pla);
+    EXPECT_EQ(pla[31].dtDate, 0);
+    EXPECT_EQ(pla[31].dtEnd, 0);
+}
+
+// Catches a view that emits when nothing changed (a repaint storm) or misses a change.
+TEST(MainViewState, EmitsOncePerRealChange)
+{
+    MainViewState state;
+    int emitted = 0;
+    QObject::connect(&state, &MainViewState::changed, [&] { ++emitted; });
+    state.update([](MainView &v) { v.mainStatus = "X"; });
+    state.update([](MainView &v) { v.mainStatus = "X"; });
+    EXPECT_EQ(emitted, 1);
+}

@@ -1,0 +1,149 @@
+// The settings file layer: the profile semantics operators rely on, and files that are corrupt or
+// read-only.
+#include "prefs/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+class IniFileTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath("Korvanel.ini"); }
+    void write(const QByteArray &bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray contents() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+struct LocaleGuard {
+    explicit LocaleGuard(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+}
+
+// Catches case-sensitive names, lost comments or keys of other sections, and a rewrite that
+// reorders the lines.
+TEST_F(IniFileTest, WritesOnlyTheNamedKeyAndKeepsTheRest)
+{
+    write("; réglages\n[fmMain]\nLeft=10\n[SYSTEM]\nAppDebug=0\nUnknown=garde\n");
+    IniFile ini(path());
+    EXPECT_FALSE(ini.readBool("system", "appdebug", true));
+    ini.writeBool("System", "APPDEBUG", true);
+    ini.writeString("Rec1", "Name", "Studio été");
+    ASSERT_TRUE(ini.save());
+    QStringList lines = QString::fromUtf8(contents()).split('\n');
+    lines.removeAll(QString());
+    EXPECT_EQ(lines, (QStringList{"; réglages", "[fmMain]", "Left=10", "[SYSTEM]", "AppDebug=1", "Unknown=garde",
+                                  "[Rec1]", "Name=Studio été"}));
+    EXPECT_EQ(IniFile(path()).readString("rec1", "NAME", ""), "Studio été");
+}
+
+// Catches a missing file that fails instead of reading as empty, or a first write that does not
+// create it owner-only.
+TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesItOwnerOnly)
+{
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInteger("System", "LogFaultsFontSize", 7), 7);
+    EXPECT_FALSE(ini.hasKey("System", "FirstUse"));
+    ini.writeBool("System", "FirstUse", false);
+    ASSERT_TRUE(ini.save());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(contents(), "[System]\nFirstUse=0\n");
+}
+
+// Catches Booleans that only accept "1", decimal-only integers and values that do not convert
+// leaking into settings instead of the default.
+TEST_F(IniFileTest, ValueEncodings)
+{
+    write("[S]\nb0=0\nb1=1\nb5=5\nbneg=-2\nbtxt=oui\nhex=0x1F\nhex2=0X10\nbad=12abc\nempty=\nbig=99999999999\n");
+    IniFile ini(path());
+    struct BoolCase { const char *key; bool def; bool expected; };
+    for (const BoolCase &c : {BoolCase{"b0", true, false}, {"b1", false, true}, {"b5", false, true},
+                              {"bneg", false, true}, {"btxt", true, true}, {"btxt", false, false},
+                              {"absent", true, true}})
+        EXPECT_EQ(ini.readBool("S", c.key, c.def), c.expected) << c.key;
+    EXPECT_EQ(ini.readInteger("S", "hex", 0), 31);
+    EXPECT_EQ(ini.readInteger("S", "HEX2", 0), 16);
+    EXPECT_EQ(ini.readInteger("S", "bad", 42), 42);
+    EXPECT_EQ(ini.readInteger("S", "empty", 42), 42);
+    EXPECT_EQ(ini.readInteger("S", "big", 42), 42);
+    EXPECT_EQ(ini.readString("S", "empty", "def"), "");
+}
+
+// Catches reals written or read with a fixed separator instead of the locale's.
+TEST_F(IniFileTest, RealsFollowTheLocale)
+{
+    {
+        LocaleGuard fr("fr_FR");
+        IniFile ini(path());
+        ini.writeFloat("Rec1", "Thres", -30.0);
+        ini.writeFloat("Rec1", "Half", -12.5);
+        ASSERT_TRUE(ini.save());
+        EXPECT_TRUE(contents().contains("Thres=-30\n"));
+        EXPECT_TRUE(contents().contains("Half=-12,5\n"));
+        EXPECT_DOUBLE_EQ(IniFile(path()).readFloat("Rec1", "Half", 0), -12.5);
+    }
+    LocaleGuard c("C");
+    EXPECT_DOUBLE_EQ(IniFile(path()).readFloat("Rec1", "Half", 1.0), 1.0);   // "-12,5" is no number here
+    write("[Rec1]\nHalf=-12.5\n");
+    EXPECT_DOUBLE_EQ(IniFile(path()).readFloat("Rec1", "Half", 1.0), -12.5);
+}
+
+// Catches a crash or a hang on garbage, a huge line or keys without "=", and garbage that
+// leaks into settings.
+TEST_F(IniFileTest, CorruptFilesReadAsDefaults)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 70000; ++i)
+        garbage.append(char((i * 7919) % 256));
+    const QByteArray hugeLine = "[System]\nAppDebug=" + QByteArray(4 * 1024 * 1024, 'x') + "\n";
+    const QByteArray noEquals = "[System]\nAppDebug\nLogFaultsFontSize 9\n[Rec1\nName=A\n";
+    for (const QByteArray &bytes : {garbage, hugeLine, noEquals}) {
+        write(bytes);
+        IniFile ini(path());
+        EXPECT_FALSE(ini.readBool("System", "AppDebug", false));
+        EXPECT_EQ(ini.readInteger("System", "LogFaultsFontSize", 7), 7);
+        ini.writeString("System", "IniWriteTest", "OK");
+        EXPECT_TRUE(ini.save());
+        EXPECT_EQ(IniFile(path()).readString("System", "IniWriteTest", ""), "OK");
+    }
+}
+
+// Catches a read-only file that gets replaced (a rename would succeed even so) or whose values
+// stop loading.
+TEST_F(IniFileTest, ReadOnlyFileIsLoadedButNeverWritten)
+{
+    write("[System]\nAppDebug=1\n");
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    IniFile ini(path());
+    EXPECT_TRUE(ini.readBool("System", "AppDebug", false));
+    ini.writeBool("System", "AppDebug", false);
+    EXPECT_FALSE(ini.save());
+    EXPECT_EQ(contents(), "[System]\nAppDebug=1\n");
+}
+
+// Catches a value with a line break that would smuggle a key of its own into the file.
+TEST_F(IniFileTest, ValuesStayOnOneLine)
+{
+    IniFile ini(path());
+    ini.writeString("Rec1", "Name", "A\r\n[System]\r\nsAppCloseForbiden=1");
+    ASSERT_TRUE(ini.save());
+    IniFile back(path());
+    EXPECT_FALSE(back.readBool("System", "sAppCloseForbiden", false));
+    EXPECT_EQ(back.readString("Rec1", "Name", ""), "A  [System]  sAppCloseForbiden=1");
+}

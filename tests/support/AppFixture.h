@@ -1,0 +1,35 @@
+#pragma once
+// A fresh application object in its own temporary home folder, with a fake clock, scripted
+// dialogs, a recording shell and a scripted capture engine. Nothing is started: tests call the
+// operations they exercise.
+
+#include "FakeClock.h"
+#include "FakeShell.h"
+#include "ScriptedAudioCtl.h"
+#include "ScriptedDialogs.h"
+#include "app/KorvanelApp.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class AppFixture {
+public:
+    explicit AppFixture(const QStringList &arguments = {}, bool engineFails = false);
+
+    // Builds a new application object on the same home folder, as a restart of the program would.
+    void restart(const QStringList &arguments = {}, bool engineFails = false);
+
+    QString home() const { return dir.path() + QChar('/'); }
+    QString iniPath() const { return home() + QStringLiteral("Korvanel.ini"); }
+    QStringList journalTexts() const;   // the live journal's lines, in order
+    bool journalContains(const QString &text) const;
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeWaiter waiter{clock};
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    ScriptedAudioCtl *engine = nullptr;
+    std::unique_ptr<KorvanelApp> app;
+};

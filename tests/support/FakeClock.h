@@ -1,0 +1,42 @@
+#pragma once
+// A clock the test sets and advances; the fake wait advances it instead of sleeping.
+
+#include "app/Clock.h"
+#include "app/Waiter.h"
+
+#include <QCoreApplication>
+
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) : m_now(start) {}
+    QDateTime now() const override { return m_now; }
+    qint64 tickMs() const override { return m_tick; }
+    void set(const QDateTime &dt) { m_now = dt; }
+    void advanceMs(qint64 ms)
+    {
+        m_now = m_now.addMSecs(ms);
+        m_tick += ms;
+    }
+
+private:
+    QDateTime m_now;
+    qint64 m_tick = 0;
+};
+
+// Processes pending events once and moves the fake clock on by the waited time.
+class FakeWaiter : public Waiter {
+public:
+    explicit FakeWaiter(FakeClock &clock) : m_clock(clock) {}
+    void delay(unsigned ms) override
+    {
+        ++calls;
+        totalMs += ms;
+        QCoreApplication::processEvents();
+        m_clock.advanceMs(ms);
+    }
+    int calls = 0;
+    qint64 totalMs = 0;
+
+private:
+    FakeClock &m_clock;
+};

@@ -1,0 +1,10 @@
+// Runs the GoogleTest cases of a window test inside a QApplication (offscreen platform in CTest).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

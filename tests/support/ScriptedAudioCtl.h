@@ -1,0 +1,67 @@
+#pragma once
+// A capture engine for logic tests: devices, lines, formats and parameter sets are configured by
+// the test; any operation can be made to fail; every call is recorded so tests can assert order.
+
+#include "recording/AudioCtl.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+class ScriptedAudioCtl : public AudioCtl {
+public:
+    struct Device {
+        QString name;
+        bool usable = true;
+        QStringList lines;
+    };
+
+    ScriptedAudioCtl();
+
+    int GetDeviceCount() override;
+    QString GetDeviceName(int nID) override;
+    void SetDeviceIndex(int nID) override;
+    int GetDeviceIndex() override;
+    int GetDeviceLineCount() override;
+    QString GetDeviceLineName(int nID) override;
+    void SetDeviceLineIndex(int nID) override;
+    int GetDeviceLineIndex() override;
+    void SetDeviceLineVolume(int level) override;
+    int GetDeviceLineVolume() override;
+    void SetFILEFORMAT(int format) override;
+    int GetWaveFormatCount() override;
+    QString GetWaveFormatName() override;
+    void SetWaveFormatIdx(int idx) override;
+    int GetWaveFormatIdx() override;
+    void SetOutputFileName(const QString &fileName) override;
+    void StartRecord(int channels, int sampleRate) override;
+    void StopRecord() override;
+    void PauseRecord() override;
+    void ResumeRecord() override;
+    void SetStreamEnabled(bool enabled) override;
+    bool IsStreamEnabled() override { return streamEnabled; }
+    AudioPeaks GetPeaks() override { return peaks; }
+    void SetMonitorOutput(bool enabled) override;
+    bool IsMonitorOutput() override { return monitorOutput; }
+    QList<AudioEngineEvent> TakeEvents() override;
+
+    // Configuration.
+    QList<Device> devices;
+    QMap<int, QStringList> paramSets;   // format index -> parameter set names
+    QSet<QString> failing;              // operation names that throw
+    bool writeFiles = true;             // StartRecord creates the output file, like a real engine
+
+    // Observation.
+    QStringList calls;
+    int deviceIndex = -1, lineIndex = -1, volume = 50, format = 0, paramIndex = 0;
+    QString outputFileName;
+    bool recording = false, paused = false, streamEnabled = false, monitorOutput = false;
+    AudioPeaks peaks;
+    QList<AudioEngineEvent> pendingEvents;
+
+private:
+    void call(const QString &name, const QString &args = QString());
+};
+
+// A factory that hands over one prepared engine (or fails when `fail` is set).
+AudioCtlFactory scriptedFactory(ScriptedAudioCtl **created, bool fail = false);

@@ -1,0 +1,38 @@
+#pragma once
+// Dialogs whose answers the test scripts; every message and question is recorded.
+
+#include "app/Dialogs.h"
+
+#include <QStringList>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void message(Kind, const QString &text) override { messages << text; }
+    Answer confirm(const QString &text) override
+    {
+        questions << text;
+        return confirmAnswer;
+    }
+    QString openFile(const QString &filter, const QString &, const QString &) override
+    {
+        filters << filter;
+        return openAnswer;
+    }
+    QString saveFile(const QString &filter, const QString &, const QString &) override
+    {
+        filters << filter;
+        return saveAnswer;
+    }
+    bool inputText(const QString &, const QString &, QString &value) override
+    {
+        if (!inputAccepted)
+            return false;
+        value = inputAnswer;
+        return true;
+    }
+
+    QStringList messages, questions, filters;
+    Answer confirmAnswer = Answer::Yes;
+    QString openAnswer, saveAnswer, inputAnswer;
+    bool inputAccepted = true;
+};
