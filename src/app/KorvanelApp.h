@@ -10,6 +10,7 @@
 #include "app/Types.h"
 #include "app/Waiter.h"
 #include "recording/AudioCtl.h"
+#include "storage/VolumeTable.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,6 +31,7 @@ struct AppSeams {
     Dialogs *dialogs = nullptr;
     Shell *shell = nullptr;
     AudioCtlFactory audioFactory;
+    VolumeTable *volumes = nullptr;
 };
 
 class KorvanelApp : public QObject {
@@ -66,6 +68,7 @@ public:
     Multimedia &multimedia() const { return *m_multimedia; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     Waiter &waiter() const { return *m_seams.waiter; }
+    VolumeTable &volumes() const { return *m_seams.volumes; }
     const AudioCtlFactory &audioFactory() const { return m_seams.audioFactory; }
     MainViewState &view() { return m_view; }
     AudioCtl *AudioCapture(int idx) const;

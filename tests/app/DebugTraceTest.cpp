@@ -74,7 +74,8 @@ TEST(DebugTrace, RefusedDeviceEndsInErr)
                         auto engine = std::make_unique<ScriptedAudioCtl>();
                         engine->devices.append({"Carte USB", false, {}});
                         return engine;
-                    }}};
+                    }},
+                   &f.volumes};
     f.app = std::make_unique<KorvanelApp>(f.dir.path(), QStringList{}, seams);
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     const QStringList lines = traceLines(f);

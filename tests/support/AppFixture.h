@@ -5,6 +5,7 @@
 
 #include "FakeClock.h"
 #include "FakeShell.h"
+#include "FakeVolumeTable.h"
 #include "ScriptedAudioCtl.h"
 #include "ScriptedDialogs.h"
 #include "app/KorvanelApp.h"
@@ -30,6 +31,7 @@ public:
     FakeWaiter waiter{clock};
     ScriptedDialogs dialogs;
     FakeShell shell;
+    FakeVolumeTable volumes;
     ScriptedAudioCtl *engine = nullptr;
     std::unique_ptr<KorvanelApp> app;
 };
