@@ -1,0 +1,8 @@
+#include "recording/engine/EngineFactory.h"
+
+#include "recording/engine/TAlsaAudioCtl.h"
+
+AudioCtlFactory Engine_DefaultFactory()
+{
+    return {QStringLiteral("TAlsaAudioCtl"), []() -> std::unique_ptr<AudioCtl> { return std::make_unique<TAlsaAudioCtl>(); }};
+}

@@ -1,0 +1,103 @@
+#include "recording/engine/LameEncoder.h"
+
+#include <QFile>
+
+#include <lame/lame.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+constexpr size_t MaxFramesPerCall = 8192;
+}
+
+LameEncoder::~LameEncoder()
+{
+    close();
+}
+
+bool LameEncoder::open(const QString &path)
+{
+    m_lame = lame_init();
+    if (!m_lame)
+        return fail(QStringLiteral("initialisation de LAME impossible"));
+    lame_set_in_samplerate(m_lame, m_set.rate);
+    lame_set_num_channels(m_lame, m_set.channels);
+    lame_set_mode(m_lame, m_set.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_VBR(m_lame, vbr_off);
+    lame_set_brate(m_lame, m_set.kbps);
+    lame_set_quality(m_lame, 5);
+    if (lame_init_params(m_lame) < 0)
+        return fail(QStringLiteral("paramètres MP3 refusés par LAME"));
+    m_out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!m_out)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    m_buffer.resize(MaxFramesPerCall * 5 / 4 + 7200);
+    m_planar.resize(MaxFramesPerCall);
+    return true;
+}
+
+bool LameEncoder::write(const int16_t *frames, size_t count)
+{
+    if (!m_lame || !m_out)
+        return fail(QStringLiteral("fichier fermé"));
+    while (count > 0) {
+        const size_t n = count < MaxFramesPerCall ? count : MaxFramesPerCall;
+        int bytes;
+        if (m_set.channels == 2) {
+            bytes = lame_encode_buffer_interleaved(m_lame, const_cast<short *>(frames), int(n), m_buffer.data(),
+                                                   int(m_buffer.size()));
+        } else {
+            bytes = lame_encode_buffer(m_lame, frames, frames, int(n), m_buffer.data(), int(m_buffer.size()));
+        }
+        if (bytes < 0)
+            return fail(QStringLiteral("erreur de l'encodeur MP3 (%1)").arg(bytes));
+        if (!writeBytes(bytes))
+            return false;
+        frames += n * size_t(m_set.channels);
+        count -= n;
+    }
+    return true;
+}
+
+bool LameEncoder::writeBytes(int bytes)
+{
+    if (bytes > 0 && std::fwrite(m_buffer.data(), 1, size_t(bytes), m_out) != size_t(bytes))
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+bool LameEncoder::sync()
+{
+    if (m_out && std::fflush(m_out) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+void LameEncoder::writeTag()
+{
+    const size_t size = lame_get_lametag_frame(m_lame, m_buffer.data(), m_buffer.size());
+    if (size > 0 && size <= m_buffer.size() && std::fseek(m_out, 0, SEEK_SET) == 0)
+        std::fwrite(m_buffer.data(), 1, size, m_out);
+}
+
+bool LameEncoder::close()
+{
+    bool ok = true;
+    if (m_lame && m_out) {
+        const int bytes = lame_encode_flush(m_lame, m_buffer.data(), int(m_buffer.size()));
+        ok = bytes >= 0 && writeBytes(bytes);
+        writeTag();
+    }
+    if (m_out) {
+        if (std::fclose(m_out) != 0 && ok)
+            ok = fail(QString::fromLocal8Bit(std::strerror(errno)));
+        m_out = nullptr;
+    }
+    if (m_lame) {
+        lame_close(m_lame);
+        m_lame = nullptr;
+    }
+    return ok;
+}

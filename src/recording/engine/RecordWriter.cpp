@@ -1,0 +1,241 @@
+#include "recording/engine/RecordWriter.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+constexpr size_t ChunkFrames = 4096;
+constexpr auto SyncEvery = std::chrono::milliseconds(1000);
+constexpr auto IdleWait = std::chrono::milliseconds(10);
+constexpr auto JoinWindow = std::chrono::milliseconds(5500);
+} // namespace
+
+RecordWriter::RecordWriter(SpscRing &ring) : m_ring(ring), m_hold(HoldFrames * 2)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+RecordWriter::~RecordWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    finishFile();
+}
+
+void RecordWriter::post(Command command)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(std::move(command));
+    }
+    m_wake.notify_all();
+}
+
+void RecordWriter::startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleConverter> converter,
+                             uint64_t position, bool mayContinue, const QString &fileName)
+{
+    post({Command::Start, position, std::move(encoder), std::move(converter), mayContinue, fileName});
+}
+
+bool RecordWriter::stopFile(uint64_t position, QString *error)
+{
+    std::unique_lock lock(m_mutex);
+    const uint64_t target = m_stopsDone + 1 + uint64_t(std::count_if(m_commands.begin(), m_commands.end(),
+                                                   [](const Command &c) { return c.kind == Command::Stop; }));
+    m_commands.push_back({Command::Stop, position, nullptr, nullptr, false, {}});
+    m_wake.notify_all();
+    m_done.wait(lock, [&] { return m_stopsDone >= target; });
+    *error = m_stopError;
+    return m_stopError.isEmpty();
+}
+
+void RecordWriter::pause(uint64_t position)
+{
+    post({Command::Pause, position, nullptr, nullptr, false, {}});
+}
+
+void RecordWriter::resume(uint64_t position)
+{
+    post({Command::Resume, position, nullptr, nullptr, false, {}});
+}
+
+std::vector<QString> RecordWriter::takeWriteErrors()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<QString> errors;
+    errors.swap(m_writeErrors);
+    return errors;
+}
+
+void RecordWriter::run()
+{
+    m_lastSync = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!step()) {
+            std::unique_lock lock(m_mutex);
+            if (m_quit)
+                return;
+            m_wake.wait_for(lock, IdleWait);
+        }
+        syncIfDue();
+    }
+}
+
+// Moves one chunk or applies one due command; false when there was nothing to do.
+bool RecordWriter::step()
+{
+    uint64_t limit = UINT64_MAX;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_commands.empty()) {
+            const Command &front = m_commands.front();
+            // A file that continues the previous one starts right after the held samples.
+            const bool joins = front.kind == Command::Start && front.mayContinue && m_mode == Mode::Hold;
+            if (joins || front.position <= m_ring.readPos()) {
+                Command command = std::move(m_commands.front());
+                m_commands.pop_front();
+                lock.unlock();
+                apply(command);
+                return true;
+            }
+            limit = front.position;
+            if (m_mode == Mode::Hold && front.kind == Command::Start)
+                m_mode = Mode::Discard;
+        }
+    }
+    if (m_mode == Mode::Hold && !holdRoom())
+        return false;
+    const int16_t *frames = nullptr;
+    size_t count = m_ring.peek(&frames, ChunkFrames);
+    count = size_t(std::min<uint64_t>(count, limit - m_ring.readPos()));
+    if (count == 0)
+        return false;
+    consume(frames, count);
+    m_ring.consume(count);
+    return true;
+}
+
+void RecordWriter::apply(Command &command)
+{
+    switch (command.kind) {
+    case Command::Start:
+        finishFile();
+        m_encoder = std::move(command.encoder);
+        m_converter = std::move(command.converter);
+        m_fileName = command.fileName;
+        m_failing = false;
+        m_closeError.clear();
+        if (m_mode == Mode::Hold && command.mayContinue)
+            encode(m_hold.data(), m_holdFrames);
+        m_holdFrames = 0;
+        m_mode = Mode::Record;
+        break;
+    case Command::Stop: {
+        finishFile();
+        m_mode = Mode::Hold;
+        m_holdFrames = 0;
+        m_stoppedAt = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_mutex);
+        m_stopError = m_closeError;
+        m_stopsDone += 1;
+        m_done.notify_all();
+        break;
+    }
+    case Command::Pause:
+        if (m_mode == Mode::Record)
+            m_mode = Mode::Paused;
+        break;
+    case Command::Resume:
+        if (m_mode == Mode::Paused)
+            m_mode = Mode::Record;
+        break;
+    }
+}
+
+void RecordWriter::consume(const int16_t *frames, size_t count)
+{
+    if (m_mode == Mode::Record)
+        encode(frames, count);
+    else if (m_mode == Mode::Hold)
+        hold(frames, count);
+}
+
+// Whether the held samples may grow: past the join window the chance of a join is gone and they
+// are dropped; a full hold buffer leaves the next samples in the ring until the next file starts.
+bool RecordWriter::holdRoom()
+{
+    if (std::chrono::steady_clock::now() - m_stoppedAt > JoinWindow) {
+        m_mode = Mode::Discard;
+        m_holdFrames = 0;
+        return true;
+    }
+    return m_holdFrames + ChunkFrames <= HoldFrames;
+}
+
+// Keeps the samples that follow a stop for the next file.
+void RecordWriter::hold(const int16_t *frames, size_t count)
+{
+    std::copy_n(frames, count * 2, m_hold.begin() + std::ptrdiff_t(m_holdFrames * 2));
+    m_holdFrames += count;
+}
+
+void RecordWriter::encode(const int16_t *frames, size_t count)
+{
+    if (!m_encoder)
+        return;
+    while (count > 0) {
+        const size_t n = std::min(count, SampleConverter::MaxBlock);
+        size_t outCount = 0;
+        const int16_t *out = m_converter->convert(frames, n, &outCount);
+        if (outCount > 0 && !m_encoder->write(out, outCount))
+            reportWriteError(m_encoder->lastError());
+        else if (outCount > 0)
+            m_failing = false;
+        frames += n * 2;
+        count -= n;
+    }
+}
+
+void RecordWriter::finishFile()
+{
+    if (!m_encoder)
+        return;
+    for (;;) {
+        size_t outCount = 0;
+        const int16_t *out = m_converter->flush(&outCount);
+        if (outCount == 0)
+            break;
+        if (!m_encoder->write(out, outCount)) {
+            reportWriteError(m_encoder->lastError());
+            break;
+        }
+    }
+    if (!m_encoder->close())
+        m_closeError = m_encoder->lastError();
+    m_encoder.reset();
+    m_converter.reset();
+}
+
+void RecordWriter::syncIfDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastSync < SyncEvery)
+        return;
+    m_lastSync = now;
+    if (m_encoder && !m_encoder->sync())
+        reportWriteError(m_encoder->lastError());
+}
+
+// One report per failing spell: a disk that stays full does not flood the journal.
+void RecordWriter::reportWriteError(const QString &reason)
+{
+    if (m_failing)
+        return;
+    m_failing = true;
+    std::lock_guard lock(m_mutex);
+    m_writeErrors.push_back(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
+}

@@ -1,0 +1,55 @@
+#include "recording/engine/SndfileEncoder.h"
+
+#include <QFile>
+
+SndfileEncoder::~SndfileEncoder()
+{
+    close();
+}
+
+bool SndfileEncoder::open(const QString &path)
+{
+    SF_INFO info{};
+    info.samplerate = m_set.rate;
+    info.channels = m_set.channels;
+    info.format = m_set.sfFormat;
+    if (!sf_format_check(&info))
+        return fail(QStringLiteral("format non pris en charge par libsndfile"));
+    m_file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!m_file)
+        return fail(QString::fromLocal8Bit(sf_strerror(nullptr)));
+    const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU)
+        sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    if (major == SF_FORMAT_OGG) {
+        double quality = m_set.quality;
+        sf_command(m_file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
+    }
+    return true;
+}
+
+bool SndfileEncoder::write(const int16_t *frames, size_t count)
+{
+    if (!m_file)
+        return fail(QStringLiteral("fichier fermé"));
+    const sf_count_t done = sf_writef_short(m_file, frames, sf_count_t(count));
+    if (done != sf_count_t(count))
+        return fail(QString::fromLocal8Bit(sf_strerror(m_file)));
+    return true;
+}
+
+bool SndfileEncoder::sync()
+{
+    if (m_file)
+        sf_write_sync(m_file);
+    return true;
+}
+
+bool SndfileEncoder::close()
+{
+    if (!m_file)
+        return true;
+    const int err = sf_close(m_file);
+    m_file = nullptr;
+    return err == 0 ? true : fail(QString::fromLocal8Bit(sf_error_number(err)));
+}

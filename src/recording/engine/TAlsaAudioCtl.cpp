@@ -1,0 +1,353 @@
+#include "recording/engine/TAlsaAudioCtl.h"
+
+#include <QFile>
+
+#include <alsa/asoundlib.h>
+
+namespace {
+
+constexpr auto JoinWindow = std::chrono::seconds(5);
+
+void silentAlsa(const char *, int, const char *, int, const char *, ...)
+{
+}
+
+[[noreturn]] void refuse(const QString &text)
+{
+    throw AudioCtlError(text.toStdString());
+}
+
+} // namespace
+
+TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
+    : m_ring(config.ringFrames),
+      m_monitorRing(44100 / 2),
+      m_capture(m_ring, m_monitorRing, config.fullRingWaitMs, config.sourceFrames),
+      m_writer(m_ring),
+      m_monitor(m_monitorRing)
+{
+    snd_lib_error_set_handler(silentAlsa);
+    m_devices = AlsaDeviceList::enumerate();
+}
+
+TAlsaAudioCtl::~TAlsaAudioCtl()
+{
+    if (m_recording) {
+        QString error;
+        m_writer.stopFile(m_ring.writePos(), &error);
+    }
+    m_monitor.stop();
+    m_capture.stop();
+}
+
+const AlsaDevice &TAlsaAudioCtl::device() const
+{
+    requireDevice();
+    return m_devices[size_t(m_device)];
+}
+
+void TAlsaAudioCtl::requireDevice() const
+{
+    if (m_device < 0)
+        refuse(QStringLiteral("Aucune interface audio sélectionnée"));
+}
+
+int TAlsaAudioCtl::GetDeviceCount()
+{
+    return int(m_devices.size());
+}
+
+QString TAlsaAudioCtl::GetDeviceName(int nID)
+{
+    if (nID < 0 || nID >= GetDeviceCount())
+        refuse(QStringLiteral("Interface audio #%1 inexistante").arg(nID));
+    return m_devices[size_t(nID)].name;
+}
+
+void TAlsaAudioCtl::SetDeviceIndex(int nID)
+{
+    const QString name = GetDeviceName(nID);
+    if (m_recording)
+        refuse(QStringLiteral("Changement d'interface audio impossible pendant un enregistrement"));
+    QString error;
+    snd_pcm_t *pcm = CaptureThread::openPcm(m_devices[size_t(nID)].pcm, &error);
+    if (!pcm)
+        refuse(QStringLiteral("Interface audio \"%1\" inutilisable : %2").arg(name, error));
+    const bool wasRunning = m_capture.running();
+    m_capture.stop();
+    m_device = nID;
+    m_lines.open(m_devices[size_t(nID)].ctl);
+    m_lines.select(0);
+    m_capture.setGain(m_lines.softwareGain());
+    if (wasRunning)
+        m_capture.start(pcm, m_devices[size_t(nID)].pcm);
+    else
+        snd_pcm_close(pcm);
+}
+
+int TAlsaAudioCtl::GetDeviceIndex()
+{
+    return m_device;
+}
+
+int TAlsaAudioCtl::GetDeviceLineCount()
+{
+    requireDevice();
+    return m_lines.count();
+}
+
+QString TAlsaAudioCtl::GetDeviceLineName(int nID)
+{
+    requireDevice();
+    if (nID < 0 || nID >= m_lines.count())
+        refuse(QStringLiteral("Entrée audio #%1 inexistante").arg(nID));
+    return m_lines.name(nID);
+}
+
+void TAlsaAudioCtl::SetDeviceLineIndex(int nID)
+{
+    const QString name = GetDeviceLineName(nID);
+    if (!m_lines.select(nID))
+        refuse(QStringLiteral("Entrée audio \"%1\" refusée par l'interface").arg(name));
+    m_capture.setGain(m_lines.softwareGain());
+}
+
+int TAlsaAudioCtl::GetDeviceLineIndex()
+{
+    requireDevice();
+    return m_lines.selected();
+}
+
+void TAlsaAudioCtl::SetDeviceLineVolume(int level)
+{
+    requireDevice();
+    if (!m_lines.setVolume(level))
+        refuse(QStringLiteral("Niveau d'entrée refusé par l'interface"));
+    m_capture.setGain(m_lines.softwareGain());
+}
+
+int TAlsaAudioCtl::GetDeviceLineVolume()
+{
+    requireDevice();
+    return m_lines.volume();
+}
+
+void TAlsaAudioCtl::SetFILEFORMAT(int format)
+{
+    if (!FormatCatalog::isValidFormat(format))
+        refuse(QStringLiteral("Format d'enregistrement #%1 inconnu").arg(format));
+    if (m_recording)
+        refuse(QStringLiteral("Changement de format impossible pendant un enregistrement"));
+    m_format = format;
+    m_set = 0;
+}
+
+int TAlsaAudioCtl::GetWaveFormatCount()
+{
+    return int(FormatCatalog::sets(m_format).size());
+}
+
+QString TAlsaAudioCtl::GetWaveFormatName()
+{
+    return FormatCatalog::sets(m_format)[size_t(m_set)].name;
+}
+
+void TAlsaAudioCtl::SetWaveFormatIdx(int idx)
+{
+    if (idx < 0 || idx >= GetWaveFormatCount())
+        refuse(QStringLiteral("Paramètres d'enregistrement #%1 inexistants").arg(idx));
+    if (m_recording)
+        refuse(QStringLiteral("Changement de paramètres impossible pendant un enregistrement"));
+    m_set = idx;
+}
+
+int TAlsaAudioCtl::GetWaveFormatIdx()
+{
+    return m_set;
+}
+
+void TAlsaAudioCtl::SetOutputFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+}
+
+std::unique_ptr<Encoder> TAlsaAudioCtl::openEncoder(std::unique_ptr<SampleConverter> *converter)
+{
+    const ParamSet &set = FormatCatalog::sets(m_format)[size_t(m_set)];
+    std::unique_ptr<Encoder> encoder = Encoder::create(m_format, set);
+    const bool existed = QFile::exists(m_fileName);
+    if (!encoder->open(m_fileName)) {
+        const QString reason = encoder->lastError();
+        encoder.reset();
+        if (!existed)
+            QFile::remove(m_fileName);
+        refuse(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(m_fileName, reason));
+    }
+    *converter = std::make_unique<SampleConverter>(set.rate, set.channels);
+    return encoder;
+}
+
+void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
+{
+    // The file follows the parameter set; the arguments are always 2 and 44100.
+    Q_UNUSED(channels);
+    Q_UNUSED(sampleRate);
+    if (m_recording)
+        refuse(QStringLiteral("Un enregistrement est déjà en cours"));
+    if (m_fileName.isEmpty())
+        refuse(QStringLiteral("Aucun nom de fichier d'enregistrement"));
+    requireDevice();
+    std::unique_ptr<SampleConverter> converter;
+    std::unique_ptr<Encoder> encoder = openEncoder(&converter);
+    const bool mayContinue = holdingAfterStop() && m_capture.running();
+    // Taken before the stream starts: a file begins with the first sample captured for it.
+    const uint64_t position = m_ring.writePos();
+    try {
+        ensureCapture();
+    } catch (const AudioCtlError &) {
+        encoder->close();
+        QFile::remove(m_fileName);
+        throw;
+    }
+    m_writer.startFile(std::move(encoder), std::move(converter), position, mayContinue, m_fileName);
+    m_recording = true;
+    m_paused = false;
+}
+
+void TAlsaAudioCtl::StopRecord()
+{
+    if (!m_recording)
+        return;
+    QString error;
+    const bool ok = m_writer.stopFile(m_ring.writePos(), &error);
+    m_recording = false;
+    m_paused = false;
+    m_hadStop = true;
+    m_lastStop = std::chrono::steady_clock::now();
+    if (!ok)
+        refuse(QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_fileName, error));
+}
+
+void TAlsaAudioCtl::PauseRecord()
+{
+    if (!m_recording)
+        refuse(QStringLiteral("Aucun enregistrement en cours"));
+    if (!m_paused)
+        m_writer.pause(m_ring.writePos());
+    m_paused = true;
+}
+
+void TAlsaAudioCtl::ResumeRecord()
+{
+    if (!m_recording)
+        refuse(QStringLiteral("Aucun enregistrement en cours"));
+    if (m_paused)
+        m_writer.resume(m_ring.writePos());
+    m_paused = false;
+}
+
+void TAlsaAudioCtl::ensureCapture()
+{
+    if (m_capture.running())
+        return;
+    QString error;
+    snd_pcm_t *pcm = CaptureThread::openPcm(device().pcm, &error);
+    if (!pcm)
+        refuse(QStringLiteral("Capture impossible sur \"%1\" : %2").arg(device().name, error));
+    m_capture.start(pcm, device().pcm);
+}
+
+bool TAlsaAudioCtl::holdingAfterStop() const
+{
+    return m_hadStop && std::chrono::steady_clock::now() - m_lastStop <= JoinWindow;
+}
+
+// The stream stops when nothing taps it any more and the join window of the last stop is over.
+void TAlsaAudioCtl::releaseIfIdle()
+{
+    if (m_capture.running() && !m_streamEnabled && !m_recording && !m_monitor.running() && !holdingAfterStop())
+        m_capture.stop();
+}
+
+void TAlsaAudioCtl::SetStreamEnabled(bool enabled)
+{
+    if (enabled) {
+        requireDevice();
+        ensureCapture();
+    }
+    m_streamEnabled = enabled;
+    releaseIfIdle();
+}
+
+bool TAlsaAudioCtl::IsStreamEnabled()
+{
+    return m_streamEnabled;
+}
+
+AudioPeaks TAlsaAudioCtl::GetPeaks()
+{
+    releaseIfIdle();
+    return m_capture.peaks();
+}
+
+void TAlsaAudioCtl::SetMonitorOutput(bool enabled)
+{
+    if (enabled == m_monitor.running())
+        return;
+    if (!enabled) {
+        m_capture.setMonitor(false);
+        m_monitor.stop();
+        releaseIfIdle();
+        return;
+    }
+    requireDevice();
+    QString error;
+    if (!m_monitor.start(&error))
+        refuse(error);
+    try {
+        ensureCapture();
+    } catch (const AudioCtlError &) {
+        m_monitor.stop();
+        throw;
+    }
+    m_capture.setMonitor(true);
+}
+
+bool TAlsaAudioCtl::IsMonitorOutput()
+{
+    return m_monitor.running();
+}
+
+void TAlsaAudioCtl::addDeviceEvents(QList<AudioEngineEvent> &events)
+{
+    const uint32_t lost = m_capture.lostCount();
+    const uint32_t back = m_capture.backCount();
+    const QString name = m_device >= 0 ? device().name : QString();
+    while (m_reportedLost < lost || m_reportedBack < back) {
+        if (m_reportedLost <= m_reportedBack && m_reportedLost < lost) {
+            m_reportedLost += 1;
+            events.append({AudioEngineEvent::DeviceLost,
+                           QStringLiteral("Interface audio \"%1\" perdue : nouvelle tentative chaque seconde").arg(name)});
+        } else {
+            m_reportedBack += 1;
+            events.append({AudioEngineEvent::DeviceBack, QStringLiteral("Interface audio \"%1\" retrouvée").arg(name)});
+        }
+    }
+}
+
+QList<AudioEngineEvent> TAlsaAudioCtl::TakeEvents()
+{
+    releaseIfIdle();
+    QList<AudioEngineEvent> events;
+    const uint64_t overrun = m_capture.overrunFrames();
+    if (overrun > m_reportedOverrun) {
+        const int lost = int(std::min<uint64_t>(overrun - m_reportedOverrun, INT32_MAX));
+        m_reportedOverrun = overrun;
+        events.append({AudioEngineEvent::Overrun,
+                       QStringLiteral("Débordement de la capture audio : %1 échantillons perdus").arg(lost), lost});
+    }
+    addDeviceEvents(events);
+    for (const QString &text : m_writer.takeWriteErrors())
+        events.append({AudioEngineEvent::WriteError, text});
+    return events;
+}

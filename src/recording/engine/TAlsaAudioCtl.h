@@ -1,0 +1,91 @@
+#pragma once
+// The real capture engine on ALSA: one capture stream (capture thread -> lock-free ring ->
+// writer thread) tapped by the level meter, the listening output and the file being recorded.
+// All public operations run on the UI thread; failures cross this boundary as AudioCtlError.
+
+#include "recording/AudioCtl.h"
+#include "recording/engine/AlsaDeviceList.h"
+#include "recording/engine/AlsaMixerLines.h"
+#include "recording/engine/CaptureThread.h"
+#include "recording/engine/MonitorOutput.h"
+#include "recording/engine/RecordWriter.h"
+#include "recording/engine/SpscRing.h"
+
+#include <chrono>
+
+struct EngineConfig {
+    size_t ringFrames = 10 * 44100;   // capture ring: 10 s of audio
+    int fullRingWaitMs = 400;         // how long capture waits for a busy writer before dropping
+    uint64_t sourceFrames = 0;        // tests and benches: the input ends after this many frames
+};
+
+class TAlsaAudioCtl : public AudioCtl {
+public:
+    explicit TAlsaAudioCtl(const EngineConfig &config = {});
+    ~TAlsaAudioCtl() override;
+
+    int GetDeviceCount() override;
+    QString GetDeviceName(int nID) override;
+    void SetDeviceIndex(int nID) override;
+    int GetDeviceIndex() override;
+    int GetDeviceLineCount() override;
+    QString GetDeviceLineName(int nID) override;
+    void SetDeviceLineIndex(int nID) override;
+    int GetDeviceLineIndex() override;
+    void SetDeviceLineVolume(int level) override;
+    int GetDeviceLineVolume() override;
+
+    void SetFILEFORMAT(int format) override;
+    int GetWaveFormatCount() override;
+    QString GetWaveFormatName() override;
+    void SetWaveFormatIdx(int idx) override;
+    int GetWaveFormatIdx() override;
+
+    void SetOutputFileName(const QString &fileName) override;
+    void StartRecord(int channels, int sampleRate) override;
+    void StopRecord() override;
+    void PauseRecord() override;
+    void ResumeRecord() override;
+
+    void SetStreamEnabled(bool enabled) override;
+    bool IsStreamEnabled() override;
+    AudioPeaks GetPeaks() override;
+    void SetMonitorOutput(bool enabled) override;
+    bool IsMonitorOutput() override;
+
+    QList<AudioEngineEvent> TakeEvents() override;
+
+    // Frames captured since the engine was made (stream position), for tests and benches.
+    quint64 capturedFrames() const { return m_ring.writePos(); }
+
+private:
+    const AlsaDevice &device() const;
+    void requireDevice() const;
+    void ensureCapture();
+    void releaseIfIdle();
+    bool holdingAfterStop() const;
+    std::unique_ptr<Encoder> openEncoder(std::unique_ptr<SampleConverter> *converter);
+    void addDeviceEvents(QList<AudioEngineEvent> &events);
+
+    std::vector<AlsaDevice> m_devices;
+    int m_device = -1;
+    AlsaMixerLines m_lines;
+    int m_format = afWAV;
+    int m_set = 0;
+    QString m_fileName;
+
+    SpscRing m_ring;
+    SpscRing m_monitorRing;
+    CaptureThread m_capture;
+    RecordWriter m_writer;
+    MonitorOutput m_monitor;
+
+    bool m_streamEnabled = false;
+    bool m_recording = false;
+    bool m_paused = false;
+    bool m_hadStop = false;
+    std::chrono::steady_clock::time_point m_lastStop;
+    uint64_t m_reportedOverrun = 0;
+    uint32_t m_reportedLost = 0;
+    uint32_t m_reportedBack = 0;
+};

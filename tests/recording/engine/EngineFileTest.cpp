@@ -1,0 +1,264 @@
+// The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
+// between files, peaks, overruns and refused starts.
+#include "EngineTestKit.h"
+
+#include "supervision/Decibels.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t Rate = 44100;
+
+class EngineFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { EngineTestKit::setUp(); }
+
+    std::unique_ptr<TAlsaAudioCtl> makeEngine(EngineConfig config)
+    {
+        auto engine = std::make_unique<TAlsaAudioCtl>(config);
+        const int index = EngineTestKit::deviceIndex(*engine, EngineTestKit::inputName());
+        EXPECT_GE(index, 0);
+        engine->SetDeviceIndex(index);
+        return engine;
+    }
+
+    QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
+
+    // Records everything the input delivers (`frames`) into one file.
+    void recordAll(TAlsaAudioCtl &engine, const QString &file, quint64 frames)
+    {
+        engine.SetOutputFileName(file);
+        engine.StartRecord(2, 44100);
+        ASSERT_TRUE(EngineTestKit::waitCaptured(engine, frames));
+        engine.StopRecord();
+    }
+};
+
+// Catches converter/mixing plugins offered as inputs, lost descriptions, colliding names and a
+// broken device accepted as usable.
+TEST_F(EngineFileTest, ListsOperatorInputsWithUniqueNamesAndRefusesBrokenOnes)
+{
+    TAlsaAudioCtl engine;
+    QStringList names;
+    for (int i = 0; i < engine.GetDeviceCount(); ++i)
+        names << engine.GetDeviceName(i);
+    EXPECT_TRUE(names.contains(EngineTestKit::inputName())) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Entrée jumelle (korvanel_twin_a)")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Entrée jumelle (korvanel_twin_b)")));
+    for (const QString &plugin : {QStringLiteral("Discard all samples"), QStringLiteral("Rate Converter"),
+                                  QStringLiteral("Plugin for channel upmix")})
+        EXPECT_FALSE(names.join(QLatin1Char('|')).contains(plugin)) << plugin.toStdString();
+
+    const int broken = EngineTestKit::deviceIndex(engine, QStringLiteral("Entrée en panne"));
+    ASSERT_GE(broken, 0);
+    EXPECT_THROW(engine.SetDeviceIndex(broken), AudioCtlError);
+    EXPECT_EQ(engine.GetDeviceIndex(), -1);
+    EXPECT_THROW(engine.SetDeviceIndex(engine.GetDeviceCount()), AudioCtlError);
+
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
+    ASSERT_EQ(engine.GetDeviceLineCount(), 1);   // no mixer: one line with a software gain
+    EXPECT_EQ(engine.GetDeviceLineVolume(), 100);
+    EXPECT_THROW(engine.SetDeviceLineIndex(1), AudioCtlError);
+}
+
+// Catches parameter-set names the disk estimate cannot read and wrong defaults.
+TEST_F(EngineFileTest, ParameterSetsNamesAndDefaults)
+{
+    TAlsaAudioCtl engine;
+    engine.SetFILEFORMAT(afWAV);
+    EXPECT_EQ(engine.GetWaveFormatName(), QStringLiteral("44100 Hz, 16 bits, Stéréo"));
+    for (int i = 0; i < engine.GetWaveFormatCount(); ++i) {
+        engine.SetWaveFormatIdx(i);
+        EXPECT_TRUE(engine.GetWaveFormatName().contains(QRegularExpression(QStringLiteral("^\\d+ Hz"))));
+    }
+    engine.SetFILEFORMAT(afMP3);
+    ASSERT_EQ(engine.GetWaveFormatCount(), 18);
+    EXPECT_TRUE(engine.GetWaveFormatName().startsWith(QStringLiteral("128 Kbps")));
+    QList<int> rates;
+    for (int i = 0; i < 18; ++i) {
+        engine.SetWaveFormatIdx(i);
+        rates << engine.GetWaveFormatName().section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    std::sort(rates.begin(), rates.end());
+    EXPECT_EQ(rates, (QList<int>{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320}));
+    engine.SetFILEFORMAT(afWMA);
+    EXPECT_TRUE(engine.GetWaveFormatName().contains(QStringLiteral("128 Kbps")));
+    engine.SetFILEFORMAT(afVOX);
+    ASSERT_EQ(engine.GetWaveFormatCount(), 2);
+    EXPECT_THROW(engine.SetWaveFormatIdx(2), AudioCtlError);
+    EXPECT_THROW(engine.SetFILEFORMAT(afCount), AudioCtlError);
+}
+
+struct FormatCase {
+    int format;
+    const char *extension;
+    bool lossless;
+    double tolerance;   // seconds of encoder delay/padding allowed (MP3 frames last 72 ms at 8 kHz)
+};
+
+class EngineFormatTest : public EngineFileTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// Catches a format whose file does not decode, or decodes at the wrong rate, channel count,
+// length or (lossless formats) content; every parameter set of the format is recorded.
+TEST_P(EngineFormatTest, EverySetDecodesWithItsRateChannelsAndLength)
+{
+    const FormatCase c = GetParam();
+    const size_t frames = Rate * 3 / 2;
+    const auto input = EngineTestKit::sine(frames, -6, -12);
+    EngineTestKit::setInput(input);
+    const auto &sets = FormatCatalog::sets(c.format);
+    for (size_t s = 0; s < sets.size(); ++s) {
+        SCOPED_TRACE(sets[s].name.toStdString());
+        EngineConfig config;
+        config.sourceFrames = frames;
+        auto engine = makeEngine(config);
+        engine->SetFILEFORMAT(c.format);
+        engine->SetWaveFormatIdx(int(s));
+        const QString file = path(QStringLiteral("format%1-%2.%3").arg(c.format).arg(s).arg(QLatin1String(c.extension)));
+        recordAll(*engine, file, frames);
+        const Decoded d = c.format == afVOX ? EngineTestKit::decodeVox(file, sets[s].rate) : EngineTestKit::decode(file);
+        EXPECT_EQ(d.channels, sets[s].channels);
+        if (c.format != afMP3) {   // LAME picks its own output rate for the low bit rates
+            EXPECT_EQ(d.rate, sets[s].rate);
+        }
+        EXPECT_NEAR(d.seconds(), 1.5, c.tolerance);
+        if (c.lossless && s == 0) {
+            EXPECT_TRUE(d.samples == input);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EngineFormatTest,
+                         ::testing::Values(FormatCase{afWAV, "wav", true, 0.001}, FormatCase{afMP3, "mp3", false, 0.2},
+                                           FormatCase{afWMA, "wma", false, 0.1}, FormatCase{afOGG, "ogg", false, 0.03},
+                                           FormatCase{afVOX, "vox", false, 0.01}, FormatCase{afAU, "au", true, 0.001},
+                                           FormatCase{afAIFF, "aiff", true, 0.001}, FormatCase{afMP4, "mp4", false, 0.06},
+                                           FormatCase{afFLAC, "flc", true, 0.001}),
+                         [](const auto &info) { return std::string(info.param.extension); });
+
+class EngineJoinTest : public EngineFileTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// Catches samples lost or doubled where StopRecord and StartRecord split two files.
+TEST_P(EngineJoinTest, SplitFilesJoinWithoutGapOrOverlap)
+{
+    const FormatCase c = GetParam();
+    const size_t frames = Rate * 40;
+    const auto input = EngineTestKit::ramp(frames);
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = Rate;          // capture waits for the writer, so the split lands mid-input
+    config.fullRingWaitMs = 60000;
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(c.format);
+    const QString first = path(QStringLiteral("join1.%1").arg(QLatin1String(c.extension)));
+    const QString second = path(QStringLiteral("join2.%1").arg(QLatin1String(c.extension)));
+    engine->SetOutputFileName(first);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 2));
+    engine->StopRecord();
+    QThread::msleep(20);   // samples keep coming between the two files
+    engine->SetOutputFileName(second);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+    engine->StopRecord();
+
+    const Decoded a = EngineTestKit::decode(first);
+    const Decoded b = EngineTestKit::decode(second);
+    ASSERT_GT(a.samples.size(), 0u);
+    ASSERT_GT(b.samples.size(), 0u);
+    std::vector<int16_t> joined = a.samples;
+    joined.insert(joined.end(), b.samples.begin(), b.samples.end());
+    EXPECT_EQ(joined.size(), input.size());
+    EXPECT_TRUE(joined == input);
+    EXPECT_TRUE(engine->TakeEvents().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lossless, EngineJoinTest,
+                         ::testing::Values(FormatCase{afWAV, "wav", true, 0}, FormatCase{afFLAC, "flc", true, 0}),
+                         [](const auto &info) { return std::string(info.param.extension); });
+
+// Catches peaks on the wrong scale or channel, a decibel conversion off by more than 0.2 dB, a
+// software gain that is not applied, and a sequence that does not grow.
+TEST_F(EngineFileTest, PeaksOfAMinusSixDbSineReadMinusSixDb)
+{
+    EXPECT_NEAR(FloatToDb(32767), 0.0, 1e-9);
+    EXPECT_NEAR(FloatToDb(0), 20 * std::log10(1.0 / 32767), 1e-9);
+    EXPECT_DOUBLE_EQ(FloatToDb(-16000), FloatToDb(16000));
+    EXPECT_DOUBLE_EQ(FloatToDb(std::nan("")), -96.0);
+
+    const size_t frames = Rate;
+    EngineTestKit::setInput(EngineTestKit::sine(frames, -6, -20));
+    EngineConfig config;
+    config.sourceFrames = frames;
+    auto engine = makeEngine(config);
+    engine->SetStreamEnabled(true);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+    AudioPeaks peaks = engine->GetPeaks();
+    EXPECT_EQ(peaks.sequence, frames / (Rate / 20));
+    EXPECT_NEAR(FloatToDb(peaks.left), -6.0, 0.2);
+    EXPECT_NEAR(FloatToDb(peaks.right), -20.0, 0.2);
+
+    engine->SetStreamEnabled(false);
+    engine->SetDeviceLineVolume(50);
+    EXPECT_EQ(engine->GetDeviceLineVolume(), 50);
+    auto halved = makeEngine(config);
+    halved->SetDeviceLineVolume(50);
+    halved->SetStreamEnabled(true);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*halved, frames));
+    EXPECT_NEAR(FloatToDb(halved->GetPeaks().left), -12.0, 0.2);
+}
+
+// Catches a writer that falls behind silently: a ring overflow must be reported with its size.
+TEST_F(EngineFileTest, OverrunIsReported)
+{
+    const size_t frames = Rate * 20;
+    EngineTestKit::setInput(EngineTestKit::sine(frames, -6, -6));
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = 2048;
+    config.fullRingWaitMs = 0;
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(afMP4);
+    engine->SetOutputFileName(path(QStringLiteral("overrun.mp4")));
+    engine->StartRecord(2, 44100);
+    // Peaks count every frame read, kept or dropped.
+    const quint64 lastPeak = frames / (Rate / 20);
+    for (int i = 0; i < 30000 && engine->GetPeaks().sequence < lastPeak; ++i)
+        QThread::msleep(1);
+    engine->StopRecord();
+    const auto events = engine->TakeEvents();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events[0].kind, AudioEngineEvent::Overrun);
+    EXPECT_GT(events[0].count, 0);
+    EXPECT_TRUE(events[0].text.contains(QStringLiteral("perdus")));
+    EXPECT_TRUE(engine->TakeEvents().isEmpty());   // reported once
+}
+
+// Catches a start that reports success without a file, or leaves a stray file behind.
+TEST_F(EngineFileTest, RefusedStartsThrowAndLeaveNoFile)
+{
+    TAlsaAudioCtl bare;
+    bare.SetOutputFileName(path(QStringLiteral("nodevice.wav")));
+    EXPECT_THROW(bare.StartRecord(2, 44100), AudioCtlError);
+
+    auto engine = makeEngine({});
+    for (int format : {afWAV, afMP3, afMP4}) {
+        engine->SetFILEFORMAT(format);
+        const QString file = path(QStringLiteral("missing/folder/file"));
+        engine->SetOutputFileName(file);
+        EXPECT_THROW(engine->StartRecord(2, 44100), AudioCtlError);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    engine->StopRecord();   // nothing recording: harmless
+    EXPECT_THROW(engine->PauseRecord(), AudioCtlError);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Test kit of the capture engine: a private ALSA configuration whose test inputs read known
+// samples through ALSA's file plugin over the null PCM (fast, unpaced, no hardware), signal
+// makers, and decoding of recorded files with ffmpeg/sox. Main thread of the test program.
+
+#include "recording/engine/TAlsaAudioCtl.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+struct Decoded {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;   // interleaved
+    double seconds() const { return rate && channels ? double(samples.size()) / channels / rate : 0; }
+};
+
+class EngineTestKit {
+public:
+    // Description of the test input in the device list.
+    static QString inputName() { return QStringLiteral("Entrée de test Korvanel"); }
+
+    // Installs the private ALSA configuration (once, before ALSA is first used in the process).
+    static void setUp();
+    // Replaces what the test input delivers from its next opening.
+    static void setInput(const std::vector<int16_t> &stereo);
+    static int deviceIndex(AudioCtl &engine, const QString &name);
+    static QString tempDir();
+
+    static std::vector<int16_t> sine(size_t frames, double leftDbfs, double rightDbfs);
+    // Left channel counts frames, right channel carries the high bits: every frame is unique.
+    static std::vector<int16_t> ramp(size_t frames);
+
+    // Waits (up to `timeoutMs`) until the engine has captured `frames`.
+    static bool waitCaptured(TAlsaAudioCtl &engine, quint64 frames, int timeoutMs = 30000);
+
+    static Decoded decode(const QString &path);
+    static Decoded decodeVox(const QString &path, int rate);
+};
