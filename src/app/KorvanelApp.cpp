@@ -6,6 +6,9 @@
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
+#include "scheduling/Programmes.h"
+#include "storage/DiskSpace.h"
+#include "storage/Purge.h"
 
 #include <QDir>
 #include <QLocale>
@@ -21,6 +24,9 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
     m_prefs = std::make_unique<UserPrefsStore>(*this);
     m_multimedia = std::make_unique<Multimedia>(*this);
     m_lifecycle = std::make_unique<AppLifecycle>(*this);
+    m_programmes = std::make_unique<Programmes>(*this);
+    m_diskSpace = std::make_unique<DiskSpace>(*this);
+    m_purge = std::make_unique<Purge>(*this);
 }
 
 KorvanelApp::~KorvanelApp() = default;

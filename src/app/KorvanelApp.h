@@ -20,8 +20,11 @@
 
 class AppLifecycle;
 class DebugTrace;
+class DiskSpace;
 class Journal;
 class Multimedia;
+class Programmes;
+class Purge;
 class UserPrefsStore;
 
 // What the program's start chooses: the home folder and the seams.
@@ -67,6 +70,9 @@ public:
     UserPrefsStore &prefs() const { return *m_prefs; }
     Multimedia &multimedia() const { return *m_multimedia; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
+    Programmes &programmes() const { return *m_programmes; }
+    DiskSpace &diskSpace() const { return *m_diskSpace; }
+    Purge &purge() const { return *m_purge; }
     Waiter &waiter() const { return *m_seams.waiter; }
     VolumeTable &volumes() const { return *m_seams.volumes; }
     const AudioCtlFactory &audioFactory() const { return m_seams.audioFactory; }
@@ -109,5 +115,8 @@ private:
     std::unique_ptr<UserPrefsStore> m_prefs;
     std::unique_ptr<Multimedia> m_multimedia;
     std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<Programmes> m_programmes;
+    std::unique_ptr<DiskSpace> m_diskSpace;
+    std::unique_ptr<Purge> m_purge;
     std::array<std::unique_ptr<AudioCtl>, KorvanelCount + 1> m_audioCapture;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// Which hours a recorder records: the daily and weekly hour tables, the dated slots of the advanced
+// programme and their files "AdvProg<n>.dat" / ".tmp" beside the program. Every answer is computed
+// afresh from the clock. UI thread (the supervision tick and the options dialog).
+
+#include "app/Types.h"
+
+#include <QString>
+
+class AdvProgPlanner;
+class KorvanelApp;
+
+class Programmes {
+public:
+    explicit Programmes(KorvanelApp &app);
+
+    // Hour tables.
+    bool Korvanel_IsHourProgrammed(int idx);
+    static QString Korvanel_GetSlotText(int iHour);
+
+    // Dated slots and their files.
+    QString AdvProg_FileName(int idx, bool bTmp) const;
+    void AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp);
+    void AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &pla, int idx, bool bTmp);
+    void AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp);
+    bool AdvProg_CopyDatToTmp(int idx);
+    bool AdvProg_CopyTmpToDat(int idx);
+    bool Korvanel_IsHourProgrammedAdvanced(int idx);
+    QString Korvanel_GetProgAdvancedText(int idx) const;
+
+private:
+    KorvanelApp &m_app;
+};
