@@ -49,7 +49,7 @@ public:
     std::array<TKorvanel, KorvanelCount + 1> Korvanels;   // indexed 1..KorvanelCount
     TUserPrefs UserPrefs;
     TFaults AppFaults;
-    std::array<TDriveLowLimit, DriveCount> DriveLowLimits{};
+    TDriveLowLimits DriveLowLimits;   // by mount point
     QString AppPath;          // with a trailing separator
     QString IniFileName;
     QString DebugFileName;

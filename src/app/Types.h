@@ -5,6 +5,7 @@
 
 #include "app/DateTime.h"
 
+#include <QMap>
 #include <QString>
 
 #include <array>
@@ -12,7 +13,6 @@
 constexpr int KorvanelCount = 1;
 constexpr int ProgListAdvancedCount = 32;
 constexpr int VuHistoryLength = 128;
-constexpr int DriveCount = 26;
 
 struct TSystemErr {
     int FaultCount = 0;
@@ -163,3 +163,6 @@ struct TDriveLowLimit {
     bool LowLimit = false;
     qint64 LowLimitValue = 0;
 };
+
+// The drives' low limits, by mount point. A drive without an entry has no limit (off, 0).
+using TDriveLowLimits = QMap<QString, TDriveLowLimit>;
