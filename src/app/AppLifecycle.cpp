@@ -5,6 +5,7 @@
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
 
 #include <QDir>
 
@@ -82,7 +83,7 @@ void AppLifecycle::Korvanels_Create()
         throw;
     }
     m_app.Korvanels[1].OutputDir = m_app.AppPath;
-    m_app.multimedia().lstOutputFormat1Change(1);
+    m_app.multimedia().lstOutputFormat1Change(1, m_app.Korvanels[1].OutputFormatIdx);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         m_app.Korvanel_GuiReset(idx);
         initRecorderDefaults(idx);
@@ -162,30 +163,13 @@ void AppLifecycle::FormClose(const WindowPlacement &mainPlacement, const WindowP
 // Stops and deactivates every active recorder; the file in progress is closed first.
 void AppLifecycle::ActKorvanelStopAllExecute()
 {
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        TKorvanel &k = m_app.Korvanels[idx];
-        if (!k.Active)
-            continue;
-        k.StopRequest = true;
-        if (k.RecInProgress) {
-            try {
-                if (AudioCtl *engine = m_app.AudioCapture(idx))
-                    engine->StopRecord();
-            } catch (const AudioCtlError &e) {
-                m_app.journal().Log_AddError(m_app.Korvanel_GetName(idx) + QString::fromUtf8(e.what()));
-            }
-            k.RecInProgress = false;
-            k.DTStop = m_app.Now();
-        }
-        k.Active = false;
-        m_app.prefs().UserPrefs_SetActiveOnAppStart(m_app.IniFileName, idx, false);
-        m_app.Korvanel_GuiReset(idx);
-        m_app.App_GuiRefresh_Korvanel(idx);
-    }
-    m_app.App_GuiRefresh_MainStatus();
+    m_app.recorder().ActKorvanelStopAllExecute();
 }
 
-void AppLifecycle::Korvanels_WriteTest() {}
+void AppLifecycle::Korvanels_WriteTest()
+{
+    m_app.recorder().Korvanels_WriteTest();
+}
 
 void AppLifecycle::Faults_ResetAll()
 {
@@ -200,4 +184,7 @@ void AppLifecycle::Faults_ResetAll()
     }
 }
 
-void AppLifecycle::Korvanels_AutoRestart() {}
+void AppLifecycle::Korvanels_AutoRestart()
+{
+    m_app.recorder().Korvanels_AutoRestart();
+}

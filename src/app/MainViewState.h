@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <functional>
@@ -40,16 +42,30 @@ struct RecorderPanelView {
     Rgb gradientTo = Colors::MediumBlue;
     QString progHtml;
     bool activeButtonOn = false;
+    bool powerEnabled = true;     // the power button: a usable device and destination folder
+    QString outputDirHint;        // why the destination folder cannot be used yet
+    bool outputDirHintVisible = false;
     QStringList devices;          // input devices the engine accepted
     int deviceIndex = -1;
     QStringList lines;            // input lines of the selected device
     int lineIndex = -1;
     int lineLevel = 75;           // 0..100
     QString lineLevelHint = QStringLiteral("Niveau d'entrée");
-    QStringList formats;
-    int formatIndex = -1;
+    QStringList formats{"WAV", "MP3", "WMA", "OGG", "VOX", "AU", "AIFF", "MP4", "FLAC"};
+    int formatIndex = 0;
     QStringList params;           // parameter sets of the selected format
     int paramsIndex = -1;
+    QString paramsHint = QStringLiteral("Débit (bitrate)");
+    // Level area: the bar meter (0..100 per channel) and the history chart's two series, the
+    // left channel in the lower half (0..50), the right one in the upper half (50..100).
+    int meterLeft = 0;
+    int meterRight = 0;
+    QList<double> seriesLeft;
+    QList<double> seriesRight;
+    // Disk gauge of the destination drive.
+    int diskPosition = 0;         // 0..100
+    Rgb diskBar = Colors::Lime;
+    QString diskHint;             // HTML
     bool operator==(const RecorderPanelView &) const = default;
 };
 
@@ -58,6 +74,17 @@ struct MainView {
     QString appTitle;
     QString mainStatus = QStringLiteral("Système prêt");
     RecorderPanelView recorder;
+    // Status strip: listening, fault label, CPU gauge.
+    QString monitorText = QStringLiteral("Ecoute : Désactivée");
+    bool monitorOn = false;
+    bool routingBusy = false;     // the listening output is being rewired: hourglass cursor
+    QString faultsText = QStringLiteral("Merci de patienter...");
+    QString faultsHint;           // HTML
+    bool faultsVisible = false;
+    int cpuLoad = 0;              // 0..100
+    bool cpuUsageChecked = false;
+    // Enabled state of actions by name; an action absent from the map keeps its design state.
+    QMap<QString, bool> actionEnabled;
     bool operator==(const MainView &) const = default;
 };
 

@@ -1,0 +1,136 @@
+// Input devices and lines: the search, the selections and the restore of the saved choice.
+#include "InputsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QList<ScriptedAudioCtl::Device> kTwoCards = {
+    {"Carte A", true, {"Ligne", "Micro"}},
+    {"Carte B", false, {"Ligne"}},
+    {"Carte C", true, {"Entrée 1", "Entrée 2"}},
+};
+}
+
+// Catches a refused device that still appears in the list, or a search that leaves nothing selected.
+TEST(Inputs, SearchKeepsOnlyUsableDevicesAndSelectsTheFirst)
+{
+    InputsFixture f(kTwoCards);
+    f.app->AppStarting = true;
+    f.mm().Multimedia_GetDevices();
+    EXPECT_EQ(f.panel().devices, (QStringList{"Carte A", "Carte C"}));
+    EXPECT_EQ(f.panel().deviceIndex, 0);
+    EXPECT_EQ(f.panel().lines, (QStringList{"Ligne", "Micro"}));
+    EXPECT_EQ(f.panel().lineIndex, 0);
+    EXPECT_TRUE(f.rec().InputDeviceOK);
+    EXPECT_EQ(f.rec().InputDevice, "Carte A");
+    EXPECT_EQ(f.rec().InputDeviceLine, "Ligne");
+    const QStringList lines = f.newLines();
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"[-] Recherche des interfaces audio disponibles...",
+                                             "[-] - Interface \"Carte A\" : Initialisation OK.",
+                                             "[-] - Interface \"Carte B\" : Non utilisable.",
+                                             "[-] - Interface \"Carte C\" : Initialisation OK."}));
+    EXPECT_TRUE(lines.contains("[-] . SetAudioDevice / AAR : OK."));
+    EXPECT_TRUE(f.shell.calls.contains("splash:Détectée : Carte B"));
+}
+
+// Catches a reselection of the device in use that rewires the meter, and a start-up selection
+// that does not select afresh.
+TEST(Inputs, ChoosingTheDeviceInUseChangesNothingAfterStartup)
+{
+    InputsFixture f(kTwoCards);
+    f.app->AppStarting = true;
+    f.mm().Multimedia_GetDevices();
+    f.mm().Korvanel_SetAudioDevice(1, "Carte A");   // during start-up: afresh
+    EXPECT_TRUE(f.newLines().contains("[-] . SetAudioDevice / AAR : OK."));
+    f.app->AppStarting = false;
+    f.engine->calls.clear();
+    f.mm().lstInputDevice1Change(1, 0);
+    EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte A", "[-] . SetAudioDevice / AAR : Error !"}));
+    EXPECT_FALSE(f.engine->calls.contains("SetStreamEnabled(0)"));
+    f.mm().lstInputDevice1Change(1, 1);
+    EXPECT_EQ(f.rec().InputDevice, "Carte C");
+    EXPECT_EQ(f.panel().lines, (QStringList{"Entrée 1", "Entrée 2"}));
+    EXPECT_EQ(f.engine->deviceIndex, 2);
+}
+
+// The restore of the saved choice, case by case.
+TEST(Inputs, RestoreOfTheSavedChoice)
+{
+    struct Case {
+        const char *device, *line;
+        QString expectedDevice, expectedLine, expectedField;
+        int engineLine;
+        bool error;
+    };
+    const Case cases[] = {
+        {"Carte C", "Entrée 2", "Carte C", "Entrée 2", "Carte C", 1, false},
+        {"Carte C", "Disparue", "Carte C", "Entrée 1", "Carte C", 0, false},
+        {"Carte Z", "Micro", "Carte A", "Micro", "Carte Z", 1, true},
+        {"", "", "Carte A", "Ligne", "", 0, true},
+    };
+    for (const Case &c : cases) {
+        InputsFixture f(kTwoCards);
+        f.app->AppStarting = true;
+        f.mm().Multimedia_GetDevices();
+        f.newLines();
+        f.rec().InputDevice = c.device;
+        f.rec().InputDeviceLine = c.line;
+        f.mm().Korvanel_SetAudioDevice(1, f.rec().InputDevice);
+        const int i = int(f.panel().lines.indexOf(f.rec().InputDeviceLine));
+        if (i >= 0)
+            f.mm().Korvanel_SetAudioDeviceLine(1, i, f.rec().InputDeviceLine);
+        else if (!f.panel().lines.isEmpty())
+            f.mm().Korvanel_SetAudioDeviceLine(1, 0, f.rec().InputDeviceLine);
+        const RecorderPanelView &p = f.panel();
+        EXPECT_EQ(p.devices.value(p.deviceIndex), c.expectedDevice) << c.device;
+        EXPECT_EQ(p.lines.value(p.lineIndex), c.expectedLine) << c.device;
+        EXPECT_EQ(f.rec().InputDevice, c.expectedField) << c.device;
+        EXPECT_EQ(f.rec().InputDeviceLine, c.expectedLine) << c.device;
+        EXPECT_EQ(f.engine->lineIndex, c.engineLine) << c.device;
+        EXPECT_EQ(f.newLines().contains("[-] . SetAudioDevice / AAR : Error !"), c.error) << c.device;
+        EXPECT_TRUE(f.rec().InputDeviceOK);
+    }
+}
+
+// Catches activation allowed without any device, and lists left with stale entries.
+TEST(Inputs, NoDeviceAtAll)
+{
+    InputsFixture f;
+    f.engine->devices.clear();
+    f.app->AppStarting = true;
+    f.mm().Multimedia_GetDevices();
+    EXPECT_TRUE(f.panel().devices.isEmpty());
+    EXPECT_TRUE(f.panel().lines.isEmpty());
+    EXPECT_FALSE(f.rec().InputDeviceOK);
+}
+
+// Catches a device refused by the engine reported as selected, and a line index outside the list.
+TEST(Inputs, RefusalsAreJournaled)
+{
+    InputsFixture f(kTwoCards);
+    f.app->AppStarting = true;
+    f.mm().Multimedia_GetDevices();
+    f.newLines();
+    f.engine->devices[2].usable = false;
+    f.mm().Korvanel_SetAudioDevice(1, "Carte C");
+    EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte C",
+                                          "[Erreur] Interface audio sélectionnée \"Carte C\" non acceptée.",
+                                          "[-] . SetAudioDevice / AAR : Error !"}));
+    EXPECT_FALSE(f.rec().InputDeviceOK);
+    EXPECT_EQ(f.rec().InputDevice, "Carte A");
+    f.mm().Korvanel_SetAudioDeviceLine(1, 7, "X");
+    EXPECT_EQ(f.newLines(), QStringList{"[Erreur] Entrée audio #7 non définie."});
+}
+
+// Catches a slider that sets a volume with no line selected, or forgets to name the line.
+TEST(Inputs, LevelSliderSetsTheSelectedLine)
+{
+    InputsFixture f(kTwoCards);
+    f.mm().sldInputLineLevelChange(1, 40);
+    EXPECT_FALSE(f.engine->calls.contains("SetDeviceLineVolume(40)"));
+    f.app->AppStarting = true;
+    f.mm().Multimedia_GetDevices();
+    f.mm().sldInputLineLevelChange(1, 140);
+    EXPECT_EQ(f.engine->volume, 100);
+    EXPECT_EQ(f.panel().lineLevelHint, "Niveau d'entrée pour \"Ligne\"");
+}
