@@ -185,21 +185,5 @@ void KorvanelApp::App_GuiRefresh_Korvanel(int idx)
 // Today's dated slots, the running one in red.
 QString KorvanelApp::Korvanel_GetProgAdvancedText(int idx) const
 {
-    const QDateTime current = now();
-    const int hour = current.time().hour();
-    QString list;
-    for (const TProgListAdvanced &slot : Korvanels[idx].ProgListAdvanced) {
-        if (slot.dtDate == 0 || DateTime_ToQt(slot.dtDate).date() != current.date())
-            continue;
-        const int startHour = DateTime_ToQt(slot.dtStart).time().hour();
-        const int endHour = DateTime_ToQt(slot.dtEnd).time().hour();
-        const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(endHour);
-        if (hour < startHour || hour >= endHour)
-            list += text;
-        else
-            list += QStringLiteral("<FONT color=\"#FF0000\">") + text + QStringLiteral("</FONT><FONT color=\"#804040\">");
-    }
-    if (list.isEmpty())
-        list = QStringLiteral("Aucune prog. pour ce jour");
-    return QStringLiteral("<FONT color=\"#804040\">") + list + QStringLiteral("</FONT>");
+    return m_programmes->Korvanel_GetProgAdvancedText(idx);
 }

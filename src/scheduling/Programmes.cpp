@@ -2,7 +2,91 @@
 
 #include "app/KorvanelApp.h"
 #include "app/Misc.h"
+#include "journal/Cp1252.h"
+#include "journal/Journal.h"
 #include "scheduling/AdvProgPlanner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+// A programme file is a few dozen short lines; anything beyond these bounds is not one of ours.
+constexpr qint64 kMaxFileBytes = 256 * 1024;
+constexpr int kMaxLines = 1024;
+
+struct SlotTexts {
+    QString date, start, end;
+};
+
+QString decode(const QByteArray &bytes)
+{
+    QString s;
+    s.reserve(bytes.size());
+    for (char c : bytes)
+        s += Cp1252::toUnicode(static_cast<unsigned char>(c));
+    return s;
+}
+
+QByteArray encode(const QString &s)
+{
+    QByteArray bytes;
+    bytes.reserve(s.size());
+    for (QChar c : s) {
+        const int b = Cp1252::fromUnicode(c);
+        bytes += char(b < 0 ? '?' : b);
+    }
+    return bytes;
+}
+
+// The three texts of a line "Date=...;Start=...;End=...;"; a last piece without its ";" counts too.
+SlotTexts splitLine(const QString &line)
+{
+    SlotTexts texts;
+    for (const QString &piece : line.split(QChar(';'))) {
+        QString name, value;
+        if (!Misc_SplitPair(piece, QStringLiteral("="), name, value))
+            continue;
+        if (name == QLatin1String("Date"))
+            texts.date = value;
+        else if (name == QLatin1String("Start"))
+            texts.start = value;
+        else if (name == QLatin1String("End"))
+            texts.end = value;
+    }
+    return texts;
+}
+
+QTime parseTime(const QString &s)
+{
+    QTime t = QTime::fromString(s, QStringLiteral("H:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s, QStringLiteral("H:mm"));
+    return t;
+}
+
+TDateTime timeOfDay(const QTime &t)
+{
+    return t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+int hourOf(TDateTime dt)
+{
+    return DateTime_ToQt(dt).time().hour();
+}
+
+bool copyOver(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    const std::filesystem::path src = from.toStdString();
+    if (!std::filesystem::is_regular_file(src, ec))
+        return false;
+    return std::filesystem::copy_file(src, to.toStdString(), std::filesystem::copy_options::overwrite_existing, ec);
+}
+}
 
 Programmes::Programmes(KorvanelApp &app) : m_app(app) {}
 
@@ -46,30 +130,126 @@ void Programmes::AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp)
     AdvProg_Load(nullptr, pla, idx, bTmp);
 }
 
-void Programmes::AdvProg_Load(AdvProgPlanner *, TProgListAdvancedArray &, int, bool)
+void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &pla, int idx, bool bTmp)
 {
+    const QString fileName = AdvProg_FileName(idx, bTmp);
+    QFile file(fileName);
+    if (!file.exists())
+        return;
+    KorvanelApp::Korvanel_ProgListAdvancedClear(pla);
+    if (!file.open(QIODevice::ReadOnly)) {
+        journalReadError(idx, fileName);
+        return;
+    }
+    const QByteArray content = file.read(kMaxFileBytes);
+    const bool truncated = !file.atEnd();
+    file.close();
+
+    if (planner)
+        planner->beginUpdate();
+    const QDate today = m_app.now().date();
+    QList<QByteArray> lines = content.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();   // what follows the last line's end
+    const int count = std::min(int(lines.size()), kMaxLines);
+    for (int i = 0; i < count; ++i)   // every line uses up an index, whatever it gives
+        readLine(decode(lines[i]), today, planner, pla, i, idx, fileName);
+    if (planner)
+        planner->endUpdate();
+    if (truncated || lines.size() > kMaxLines)
+        journalReadError(idx, fileName);
 }
 
-void Programmes::AdvProg_Save(const AdvProgPlanner &, int, bool)
+// One line of a programme file: a slot of today or later, at index i when there is room.
+void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanner *planner,
+                          TProgListAdvancedArray &pla, int i, int idx, const QString &fileName)
 {
+    if (!line.contains(QLatin1String("Date=")) || !line.contains(QLatin1String("Start="))
+        || !line.contains(QLatin1String("End=")))
+        return;
+    const SlotTexts texts = splitLine(line);
+    const QDate date = QDate::fromString(texts.date, QStringLiteral("d/M/yyyy"));
+    const QTime start = parseTime(texts.start);
+    const QTime end = parseTime(texts.end);
+    if (!date.isValid() || !start.isValid() || !end.isValid()) {
+        journalReadError(idx, fileName);
+        return;
+    }
+    if (date < today)
+        return;
+    if (planner)
+        planner->addItem(AdvPlannerItem{int(today.daysTo(date)), texts.date, start, end});
+    if (i < ProgListAdvancedCount)
+        pla[i] = TProgListAdvanced{DateTime_FromQt(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
 }
 
-bool Programmes::AdvProg_CopyDatToTmp(int)
+void Programmes::journalReadError(int idx, const QString &fileName)
 {
+    m_app.journal().Log_AddError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
+                                     .arg(m_app.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+}
+
+bool Programmes::AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp)
+{
+    QByteArray content;
+    for (const AdvPlannerItem &item : planner.items())
+        content += encode(QStringLiteral("Date=%1;Start=%2;End=%3;\r\n")
+                              .arg(item.name, item.start.toString(QStringLiteral("hh:mm:ss")),
+                                   item.end.toString(QStringLiteral("hh:mm:ss"))));
+    QSaveFile file(AdvProg_FileName(idx, bTmp));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(content);
+    return file.commit();
+}
+
+bool Programmes::AdvProg_CopyDatToTmp(int idx)
+{
+    return copyOver(AdvProg_FileName(idx, false), AdvProg_FileName(idx, true));
+}
+
+bool Programmes::AdvProg_CopyTmpToDat(int idx)
+{
+    return copyOver(AdvProg_FileName(idx, true), AdvProg_FileName(idx, false));
+}
+
+// The slots of today, in index order.
+QList<TProgListAdvanced> Programmes::todaysSlots(int idx) const
+{
+    QList<TProgListAdvanced> found;
+    if (idx < 1 || idx > KorvanelCount)
+        return found;
+    const QDate today = m_app.now().date();
+    for (const TProgListAdvanced &slot : m_app.Korvanels[idx].ProgListAdvanced)
+        if (slot.dtDate != 0 && DateTime_ToQt(slot.dtDate).date() == today)
+            found.append(slot);
+    return found;
+}
+
+bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
+{
+    const int hour = m_app.now().time().hour();
+    for (const TProgListAdvanced &slot : todaysSlots(idx))
+        if (hourOf(slot.dtStart) <= hour && hour < hourOf(slot.dtEnd))
+            return true;
     return false;
 }
 
-bool Programmes::AdvProg_CopyTmpToDat(int)
+// Today's dated slots, the running one in red.
+QString Programmes::Korvanel_GetProgAdvancedText(int idx) const
 {
-    return false;
-}
-
-bool Programmes::Korvanel_IsHourProgrammedAdvanced(int)
-{
-    return false;
-}
-
-QString Programmes::Korvanel_GetProgAdvancedText(int) const
-{
-    return {};
+    const int hour = m_app.now().time().hour();
+    QString list;
+    for (const TProgListAdvanced &slot : todaysSlots(idx)) {
+        const int startHour = hourOf(slot.dtStart);
+        const int endHour = hourOf(slot.dtEnd);
+        const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(endHour);
+        if (startHour <= hour && hour < endHour)
+            list += QStringLiteral("<FONT color=\"#FF0000\">") + text + QStringLiteral("</FONT><FONT color=\"#804040\">");
+        else
+            list += text;
+    }
+    if (list.isEmpty())
+        list = QStringLiteral("Aucune prog. pour ce jour");
+    return QStringLiteral("<FONT color=\"#804040\">") + list + QStringLiteral("</FONT>");
 }

@@ -5,6 +5,8 @@
 
 #include "app/Types.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class AdvProgPlanner;
@@ -22,12 +24,17 @@ public:
     QString AdvProg_FileName(int idx, bool bTmp) const;
     void AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp);
     void AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &pla, int idx, bool bTmp);
-    void AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp);
+    bool AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp);
     bool AdvProg_CopyDatToTmp(int idx);
     bool AdvProg_CopyTmpToDat(int idx);
     bool Korvanel_IsHourProgrammedAdvanced(int idx);
     QString Korvanel_GetProgAdvancedText(int idx) const;
 
 private:
+    void readLine(const QString &line, const QDate &today, AdvProgPlanner *planner, TProgListAdvancedArray &pla,
+                  int i, int idx, const QString &fileName);
+    void journalReadError(int idx, const QString &fileName);
+    QList<TProgListAdvanced> todaysSlots(int idx) const;
+
     KorvanelApp &m_app;
 };
