@@ -4,9 +4,9 @@
 // `changed` is emitted (once per actual change). UI thread.
 
 #include <QObject>
-#include <QString>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 #include <functional>

@@ -1,0 +1,165 @@
+// The level handler: bar meter, history chart, levels in dB, its guards and a stalled stream.
+#include "AppFixture.h"
+#include "supervision/LevelMeter.h"
+#include "supervision/Listening.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+struct MeterFixture {
+    MeterFixture()
+    {
+        f.app->setAudioCapture(1, f.app->audioFactory().create());
+        TKorvanel &k = f.app->Korvanels[1];
+        k.Active = true;
+        k.RecInProgress = true;
+        f.app->UserPrefs.VuGraphEnabled = true;
+    }
+    void peak(double left, double right)
+    {
+        meter.ALPPMMeter1ValueChange(1, 0, left, 0, LevelMeter::FullScale);
+        meter.ALPPMMeter1ValueChange(1, 1, right, 0, LevelMeter::FullScale);
+    }
+    const RecorderPanelView &panel() const { return f.app->view().get().recorder; }
+    TFaultDetectSilence &silence() { return f.app->Korvanels[1].Faults.DetectSilence; }
+
+    AppFixture f;
+    Listening listening{*f.app};
+    LevelMeter meter{*f.app, listening};
+};
+}
+
+// Catches a wrong full-scale reference, a bar not truncated to whole percent, or dB of the sign.
+TEST(LevelMeter, BarAndDecibelsFollowThePeak)
+{
+    struct Case {
+        double peak;
+        int bar;
+        double db;
+    };
+    const Case cases[] = {{32767, 100, 0.0}, {0, 0, -90.309}, {16384, 50, -6.0204}, {327, 0, -40.018}};
+    MeterFixture m;
+    for (const Case &c : cases) {
+        m.peak(c.peak, c.peak);
+        EXPECT_EQ(m.panel().meterLeft, c.bar) << c.peak;
+        EXPECT_EQ(m.panel().meterRight, c.bar) << c.peak;
+        EXPECT_NEAR(m.silence().LevelLeft, c.db, 0.01) << c.peak;
+        EXPECT_NEAR(m.silence().LevelRight, c.db, 0.01) << c.peak;
+    }
+}
+
+// Catches a handler that runs during start-up, closing, the listening rewiring or a file change,
+// or with its panel hidden: any of these would feed silence detection half-built state.
+TEST(LevelMeter, GuardsIgnoreTheEvent)
+{
+    const std::function<void(MeterFixture &)> guards[] = {
+        [](MeterFixture &m) { m.f.app->AppStarting = true; },
+        [](MeterFixture &m) { m.f.app->AppClosing = true; },
+        [](MeterFixture &m) { m.listening.MonitorRouting = true; },
+        [](MeterFixture &m) { m.f.app->Korvanels[1].RecFileChangeInProgress = true; },
+        [](MeterFixture &m) { m.f.app->Korvanels[1].PanelVisible = false; },
+    };
+    for (size_t i = 0; i < std::size(guards); ++i) {
+        MeterFixture m;
+        m.silence().LevelLeft = -33.0;
+        guards[i](m);
+        m.peak(32767, 32767);
+        EXPECT_EQ(m.panel().meterLeft, 0) << "guard " << i;
+        EXPECT_TRUE(m.panel().seriesLeft.isEmpty()) << "guard " << i;
+        EXPECT_EQ(m.silence().LevelLeft, -33.0) << "guard " << i;
+        EXPECT_EQ(m.f.app->Korvanels[1].vuDataLeft.back(), 0) << "guard " << i;
+    }
+}
+
+// Catches a sender that is not a recorder's meter, an unknown channel or a zero full scale
+// reaching the arrays (out-of-range index, division by zero).
+TEST(LevelMeter, MalformedEventsAreIgnored)
+{
+    MeterFixture m;
+    m.meter.ALPPMMeter1ValueChange(0, 0, 32767, 0, 32767);
+    m.meter.ALPPMMeter1ValueChange(KorvanelCount + 1, 0, 32767, 0, 32767);
+    m.meter.ALPPMMeter1ValueChange(1, 2, 32767, 0, 32767);
+    m.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 0);
+    m.meter.ALPPMMeter1ValueChange(1, 0, std::nan(""), 0, 32767);
+    EXPECT_EQ(m.panel().meterLeft, 0);
+    EXPECT_EQ(m.silence().LevelLeft, 0.0);
+}
+
+// Catches levels or history that move outside a recording or with the graph switched off, and a
+// bar meter that stops moving between recordings.
+TEST(LevelMeter, HistoryAndLevelsAdvanceOnlyWhileRecordingWithGraph)
+{
+    const std::function<void(TKorvanel &, TUserPrefs &)> outside[] = {
+        [](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; },
+        [](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; },
+        [](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; },
+    };
+    for (size_t i = 0; i < std::size(outside); ++i) {
+        MeterFixture m;
+        m.peak(3276.7, 3276.7);   // -20 dB while recording
+        const QList<double> picture = m.panel().seriesLeft;
+        outside[i](m.f.app->Korvanels[1], m.f.app->UserPrefs);
+        m.peak(32767, 16384);
+        EXPECT_EQ(m.panel().meterLeft, 100) << i;
+        EXPECT_EQ(m.panel().meterRight, 50) << i;
+        EXPECT_NEAR(m.silence().LevelLeft, -20.0, 0.01) << i;
+        EXPECT_EQ(m.panel().seriesLeft, picture) << i;
+        EXPECT_EQ(m.f.app->Korvanels[1].vuDataLeft.back(), 10) << i;
+    }
+}
+
+// Catches channels drawn in the wrong half, a history that does not scroll, or series not 128
+// points long.
+TEST(LevelMeter, ChartDrawsLeftLowRightHigh)
+{
+    MeterFixture m;
+    m.peak(32767, 16384);   // left 100 %, right 50 %
+    m.peak(0, 32767);       // left 0 %, right 100 %
+    const RecorderPanelView &p = m.panel();
+    ASSERT_EQ(p.seriesLeft.size(), VuHistoryLength);
+    ASSERT_EQ(p.seriesRight.size(), VuHistoryLength);
+    EXPECT_DOUBLE_EQ(p.seriesLeft.back(), 0.0);
+    EXPECT_DOUBLE_EQ(p.seriesRight.back(), 100.0);
+    EXPECT_DOUBLE_EQ(p.seriesLeft[VuHistoryLength - 2], 50.0);    // the previous left peak, one step older
+    EXPECT_DOUBLE_EQ(p.seriesRight[VuHistoryLength - 2], 75.0);
+    EXPECT_DOUBLE_EQ(p.seriesLeft.front(), 0.0);
+    EXPECT_DOUBLE_EQ(p.seriesRight.front(), 50.0);   // an empty right history sits on the middle line
+    for (int i = 0; i < VuHistoryLength; ++i) {
+        EXPECT_LE(p.seriesLeft[i], 50.0);
+        EXPECT_GE(p.seriesRight[i], 50.0);
+    }
+}
+
+// Catches a frozen bar when the engine stops delivering peaks: after a few silent readings the
+// meter and the levels show silence; a late measurement alone changes nothing.
+TEST(LevelMeter, StalledStreamShowsAsSilence)
+{
+    MeterFixture m;
+    m.f.engine->peaks = {32767, 32767, 1};
+    m.meter.poll();
+    EXPECT_EQ(m.panel().meterLeft, 100);
+    EXPECT_NEAR(m.silence().LevelRight, 0.0, 0.01);
+    for (int i = 1; i < LevelMeter::StallPolls; ++i)
+        m.meter.poll();
+    EXPECT_EQ(m.panel().meterLeft, 100);   // only late so far
+    m.meter.poll();
+    EXPECT_EQ(m.panel().meterLeft, 0);
+    EXPECT_EQ(m.panel().meterRight, 0);
+    EXPECT_NEAR(m.silence().LevelLeft, -90.309, 0.01);
+    m.f.engine->peaks = {16384, 0, 2};
+    m.meter.poll();
+    EXPECT_EQ(m.panel().meterLeft, 50);
+}
+
+// Catches a poll timer that is not started or stopped on request.
+TEST(LevelMeter, TimerRunsWhenStarted)
+{
+    MeterFixture m;
+    EXPECT_FALSE(m.meter.isRunning());
+    m.meter.start();
+    EXPECT_TRUE(m.meter.isRunning());
+    m.meter.stop();
+    EXPECT_FALSE(m.meter.isRunning());
+}

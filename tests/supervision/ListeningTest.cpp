@@ -1,0 +1,86 @@
+// Listening on and off: the label, the engine's listening output and the meter kept quiet meanwhile.
+#include "AppFixture.h"
+#include "supervision/LevelMeter.h"
+#include "supervision/Listening.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ListenFixture {
+    ListenFixture()
+    {
+        f.app->setAudioCapture(1, f.app->audioFactory().create());
+        f.app->Korvanels[1].Name = QStringLiteral("Studio A");
+        f.engine->streamEnabled = true;
+    }
+    AppFixture f;
+    Listening listening{*f.app};
+    LevelMeter meter{*f.app, listening};
+};
+}
+
+// Catches wrong label texts, an output left off (or on), or an input stream not restarted.
+TEST(Listening, OnAndOffDriveTheOutputAndTheLabel)
+{
+    ListenFixture l;
+    l.listening.btnMonitorInput1Click(1, true);
+    EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Activée (Studio A)"));
+    EXPECT_TRUE(l.f.app->view().get().monitorOn);
+    EXPECT_TRUE(l.f.engine->monitorOutput);
+    EXPECT_TRUE(l.f.engine->streamEnabled);
+    const QStringList on = l.f.engine->calls;
+    EXPECT_LT(on.indexOf("SetStreamEnabled(0)"), on.indexOf("SetMonitorOutput(1)"));
+    EXPECT_LT(on.indexOf("SetMonitorOutput(1)"), on.lastIndexOf("SetStreamEnabled(1)"));
+
+    l.listening.btnMonitorInput1Click(1, false);
+    EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Désactivée"));
+    EXPECT_FALSE(l.f.app->view().get().monitorOn);
+    EXPECT_FALSE(l.f.engine->monitorOutput);
+    EXPECT_TRUE(l.f.engine->streamEnabled);
+    EXPECT_FALSE(l.listening.MonitorRouting);
+    EXPECT_FALSE(l.f.app->view().get().routingBusy);
+}
+
+// Catches a stream switched on by listening when it was off, and a recorder state touched.
+TEST(Listening, LeavesAStoppedStreamAndTheRecorderAlone)
+{
+    ListenFixture l;
+    l.f.engine->streamEnabled = false;
+    l.f.app->Korvanels[1].Active = true;
+    l.listening.btnMonitorInput1Click(1, true);
+    EXPECT_FALSE(l.f.engine->streamEnabled);
+    EXPECT_FALSE(l.f.engine->calls.contains("SetStreamEnabled(1)"));
+    EXPECT_TRUE(l.f.app->Korvanels[1].Active);
+    EXPECT_FALSE(l.f.app->Korvanels[1].RecInProgress);
+}
+
+// Catches a meter that moves while the output is being rewired (its waits process events).
+TEST(Listening, MeterIsQuietDuringTheRewiring)
+{
+    ListenFixture l;
+    bool routingSeen = false;
+    QTimer::singleShot(0, [&] {
+        routingSeen = l.listening.MonitorRouting && l.f.app->view().get().routingBusy;
+        l.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+    });
+    l.listening.btnMonitorInput1Click(1, true);
+    EXPECT_TRUE(routingSeen);
+    EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 0);
+    l.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+    EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 100);   // and moves again afterwards
+}
+
+// Catches a failed rewiring that leaves the meter muted for good, the input stream stopped, the
+// hourglass on screen, or a failure that goes unreported.
+TEST(Listening, FailureIsJournaledAndClearsTheRouting)
+{
+    ListenFixture l;
+    l.f.engine->failing << QStringLiteral("SetMonitorOutput");
+    l.listening.btnMonitorInput1Click(1, true);
+    EXPECT_FALSE(l.listening.MonitorRouting);
+    EXPECT_FALSE(l.f.app->view().get().routingBusy);
+    EXPECT_TRUE(l.f.engine->streamEnabled);
+    EXPECT_TRUE(l.f.journalContains(QStringLiteral("Erreur Windows : échec simulé de SetMonitorOutput")));
+}
