@@ -13,8 +13,9 @@ std::unique_ptr<Encoder> Encoder::create(int format, const ParamSet &set)
         return std::make_unique<FfmpegEncoder>(FfmpegEncoder::Wma, set);
     case afMP4:
         return std::make_unique<FfmpegEncoder>(FfmpegEncoder::Aac, set);
+    case afOGG:   // libsndfile holds Ogg pages for seconds: a killed writer would lose them
+        return std::make_unique<FfmpegEncoder>(FfmpegEncoder::Vorbis, set);
     case afWAV:
-    case afOGG:
     case afVOX:
     case afAU:
     case afAIFF:

@@ -27,7 +27,8 @@ bool FfmpegEncoder::ffFail(const QString &what, int err)
 
 bool FfmpegEncoder::openCodec()
 {
-    const AVCodec *codec = avcodec_find_encoder(m_kind == Wma ? AV_CODEC_ID_WMAV2 : AV_CODEC_ID_AAC);
+    const AVCodec *codec = m_kind == Vorbis ? avcodec_find_encoder_by_name("libvorbis")
+                                            : avcodec_find_encoder(m_kind == Wma ? AV_CODEC_ID_WMAV2 : AV_CODEC_ID_AAC);
     if (!codec)
         return fail(QStringLiteral("encodeur FFmpeg absent"));
     m_codec = avcodec_alloc_context3(codec);
@@ -35,6 +36,11 @@ bool FfmpegEncoder::openCodec()
     av_channel_layout_default(&m_codec->ch_layout, m_set.channels);
     m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     m_codec->bit_rate = int64_t(m_set.kbps) * 1000;
+    if (m_kind == Vorbis) {
+        m_codec->bit_rate = 0;
+        m_codec->flags |= AV_CODEC_FLAG_QSCALE;
+        m_codec->global_quality = int(m_set.quality * 10.0 * FF_QP2LAMBDA);
+    }
     m_codec->time_base = AVRational{1, m_set.rate};
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -66,6 +72,8 @@ bool FfmpegEncoder::openOutput(const QString &path)
         av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_discont", 0);
         av_dict_set(&options, "frag_duration", "1000000", 0);
     }
+    if (m_kind == Vorbis)
+        av_dict_set(&options, "page_duration", "1000000", 0);   // one Ogg page a second at most
     m_format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     err = avformat_write_header(m_format, &options);
     av_dict_free(&options);
@@ -78,7 +86,7 @@ bool FfmpegEncoder::openOutput(const QString &path)
 bool FfmpegEncoder::open(const QString &path)
 {
     av_log_set_level(AV_LOG_QUIET);   // the engine reports failures itself, never on stderr
-    const char *muxer = m_kind == Wma ? "asf" : "mp4";
+    const char *muxer = m_kind == Wma ? "asf" : (m_kind == Aac ? "mp4" : "ogg");
     int err = avformat_alloc_output_context2(&m_format, nullptr, muxer, nullptr);
     if (err < 0 || !m_format)
         return ffFail(QStringLiteral("format de sortie"), err);

@@ -1,7 +1,8 @@
 #pragma once
-// Writes WMA (wmav2 in ASF) and MP4 (AAC) files through FFmpeg. MP4 is written fragmented,
-// one fragment a second, and the output is flushed after every packet, so a killed writer
-// leaves a playable file. Runs on the writer thread (opened on the UI thread before hand-over).
+// Writes WMA (wmav2 in ASF), MP4 (AAC) and Ogg Vorbis files through FFmpeg. MP4 is written
+// fragmented, one fragment a second, Ogg pages last at most a second, and the output is flushed
+// after every packet, so a killed writer leaves a playable file. Runs on the writer thread
+// (opened on the UI thread before hand-over).
 
 #include "recording/engine/Encoder.h"
 
@@ -15,7 +16,7 @@ struct AVStream;
 
 class FfmpegEncoder : public Encoder {
 public:
-    enum Kind { Wma, Aac };
+    enum Kind { Wma, Aac, Vorbis };
     FfmpegEncoder(Kind kind, const ParamSet &set) : m_kind(kind), m_set(set) {}
     ~FfmpegEncoder() override;
 

@@ -65,7 +65,6 @@ std::vector<ParamSet> vorbisSets()
     for (auto l : levels) {
         ParamSet p;
         p.quality = l.q / 10.0;
-        p.sfFormat = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         p.name = QStringLiteral("Vorbis qualité %1 (~%2 Kbps), 44100 Hz, Stéréo").arg(l.q).arg(l.kbps);
         sets.push_back(p);
     }

@@ -21,10 +21,6 @@ bool SndfileEncoder::open(const QString &path)
     const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
     if (major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
-    if (major == SF_FORMAT_OGG) {
-        double quality = m_set.quality;
-        sf_command(m_file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
-    }
     return true;
 }
 

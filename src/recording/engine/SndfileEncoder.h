@@ -1,5 +1,5 @@
 #pragma once
-// Writes WAV, AU, AIFF, FLAC, Ogg Vorbis and VOX (Dialogic ADPCM) files through libsndfile.
+// Writes WAV, AU, AIFF, FLAC and VOX (Dialogic ADPCM) files through libsndfile.
 // WAV/AU/AIFF headers are rewritten after every write so a killed writer leaves a readable file.
 // Runs on the writer thread (opened on the UI thread before being handed over).
 

@@ -1,0 +1,115 @@
+// The capture engine in real time on a private PulseAudio daemon (scripts/pulse-env): files of a
+// killed writer, a sound server that disappears and comes back. Skipped without PULSE_SERVER.
+#include "EngineTestKit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString PulseName = QStringLiteral("PulseAudio Sound Server");
+
+class EnginePulseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+            GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+        EngineTestKit::setUp();
+    }
+
+    QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
+
+    static QList<AudioEngineEvent> waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs)
+    {
+        QList<AudioEngineEvent> seen;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            seen += engine.TakeEvents();
+            for (const auto &e : seen) {
+                if (e.kind == kind)
+                    return seen;
+            }
+            QThread::msleep(50);
+        }
+        return seen;
+    }
+};
+
+// Catches a format whose file is unreadable, or misses more than 2 s, after kill -9 of the writer.
+TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKill)
+{
+    const char *extensions[afCount] = {"wav", "mp3", "wma", "ogg", "vox", "au", "aiff", "mp4", "flc"};
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/korvanel_engine_killhelper");
+    std::vector<std::unique_ptr<QProcess>> writers;
+    std::vector<QElapsedTimer> started(afCount);
+    for (int f = 0; f < afCount; ++f) {
+        auto p = std::make_unique<QProcess>();
+        p->start(helper, {QString::number(f), path(QStringLiteral("killed.%1").arg(QLatin1String(extensions[f])))});
+        writers.push_back(std::move(p));
+    }
+    for (int f = 0; f < afCount; ++f) {
+        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000)) << extensions[f];
+        started[size_t(f)].start();
+    }
+    QThread::msleep(5000);
+    std::vector<double> recorded;   // seconds each writer had been recording when killed
+    for (int f = 0; f < afCount; ++f) {
+        writers[size_t(f)]->kill();
+        recorded.push_back(double(started[size_t(f)].elapsed()) / 1000.0);
+    }
+    for (int f = 0; f < afCount; ++f) {
+        writers[size_t(f)]->waitForFinished(5000);
+        const double elapsed = recorded[size_t(f)];
+        const QString file = path(QStringLiteral("killed.%1").arg(QLatin1String(extensions[f])));
+        const Decoded d = f == afVOX ? EngineTestKit::decodeVox(file, 8000) : EngineTestKit::decode(file);
+        EXPECT_GE(d.seconds(), elapsed - 2.0) << extensions[f];
+        EXPECT_LE(d.seconds(), elapsed + 0.5) << extensions[f];
+    }
+}
+
+// Catches a lost sound server that goes unreported, a file left unreadable by it, and an engine
+// that does not take the device back when the server returns.
+TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
+{
+    const QString script = qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/scripts/pulse-env");
+    if (qEnvironmentVariableIsEmpty("KORVANEL_SOURCE_DIR"))
+        GTEST_SKIP() << "KORVANEL_SOURCE_DIR is unset (run through ctest)";
+    const QString own = path(QStringLiteral("pulse-own"));
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), own}), 0);
+    const QByteArray shared = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(own) + "/runtime/native");
+
+    TAlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, PulseName));
+    const QString file = path(QStringLiteral("lost.wav"));
+    engine.SetOutputFileName(file);
+    engine.StartRecord(2, 44100);
+    QThread::msleep(3000);   // the first read of a fresh server can stall up to 2 s
+    QProcess::execute(script, {QStringLiteral("stop"), own});
+    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
+    EXPECT_TRUE(events.last().text.contains(PulseName));
+    const double atLoss = EngineTestKit::decode(file).seconds();
+    EXPECT_GE(atLoss, 1.0);   // readable while the device is away
+
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), own}), 0);
+    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
+    QThread::msleep(3000);
+    engine.StopRecord();
+    QProcess::execute(script, {QStringLiteral("stop"), own});
+    qputenv("PULSE_SERVER", shared);
+    EXPECT_GE(EngineTestKit::decode(file).seconds(), atLoss + 0.5);   // recording went on in the same file
+}
+
+} // namespace
