@@ -1,10 +1,13 @@
 #include "journal/Journal.h"
 
 #include "app/KorvanelApp.h"
+#include "journal/RtfReader.h"
+#include "prefs/UserPrefsStore.h"
 
-#include <cmath>
+#include <QDir>
+#include <QFileInfo>
 
-Journal::Journal(KorvanelApp &app) : m_app(app) {}
+Journal::Journal(KorvanelApp &app) : m_app(app), m_window(*this) {}
 
 void Journal::Log_AddEvent(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltEvent, s); }
 void Journal::Log_AddInfo(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltInfo, s); }
@@ -25,69 +28,167 @@ void Journal::Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString 
     Log_AddLine(m_app.Now(), DTStart, DTEnd, lltFaultEnd, s);
 }
 
-QString Journal::Log_GetLineTypeName(quint8 type)
-{
-    switch (type) {
-    case lltInfo: return QStringLiteral("Info");
-    case lltEvent:
-    case lltOK: return QStringLiteral("-");
-    case lltDebug: return QStringLiteral("Debug");
-    case lltError: return QStringLiteral("Erreur");
-    case lltFaultStart: return QStringLiteral("Début Défaut");
-    case lltFaultEnd: return QStringLiteral("Fin Défaut");
-    case lltWarning: return QStringLiteral("Avertissement");
-    case lltSysError: return QStringLiteral("Erreur Système");
-    default: return QString();
-    }
-}
-
-Rgb Journal::Log_GetLineTypeColor(quint8 type)
-{
-    switch (type) {
-    case lltError:
-    case lltFaultStart:
-    case lltSysError: return Colors::Red;
-    case lltFaultEnd: return Colors::Green;
-    case lltWarning: return Colors::Maroon;
-    default: return Colors::Black;
-    }
-}
-
-QString Journal::Log_ComposeLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s)
-{
-    if (type == lltNone || type == lltInfo || type > lltSysError)
-        return s;
-    const QString stamp = DateTime_JournalStamp(DateTime_ToQt(now));
-    QString line = QStringLiteral("%1 : [%2] %3").arg(stamp, Log_GetLineTypeName(type), s);
-    if (type == lltFaultEnd) {
-        const double fraction = (DTEnd - DTStart) - std::floor(DTEnd - DTStart);
-        const QString duration = DateTime_ToQt(fraction).time().toString(QStringLiteral("HH:mm:ss"));
-        line += QStringLiteral(", Durée = ") + duration;
-    }
-    return line;
-}
-
 void Journal::Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s)
 {
-    const JournalLine line{Log_ComposeLine(now, DTStart, DTEnd, type, s), Log_GetLineTypeColor(type)};
-    m_live.append(line);
-    emit lineAdded(line, false);
-    const bool faultKind = type == lltError || type == lltFaultStart || type == lltFaultEnd
-        || type == lltWarning || type == lltSysError;
-    if (faultKind && m_app.UserPrefs.LogInsertEventsToLogTable) {
-        m_faults.append(line);
-        emit lineAdded(line, true);
+    Log_WriteLine(m_reLog, now, DTStart, DTEnd, type, s);
+    if (LogLineFormat::isFaultKind(type)) {
+        Log_WriteLine(m_reFaults, now, DTStart, DTEnd, type, s);
+        Log_AddTableRow(now, DTStart, DTEnd, type, s);
     }
-    if ((type == lltFaultStart || type == lltFaultEnd) && Log_SendMailAlert)
+    if (LogLineFormat::isMailKind(type) && Log_SendMailAlert)
         Log_SendMailAlert(now, DTStart, DTEnd, type, s);
+}
+
+void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+                            const QString &s)
+{
+    if (&view == &m_reFaults && !m_app.UserPrefs.LogInsertEventsToLogTable)
+        return;
+    const RichLine line{LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s),
+                        LogLineFormat::Log_GetLineTypeColor(type)};
+    view.append(line);
+    // Today's journal reaches its file at once: a crash loses no journaled line.
+    if (&view == &m_reLog && !LogAppFileName.isEmpty())
+        m_dayFile.append(LogAppFileName, line, m_reLog.lines());
+}
+
+void Journal::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+                              const QString &s)
+{
+    if (m_app.UserPrefs.LogInsertEventsToLogTable)
+        m_tblFaults.Log_AddTableRow(now, DTStart, DTEnd, type, s);
+}
+
+QString Journal::LogApp_GetPathName() const
+{
+    QString path = m_app.AppPath;
+    if (!path.endsWith(QDir::separator()))
+        path += QDir::separator();
+    return path + QStringLiteral("Log") + QDir::separator();
+}
+
+QString Journal::LogApp_SetDayFile()
+{
+    m_app.LogPath = LogApp_GetPathName();
+    QDir().mkpath(m_app.LogPath);
+    const QDate today = m_app.now().date();
+    LogAppFileName = m_app.LogPath + QStringLiteral("Log_%1-%2-%3.rtf")
+                                         .arg(today.day(), 2, 10, QLatin1Char('0'))
+                                         .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                         .arg(today.year(), 2, 10, QLatin1Char('0'));
+    m_window.setCaption(m_window.dayCaption());
+    return LogAppFileName;
+}
+
+void Journal::LogApp_Load(const QString &sFile, bool bOpenApp)
+{
+    const QString when = bOpenApp ? QStringLiteral("lancement application") : QStringLiteral("minuit");
+    m_reLog.clear();
+    if (QFileInfo::exists(sFile) && DayFile::creationMonth(sFile) != m_app.now().date().month())
+        QFile::remove(sFile);
+    if (QFileInfo::exists(sFile)) {
+        if (!reopenDayFile(sFile, when))
+            Log_AddError(QStringLiteral("Erreur détectée durant l'ouverture du fichier \"%1\"")
+                             .arg(QFileInfo(sFile).fileName()));
+        return;
+    }
+    // A new day file: its opening lines, written at once so the file exists.
+    Log_AddInfo(hyphens());
+    Log_AddEvent(QStringLiteral("Création fichier (%1).").arg(when));
+    Log_AddInfo(hyphens());
+    LogApp_SaveToFile(sFile);
+    LogApp_LoadFromFile(sFile);
+}
+
+bool Journal::reopenDayFile(const QString &sFile, const QString &when)
+{
+    if (!QFileInfo(sFile).isReadable())
+        return false;
+    LogApp_LoadFromFile(sFile);
+    Log_AddInfo(hyphens());
+    Log_AddEvent(QStringLiteral("Réouverture fichier (%1).").arg(when));
+    Log_AddInfo(hyphens());
+    return true;
 }
 
 void Journal::LogApp_Save(const QString &sFile, bool bCloseApp)
 {
-    Q_UNUSED(sFile);
-    Q_UNUSED(bCloseApp);
-    // Day files arrive with the journal's storage; until then the lines live in memory only.
+    Log_AddInfo(hyphens());
+    Log_AddEvent(bCloseApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
+                           : QStringLiteral("Sauvegarde fichier (minuit)."));
+    Log_AddInfo(hyphens());
+    LogApp_SaveToFile(sFile);
 }
 
-void Journal::Log_ClearText() { m_faults.clear(); }
-void Journal::Log_ClearTable() {}
+void Journal::LogApp_Backup()
+{
+    LogApp_Save(LogAppFileName, false);
+    LogApp_SetDayFile();
+    LogApp_Load(LogAppFileName, false);
+    LogAppBackupDone = true;
+}
+
+void Journal::LogApp_LoadFromFile(const QString &sFile)
+{
+    Log_LoadRichText(m_reLog, sFile);
+    LogAppFileName = sFile;
+}
+
+void Journal::LogApp_SaveToFile(const QString &sFile) { Log_SaveRichText(m_reLog, sFile); }
+void Journal::LogErr_SaveToFile(const QString &sFile) { Log_SaveRichText(m_reFaults, sFile); }
+
+void Journal::Log_LoadRichText(LogView &view, const QString &sFile)
+{
+    QList<RichLine> lines;
+    if (QFileInfo(sFile).isFile() && RtfReader::readFile(sFile, lines))
+        view.setLines(lines);
+}
+
+bool Journal::Log_SaveRichText(LogView &view, const QString &sFile)
+{
+    if (&view == &m_reLog)
+        return m_dayFile.save(sFile, view.lines());
+    DayFile other;
+    return other.save(sFile, view.lines());
+}
+
+void Journal::createForWindow()
+{
+    LogApp_SetDayFile();
+    LogApp_Load(LogAppFileName, true);
+    m_window.ActLogViewDayLog();
+    m_window.setPnlLogHeight(m_app.prefs().UserPrefs_ReadInteger(m_app.IniFileName, QStringLiteral("fmLog"),
+                                                                 QStringLiteral("pnlLogHeight"), 150));
+}
+
+void Journal::Log_ClearText() { m_reFaults.clear(); }
+void Journal::Log_ClearTable() { m_tblFaults.Log_ClearTable(); }
+
+QString Journal::LogTbl_GetExcelPathName() const
+{
+    m_app.LogPath = LogApp_GetPathName();
+    QDir().mkpath(m_app.LogPath);
+    const QDate today = m_app.now().date();
+    return m_app.LogPath + QStringLiteral("Log_%1-%2-%3.xls")
+                               .arg(today.day(), 2, 10, QLatin1Char('0'))
+                               .arg(today.month(), 2, 10, QLatin1Char('0'))
+                               .arg(today.year());
+}
+
+void Journal::LogTbl_SaveAsExcel(const QString &sFile) { m_tblFaults.LogTbl_SaveAsExcel(sFile); }
+
+void Journal::readColumnWidths(const QString &iniFile)
+{
+    for (int c = 0; c < FaultTable::kColumns; ++c) {
+        const int width = m_app.prefs().UserPrefs_ReadInteger(iniFile, QStringLiteral("TblFaults"),
+                                                              QStringLiteral("Col%1").arg(c), m_tblFaults.columnWidths()[c]);
+        m_tblFaults.setColumnWidth(c, width);
+    }
+}
+
+void Journal::writeColumnWidths(const QString &iniFile)
+{
+    for (int c = 0; c < FaultTable::kColumns; ++c)
+        m_app.prefs().UserPrefs_WriteInteger(iniFile, QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c),
+                                             m_tblFaults.columnWidths()[c]);
+}

@@ -1,11 +1,16 @@
 #pragma once
 // The event journal: every subsystem reports through the Log_Add operations. Each call becomes one
-// coloured line of today's journal; fault kinds also go to the fault journal. UI thread.
+// coloured line of today's journal, written at once to today's day file; fault kinds also go to the
+// fault journal and its table, fault starts and ends to the mail alerts. Owns the day-file life
+// (creation, reopening, midnight change, normal-exit save). UI thread.
 
 #include "app/DateTime.h"
-#include "app/MainViewState.h"
+#include "journal/DayFile.h"
+#include "journal/FaultTable.h"
+#include "journal/LogLineFormat.h"
+#include "journal/LogView.h"
+#include "journal/LogWindowState.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,24 +18,7 @@
 
 class KorvanelApp;
 
-enum TLogLineType : quint8 {
-    lltNone = 0,
-    lltInfo = 1,
-    lltEvent = 2,
-    lltDebug = 3,
-    lltError = 4,
-    lltOK = 5,
-    lltFaultStart = 6,
-    lltFaultEnd = 7,
-    lltWarning = 8,
-    lltSysError = 9,
-};
-
-struct JournalLine {
-    QString text;
-    Rgb color = Colors::Black;
-    bool operator==(const JournalLine &) const = default;
-};
+using JournalLine = RichLine;
 
 class Journal : public QObject {
     Q_OBJECT
@@ -48,28 +36,58 @@ public:
     void Log_AddFaultStart(TDateTime DTStart, const QString &s);
     void Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s);
     void Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
+    void Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+                       const QString &s);
+    void Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
 
-    static QString Log_GetLineTypeName(quint8 type);
-    static Rgb Log_GetLineTypeColor(quint8 type);
-    static QString Log_ComposeLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type,
-                                   const QString &s);
-
+    // Day files.
+    QString LogApp_GetPathName() const;
+    QString LogApp_SetDayFile();
+    void LogApp_Load(const QString &sFile, bool bOpenApp);
     void LogApp_Save(const QString &sFile, bool bCloseApp);
+    void LogApp_Backup();
+    void LogApp_LoadFromFile(const QString &sFile);
+    void LogApp_SaveToFile(const QString &sFile);
+    void LogErr_SaveToFile(const QString &sFile);
+    void Log_LoadRichText(LogView &view, const QString &sFile);
+    bool Log_SaveRichText(LogView &view, const QString &sFile);
+    // The journal window's creation: today's file, its reopening lines, the day view.
+    void createForWindow();
+
     void Log_ClearText();
     void Log_ClearTable();
+    QString LogTbl_GetExcelPathName() const;
+    void LogTbl_SaveAsExcel(const QString &sFile);
+    // The table's column widths in section "TblFaults" (a missing key keeps the width).
+    void readColumnWidths(const QString &iniFile);
+    void writeColumnWidths(const QString &iniFile);
 
-    const QList<JournalLine> &liveLines() const { return m_live; }
-    const QList<JournalLine> &faultLines() const { return m_faults; }
+    LogView &reLog() { return m_reLog; }
+    LogView &reLogViewer() { return m_reLogViewer; }
+    LogView &reFaults() { return m_reFaults; }
+    FaultTable &tblFaults() { return m_tblFaults; }
+    LogWindowState &window() { return m_window; }
+    const QList<RichLine> &liveLines() const { return m_reLog.lines(); }
+    const QList<RichLine> &faultLines() const { return m_reFaults.lines(); }
+    KorvanelApp &app() const { return m_app; }
+
     QString LogAppFileName;
+    QString LogViewFileName;
+    bool LogAppBackupDone = false;
 
     // Set by the mail alerts: called for lines that open or close a fault.
     std::function<void(TDateTime, TDateTime, TDateTime, TLogLineType, const QString &)> Log_SendMailAlert;
 
-signals:
-    void lineAdded(const JournalLine &line, bool toFaults);
+    static QString hyphens() { return QString(44, QLatin1Char('-')); }
 
 private:
+    bool reopenDayFile(const QString &sFile, const QString &when);
+
     KorvanelApp &m_app;
-    QList<JournalLine> m_live;
-    QList<JournalLine> m_faults;
+    LogView m_reLog;
+    LogView m_reLogViewer;
+    LogView m_reFaults;
+    FaultTable m_tblFaults;
+    LogWindowState m_window;
+    DayFile m_dayFile;
 };

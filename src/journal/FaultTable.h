@@ -1,0 +1,50 @@
+#pragma once
+// The fault table: one row per fault-journal line (time of the report, type, time of the event,
+// duration, text) under a fixed header row and above one empty row; its font size, row height and
+// column widths; its export as an .xls workbook. The window's grid only renders it. UI thread.
+
+#include "app/DateTime.h"
+#include "journal/LogLineFormat.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class FaultTable : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = 5;
+    static const QStringList &headers();
+    static const QList<int> &designWidths();
+
+    FaultTable();
+
+    // All rows: the header first, the empty row last.
+    const QList<QStringList> &rows() const { return m_rows; }
+    quint32 rowColor(int row) const;
+    bool rowBold(int row) const { return row == 0; }
+
+    void Log_ClearTable();
+    void Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
+    bool LogTbl_SaveAsExcel(const QString &sFile) const;
+
+    int fontSize() const { return m_fontSize; }
+    int rowHeight() const { return m_fontSize + 12; }
+    void setFontSize(int points);
+    const QList<int> &columnWidths() const { return m_widths; }
+    void setColumnWidth(int column, int width);
+
+    // "DD/MM/YYYY - HH:NN:SS", the table's date pattern.
+    static QString stamp(TDateTime dt);
+
+signals:
+    void rowsReset();
+    void rowAdded(int row);      // `row` was filled; a new empty row follows it
+    void lookChanged();          // font size, row height or column widths
+
+private:
+    QList<QStringList> m_rows;
+    QList<int> m_widths;
+    int m_fontSize = 7;
+};

@@ -1,0 +1,70 @@
+#include "journal/LogLineFormat.h"
+
+#include <cmath>
+
+QString LogLineFormat::Log_GetLineTypeName(quint8 type)
+{
+    switch (type) {
+    case lltInfo: return QStringLiteral("Info");
+    case lltEvent:
+    case lltOK: return QStringLiteral("-");
+    case lltDebug: return QStringLiteral("Debug");
+    case lltError: return QStringLiteral("Erreur");
+    case lltFaultStart: return QStringLiteral("Début Défaut");
+    case lltFaultEnd: return QStringLiteral("Fin Défaut");
+    case lltWarning: return QStringLiteral("Avertissement");
+    case lltSysError: return QStringLiteral("Erreur Système");
+    default: return QString();
+    }
+}
+
+quint32 LogLineFormat::Log_GetLineTypeColor(quint8 type)
+{
+    switch (type) {
+    case lltError:
+    case lltFaultStart:
+    case lltSysError: return 0xFF0000;   // red
+    case lltFaultEnd: return 0x008000;   // green
+    case lltWarning: return 0x800000;    // maroon
+    default: return 0x000000;
+    }
+}
+
+TLogLineType LogLineFormat::Log_GetLineTypeFromName(const QString &name)
+{
+    static const TLogLineType kOrder[] = {lltNone, lltInfo, lltEvent, lltOK, lltDebug,
+                                          lltWarning, lltFaultStart, lltFaultEnd, lltError, lltSysError};
+    for (TLogLineType type : kOrder) {
+        if (Log_GetLineTypeName(type) == name)
+            return type;
+    }
+    return lltInfo;
+}
+
+bool LogLineFormat::isFaultKind(quint8 type)
+{
+    return type == lltError || type == lltFaultStart || type == lltFaultEnd || type == lltWarning
+        || type == lltSysError;
+}
+
+QString LogLineFormat::durationText(TDateTime from, TDateTime to)
+{
+    const double span = to - from;
+    qint64 seconds = std::llround((span - std::floor(span)) * 86400.0) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString LogLineFormat::Log_ComposeLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type,
+                                       const QString &s)
+{
+    if (type == lltNone || type == lltInfo || type > lltSysError)
+        return s;
+    const QString stamp = DateTime_JournalStamp(DateTime_ToQt(now));
+    QString line = QStringLiteral("%1 : [%2] %3").arg(stamp, Log_GetLineTypeName(type), s);
+    if (type == lltFaultEnd)
+        line += QStringLiteral(", Durée = ") + durationText(DTStart, DTEnd);
+    return line;
+}

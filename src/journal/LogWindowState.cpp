@@ -1,0 +1,153 @@
+#include "journal/LogWindowState.h"
+
+#include "app/KorvanelApp.h"
+#include "journal/Journal.h"
+
+#include <QFileInfo>
+
+const QString LogWindowState::kFaultsHiddenText =
+    QStringLiteral("Journal des défauts caché en mode visualisation d'un Log d'une autre journée ");
+const QString LogWindowState::kRtfFilter = QStringLiteral("Journal Evenements (*.rtf)|*.rtf");
+const QString LogWindowState::kXlsFilter = QStringLiteral("Tableau Evenements (*.xls)|*.xls");
+
+namespace {
+QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+}
+
+void LogWindowState::update(const LogWindowView &next)
+{
+    if (next == m_view)
+        return;
+    m_view = next;
+    emit changed();
+}
+
+void LogWindowState::setCaption(const QString &caption)
+{
+    LogWindowView next = m_view;
+    next.caption = caption;
+    update(next);
+}
+
+void LogWindowState::setPnlLogHeight(int height)
+{
+    LogWindowView next = m_view;
+    next.pnlLogHeight = height;
+    update(next);
+}
+
+QString LogWindowState::dayCaption() const
+{
+    return QStringLiteral("Journal général des évenements et des défauts - [%1]")
+        .arg(fileNameOf(m_journal.LogAppFileName));
+}
+
+void LogWindowState::setSaveCaptionFrom(const QString &caption, const QString &file)
+{
+    LogWindowView next = m_view;
+    next.caption = caption;
+    next.saveCaption = QStringLiteral("Sauver (%1)").arg(fileNameOf(file));
+    update(next);
+}
+
+void LogWindowState::ActLogViewDayLog()
+{
+    LogWindowView next = m_view;
+    next.dayView = true;
+    update(next);
+    setSaveCaptionFrom(dayCaption(), m_journal.LogAppFileName);
+}
+
+void LogWindowState::ActLogViewOpenedLog()
+{
+    if (!fileExists(m_journal.LogViewFileName))
+        ActLogOpen();   // loads the file and switches to it when the operator picks one
+    if (!fileExists(m_journal.LogViewFileName)) {
+        setSaveCaptionFrom(dayCaption(), m_journal.LogAppFileName);
+        return;
+    }
+    LogWindowView next = m_view;
+    next.dayView = false;
+    update(next);
+    setSaveCaptionFrom(QStringLiteral("Visualisation Journal - [%1]").arg(fileNameOf(m_journal.LogViewFileName)),
+                       m_journal.LogViewFileName);
+}
+
+void LogWindowState::LogView_LoadFromFile(const QString &sFile)
+{
+    m_journal.Log_LoadRichText(m_journal.reLogViewer(), sFile);
+    m_journal.LogViewFileName = sFile;
+    if (m_view.dayView)
+        ActLogViewOpenedLog();
+}
+
+void LogWindowState::LogView_SaveToFile(const QString &sFile)
+{
+    m_journal.Log_SaveRichText(m_journal.reLogViewer(), sFile);
+    m_journal.LogViewFileName = sFile;
+}
+
+void LogWindowState::ActLogOpen()
+{
+    const QString dir = QFileInfo(m_journal.LogAppFileName).absolutePath();
+    const QString file = m_journal.app().dialogs().openFile(kRtfFilter, QStringLiteral("rtf"), dir);
+    if (!file.isEmpty())
+        LogView_LoadFromFile(file);
+}
+
+void LogWindowState::ActLogSave()
+{
+    if (m_view.dayView && fileExists(m_journal.LogAppFileName))
+        m_journal.LogApp_SaveToFile(m_journal.LogAppFileName);
+    else if (!m_view.dayView && fileExists(m_journal.LogViewFileName))
+        LogView_SaveToFile(m_journal.LogViewFileName);
+    else
+        ActLogSaveAs();
+}
+
+void LogWindowState::ActLogSaveAs()
+{
+    const QString start = m_view.dayView ? m_journal.LogAppFileName : m_journal.LogViewFileName;
+    const QString file = m_journal.app().dialogs().openFile(kRtfFilter, QStringLiteral("rtf"), start);
+    if (file.isEmpty())
+        return;
+    if (m_view.dayView)
+        m_journal.LogApp_SaveToFile(file);
+    else
+        LogView_SaveToFile(file);
+}
+
+void LogWindowState::ActLogEventClear()
+{
+    m_journal.reLog().clear();
+}
+
+void LogWindowState::ActLogFaultsClear()
+{
+    m_journal.Log_ClearText();
+    m_journal.Log_ClearTable();
+}
+
+void LogWindowState::ActTblFaultsSaveAsExcel()
+{
+    const QString file = m_journal.app().dialogs().saveFile(kXlsFilter, QStringLiteral("xls"),
+                                                            m_journal.LogTbl_GetExcelPathName());
+    if (!file.isEmpty())
+        m_journal.LogTbl_SaveAsExcel(file);
+}
+
+void LogWindowState::rbFaultsTextClick(bool table)
+{
+    m_journal.app().UserPrefs.LogFaultsViewTable = table;
+    LogWindowView next = m_view;
+    next.faultsTable = table;
+    update(next);
+}
+
+void LogWindowState::applyPrefs()
+{
+    const TUserPrefs &prefs = m_journal.app().UserPrefs;
+    m_journal.tblFaults().setFontSize(prefs.LogFaultsFontSize);
+    rbFaultsTextClick(prefs.LogFaultsViewTable);
+}

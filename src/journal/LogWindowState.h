@@ -1,0 +1,64 @@
+#pragma once
+// What the journal window shows beyond its texts (caption, which view, which fault pane, the save
+// action's caption, the upper pane's height) and the operations behind its actions: view switching,
+// open, save, save as, clearing, the .xls export and the "Texte"/"Tableau" selector. The window
+// renders `view()` on `changed` and calls these operations. UI thread.
+
+#include <QObject>
+#include <QString>
+
+class Journal;
+
+struct LogWindowView {
+    QString caption = QStringLiteral("Journal général des évenements et des défauts");
+    QString saveCaption = QStringLiteral("Sauver");
+    bool dayView = true;          // ActLogViewDayLog checked (else ActLogViewOpenedLog)
+    bool faultsTable = false;     // "Tableau" checked (else "Texte")
+    int pnlLogHeight = 150;
+    bool operator==(const LogWindowView &) const = default;
+
+    bool faultsTextVisible() const { return dayView && !faultsTable; }
+    bool faultsTableVisible() const { return dayView && faultsTable; }
+    bool faultsHiddenLabelVisible() const { return !dayView; }
+};
+
+class LogWindowState : public QObject {
+    Q_OBJECT
+
+public:
+    static const QString kFaultsHiddenText;
+    static const QString kRtfFilter;
+    static const QString kXlsFilter;
+
+    explicit LogWindowState(Journal &journal) : m_journal(journal) {}
+    const LogWindowView &view() const { return m_view; }
+
+    void setCaption(const QString &caption);
+    void setPnlLogHeight(int height);
+    QString dayCaption() const;
+
+    void ActLogViewDayLog();
+    void ActLogViewOpenedLog();
+    void LogView_LoadFromFile(const QString &sFile);
+    void LogView_SaveToFile(const QString &sFile);
+    void ActLogOpen();
+    void ActLogSave();
+    void ActLogSaveAs();
+    void ActLogEventClear();
+    void ActLogFaultsClear();
+    void ActTblFaultsSaveAsExcel();
+    // Checks "Tableau" (true) or "Texte" (false) and keeps LogFaultsViewTable in step.
+    void rbFaultsTextClick(bool table);
+    // After the settings are loaded or the options confirmed: font size, row height, selector.
+    void applyPrefs();
+
+signals:
+    void changed();
+
+private:
+    void update(const LogWindowView &next);
+    void setSaveCaptionFrom(const QString &caption, const QString &file);
+
+    Journal &m_journal;
+    LogWindowView m_view;
+};

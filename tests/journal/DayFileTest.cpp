@@ -1,0 +1,202 @@
+// Day files: creation, reopening, the file of another month, the midnight change (also on the same
+// day's file), the normal-exit save, and every line on disk as soon as it is journaled.
+#include "JournalTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+const QString kHyphens(44, QLatin1Char('-'));
+
+QString dayFileName(const QDate &d)
+{
+    return d.toString(QStringLiteral("'Log_'dd-MM-yyyy'.rtf'"));
+}
+
+// The event text of a line, without its time stamp.
+QStringList eventsOf(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines) {
+        const qsizetype at = l.indexOf(QStringLiteral(" : ["));
+        out << (at < 0 ? l : l.mid(at + 3));
+    }
+    return out;
+}
+}
+
+// Catches a first start that leaves no file, or a file without its three opening lines.
+TEST(DayFile, FirstStartCreatesTheFileAtOnce)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 15));
+    f.journal().createForWindow();
+    const QString path = f.journal().LogAppFileName;
+    EXPECT_EQ(path, f.home() + QStringLiteral("Log/") + dayFileName(QDate::currentDate()));
+    EXPECT_EQ(eventsOf(fileTexts(path)),
+              QStringList({kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens}));
+    EXPECT_EQ(f.journal().window().view().caption,
+              QStringLiteral("Journal général des évenements et des défauts - [%1]").arg(dayFileName(QDate::currentDate())));
+    EXPECT_EQ(f.journal().window().view().pnlLogHeight, 150);
+}
+
+// Catches a second start that loses the morning's lines or forgets the reopening lines, and an
+// exit that does not close the file.
+TEST(DayFile, SecondStartReopensAndExitCloses)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 15));
+    f.journal().createForWindow();
+    f.journal().Log_AddWarning(QStringLiteral("avant l'arrêt"));
+    f.journal().LogApp_Save(f.journal().LogAppFileName, true);
+    f.restartJournal();
+    f.clock.set(realMonthTime(10, 0));
+    f.journal().createForWindow();
+    const QStringList expected = {kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens,
+                                  QStringLiteral("[Avertissement] avant l'arrêt"),
+                                  kHyphens, QStringLiteral("[-] Fermeture fichier (arrêt normal application)."), kHyphens,
+                                  kHyphens, QStringLiteral("[-] Réouverture fichier (lancement application)."), kHyphens};
+    EXPECT_EQ(eventsOf(f.journalTexts()), expected);
+    EXPECT_EQ(eventsOf(fileTexts(f.journal().LogAppFileName)), expected);
+    EXPECT_EQ(f.journal().liveLines()[3].color, 0x800000u);
+}
+
+// Catches a restored file of another month being extended instead of replaced.
+TEST(DayFile, FileOfAnotherMonthIsReplaced)
+{
+    JournalFixture f;
+    const QDate today = QDate::currentDate();
+    const QDate other = QDate(today.year(), today.month() % 12 + 1, 10);
+    QDir().mkpath(f.home() + QStringLiteral("Log"));
+    const QString path = f.home() + QStringLiteral("Log/") + dayFileName(other);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("{\\rtf1 ancienne ligne\\par}");
+    old.close();
+    f.clock.set(QDateTime(other, QTime(8, 0)));
+    f.journal().createForWindow();
+    EXPECT_EQ(eventsOf(fileTexts(path)),
+              QStringList({kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens}));
+}
+
+// Catches a midnight change that loses the end of the old day, does not start the new file, or
+// clears the fault journal.
+TEST(DayFile, MidnightMovesToTheNextDaysFile)
+{
+    JournalFixture f;
+    const QDate today = QDate::currentDate();
+    f.clock.set(realMonthTime(23, 59, 59));
+    f.journal().createForWindow();
+    f.journal().Log_AddError(QStringLiteral("tard"));
+    const QString oldFile = f.journal().LogAppFileName;
+    f.clock.set(QDateTime(today.addDays(1), QTime(0, 0, 1)));
+    f.journal().LogApp_Backup();
+    EXPECT_TRUE(f.journal().LogAppBackupDone);
+    const QStringList oldLines = eventsOf(fileTexts(oldFile));
+    EXPECT_EQ(oldLines.mid(oldLines.size() - 3),
+              QStringList({kHyphens, QStringLiteral("[-] Sauvegarde fichier (minuit)."), kHyphens}));
+    EXPECT_TRUE(oldLines.contains(QStringLiteral("[Erreur] tard")));
+    EXPECT_EQ(f.journal().LogAppFileName, f.home() + QStringLiteral("Log/") + dayFileName(today.addDays(1)));
+    EXPECT_EQ(eventsOf(fileTexts(f.journal().LogAppFileName)),
+              QStringList({kHyphens, QStringLiteral("[-] Création fichier (minuit)."), kHyphens}));
+    EXPECT_EQ(textsOf(f.journal().faultLines()).size(), 1);
+}
+
+// Catches a midnight change on the file of the same day (a start between 00:00 and 00:59) that
+// truncates the file instead of reopening it.
+TEST(DayFile, MidnightChangeOnTheSameDaysFile)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(0, 20));
+    f.journal().createForWindow();
+    f.clock.set(realMonthTime(0, 20, 5));
+    f.journal().LogApp_Backup();
+    const QStringList expected = {kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens,
+                                  kHyphens, QStringLiteral("[-] Sauvegarde fichier (minuit)."), kHyphens,
+                                  kHyphens, QStringLiteral("[-] Réouverture fichier (minuit)."), kHyphens};
+    EXPECT_EQ(eventsOf(fileTexts(f.journal().LogAppFileName)), expected);
+    EXPECT_EQ(eventsOf(f.journalTexts()), expected);
+}
+
+// Catches lines kept only in memory, and an append that rewrites the file (cost growing with it):
+// each line is on disk at once and writes only its own paragraph.
+TEST(DayFile, EveryLineReachesTheFileInPlace)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 0));
+    f.journal().createForWindow();
+    const QString path = f.journal().LogAppFileName;
+    for (int i = 0; i < 200; ++i) {
+        const qint64 before = QFileInfo(path).size();
+        f.journal().Log_AddEvent(QStringLiteral("ligne %1 é").arg(i));
+        const qint64 grown = QFileInfo(path).size() - before;
+        ASSERT_GT(grown, 0);
+        ASSERT_LT(grown, 80) << "line " << i;
+    }
+    const QStringList onDisk = fileTexts(path);
+    EXPECT_EQ(onDisk, f.journalTexts());
+}
+
+// Catches an append into a file someone else rewrote (corrupting it): the file is rewritten whole.
+TEST(DayFile, ForeignFileIsRewrittenWhole)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 0));
+    f.journal().createForWindow();
+    const QString path = f.journal().LogAppFileName;
+    QFile foreign(path);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("{\\rtf1\\ansi autre programme\\par}\n\n");
+    foreign.close();
+    f.journal().Log_AddEvent(QStringLiteral("suite"));
+    EXPECT_EQ(fileTexts(path), f.journalTexts());
+}
+
+// Child of the kill test: journals lines, says where, then blocks until killed.
+TEST(DayFile, KillChild)
+{
+    if (qEnvironmentVariable("KORVANEL_JOURNAL_KILL_CHILD") != QStringLiteral("1"))
+        GTEST_SKIP() << "run by DayFile.KillLosesNoJournaledLine";
+    JournalFixture f;
+    f.dir.setAutoRemove(false);
+    f.clock.set(realMonthTime(11, 0));
+    f.journal().createForWindow();
+    for (int i = 0; i < 50; ++i)
+        f.journal().Log_AddEvent(QStringLiteral("avant coupure %1").arg(i));
+    std::printf("%s\n", qPrintable(f.journal().LogAppFileName));
+    std::fflush(stdout);
+    std::getchar();
+}
+
+// Catches journal lines lost when the program is killed: kill -9 after the lines were journaled
+// leaves every one of them in today's file.
+TEST(DayFile, KillLosesNoJournaledLine)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANEL_JOURNAL_KILL_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DayFile.KillChild")});
+    ASSERT_TRUE(child.waitForStarted());
+    QString path;
+    while (path.isEmpty() && child.waitForReadyRead(30000)) {
+        while (child.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(child.readLine()).trimmed();
+            if (line.endsWith(QStringLiteral(".rtf")))
+                path = line;
+        }
+    }
+    ASSERT_FALSE(path.isEmpty());
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    const QStringList lines = fileTexts(path);
+    QDir(QFileInfo(path).absolutePath() + QStringLiteral("/..")).removeRecursively();
+    ASSERT_EQ(lines.size(), 53);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[-] avant coupure 49")));
+}
