@@ -10,6 +10,7 @@
 #include "app/SignalCloseRequest.h"
 #include "app/frmMain.h"
 #include "recording/engine/EngineFactory.h"
+#include "storage/MountInfoVolumeTable.h"
 
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -27,7 +28,8 @@ int main(int argc, char **argv)
     EventLoopWaiter waiter(clock);
     GuiDialogs dialogs;
     GuiShell shell;
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory()};
+    MountInfoVolumeTable volumes;
+    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
     KorvanelApp app(home.folder, home.otherArguments, seams);
     if (!home.explicitHome)
         app.DataFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/");

@@ -1,11 +1,20 @@
 #include "prefs/UserPrefsStore.h"
 
 #include "app/KorvanelApp.h"
+#include "journal/DebugTrace.h"
 #include "journal/Journal.h"
 #include "prefs/IniFile.h"
+#include "prefs/UserPrefsKeys.h"
+#include "recording/Multimedia.h"
+#include "scheduling/Programmes.h"
+#include "storage/DiskSpace.h"
+#include "storage/DriveLimits.h"
+#include "storage/VolumeTable.h"
+
+#include <QFileInfo>
 
 namespace {
-const QString kSystem = QStringLiteral("System");
+const QString &kSystem = UserPrefsKeys::System;
 }
 
 bool UserPrefsStore::UserPrefs_IniWriteTest(const QString &sFile)
@@ -95,19 +104,15 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
     ini.save();
 }
 
-// The settings table arrives with the preferences work; until then the defaults apply and only
-// the keys start-up and shutdown depend on are read.
 void UserPrefsStore::UserPrefs_Load(const QString &sFile)
 {
-    IniFile ini(sFile);
-    TUserPrefs &p = m_app.UserPrefs;
-    p.sAppCloseForbiden = ini.readBool(kSystem, QStringLiteral("sAppCloseForbiden"), false);
-    p.AppStartDoWriteTest = ini.readBool(kSystem, QStringLiteral("AppStartDoWriteTest"), true);
-    p.AppStartDoStartRec = ini.readBool(kSystem, QStringLiteral("AppStartDoStartRec"), false);
-    p.AppDebug = ini.readBool(kSystem, QStringLiteral("AppDebug"), false);
-    p.LogInsertEventsToLogTable = ini.readBool(kSystem, QStringLiteral("LogInsertEventsToLogTable"), true);
+    {
+        const IniFile ini(sFile);
+        UserPrefsKeys::loadAll(ini, m_app);
+        loadDriveLimits(ini);
+    }
     UserPrefs_Apply();
-    m_app.ConfigFileName = sFile;
+    Korvanel_SetFileOpened(sFile);
 }
 
 void UserPrefsStore::UserPrefs_Save(const QString &sFile)
@@ -115,18 +120,89 @@ void UserPrefsStore::UserPrefs_Save(const QString &sFile)
     if (!m_app.UserPrefs.IniWritable)
         return;
     IniFile ini(sFile);
-    ini.writeBool(kSystem, QStringLiteral("FirstUse"), false);
-    const TUserPrefs &p = m_app.UserPrefs;
-    ini.writeBool(kSystem, QStringLiteral("sAppCloseForbiden"), p.sAppCloseForbiden);
-    ini.writeBool(kSystem, QStringLiteral("AppStartDoWriteTest"), p.AppStartDoWriteTest);
-    ini.writeBool(kSystem, QStringLiteral("AppStartDoStartRec"), p.AppStartDoStartRec);
-    ini.writeBool(kSystem, QStringLiteral("AppDebug"), p.AppDebug);
-    ini.save();
+    UserPrefsKeys::saveAll(ini, m_app);
+    saveDriveLimits(ini);
+    if (!ini.save())
+        m_app.debug().Debug_WriteLn(QStringLiteral("UserPrefs_Save : Err!"));
+    Korvanel_SetFileOpened(sFile);
+}
+
+// Drives ready now get their stored limit (default: on, 100 MiB); the others have none (off, 0).
+void UserPrefsStore::loadDriveLimits(const IniFile &ini)
+{
+    m_app.DriveLowLimits.clear();
+    for (const Volume &v : m_app.volumes().volumes()) {
+        if (!v.ready)
+            continue;
+        TDriveLowLimit &limit = m_app.DriveLowLimits[v.mountPoint];
+        limit.LowLimit = ini.readBool(kSystem, UserPrefsKeys::driveLowLimitKey(v.mountPoint), true);
+        limit.LowLimitValue = ini.readInteger(kSystem, UserPrefsKeys::driveLowLimitValueKey(v.mountPoint), 100);
+    }
+}
+
+// Only drives ready now and known to the table are written: the keys of a drive that is absent, or
+// that appeared after the settings were loaded and was never given a limit, stay as they are.
+void UserPrefsStore::saveDriveLimits(IniFile &ini)
+{
+    for (const Volume &v : m_app.volumes().volumes()) {
+        const auto entry = m_app.DriveLowLimits.constFind(v.mountPoint);
+        if (!v.ready || entry == m_app.DriveLowLimits.cend())
+            continue;
+        ini.writeBool(kSystem, UserPrefsKeys::driveLowLimitKey(v.mountPoint), entry->LowLimit);
+        ini.writeInteger(kSystem, UserPrefsKeys::driveLowLimitValueKey(v.mountPoint), int(entry->LowLimitValue));
+    }
+}
+
+void UserPrefsStore::Korvanel_SetFileOpened(const QString &sFile)
+{
     m_app.ConfigFileName = sFile;
 }
 
+// Pushes the loaded settings into the recorder, the panel and the windows.
 void UserPrefsStore::UserPrefs_Apply()
 {
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
+    applyCpuUsageAction();
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        TKorvanel &k = m_app.Korvanels[idx];
+        m_app.Korvanel_SetName(idx, k.Name);
+        m_app.programmes().AdvProg_Load(k.ProgListAdvanced, idx, false);
+        // One fixed panel: showing it and placing the panels change nothing here.
         m_app.App_GuiRefresh_Korvanel(idx);
+        if (!QFileInfo(k.OutputDir).isDir())
+            k.OutputDir = m_app.AudioPath;
+        DriveLimits limits(m_app.DriveLowLimits, m_app.volumes());
+        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
+        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
+        m_app.diskSpace().App_GuiRefresh_DiskSpace(idx, k.OutputDir);
+        applyAudioInput(idx);
+        m_app.multimedia().Korvanel_RestoreOutputChoice(idx);
+    }
+    applyFaultTableLook();
+}
+
+// The stored device, then the stored line when the device offers it, else its first line.
+void UserPrefsStore::applyAudioInput(int idx)
+{
+    const QString line = m_app.Korvanels[idx].InputDeviceLine;
+    m_app.multimedia().Korvanel_SetAudioDevice(idx, m_app.Korvanels[idx].InputDevice);
+    const QStringList lines = m_app.view().get().recorder.lines;
+    const int i = int(lines.indexOf(line));
+    if (i >= 0)
+        m_app.multimedia().Korvanel_SetAudioDeviceLine(idx, i, line);
+    else if (!lines.isEmpty())
+        m_app.multimedia().Korvanel_SetAudioDeviceLine(idx, 0, line);
+}
+
+// The CPU gauge's action takes the stored state; the gauge's look follows it.
+void UserPrefsStore::applyCpuUsageAction()
+{
+    // Wired by the CPU supervision: ActAppShowCpuUsage.Checked := UserPrefs.AppShowCpuUsage, then
+    // ActAppShowCpuUsageExecute without a sender.
+}
+
+// The journal window's fault table takes the stored font size and view.
+void UserPrefsStore::applyFaultTableLook()
+{
+    // Wired by the journal window: font size LogFaultsFontSize, row height LogFaultsFontSize + 12,
+    // "rbFaultsTable" checked when LogFaultsViewTable, "rbFaultsText" otherwise.
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class IniFile;
 class KorvanelApp;
 
 struct WindowPlacement {
@@ -33,8 +34,17 @@ public:
     void UserPrefs_Save(const QString &sFile);
     void UserPrefs_Apply();
 
+    // "Sauver" and "Ouvrir" remember the configuration file last loaded or saved.
+    void Korvanel_SetFileOpened(const QString &sFile);
+
     static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
 
 private:
+    void loadDriveLimits(const IniFile &ini);
+    void saveDriveLimits(IniFile &ini);
+    void applyAudioInput(int idx);
+    void applyCpuUsageAction();
+    void applyFaultTableLook();
+
     KorvanelApp &m_app;
 };

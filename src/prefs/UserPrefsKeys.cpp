@@ -1,0 +1,237 @@
+#include "prefs/UserPrefsKeys.h"
+
+#include "app/KorvanelApp.h"
+#include "prefs/IniFile.h"
+
+#include <functional>
+#include <vector>
+
+const QString UserPrefsKeys::System = QStringLiteral("System");
+const QString UserPrefsKeys::Files = QStringLiteral("Files");
+
+namespace {
+enum class Sect { System, Files, Rec };
+
+// What one key reads into and writes from: the application and the recorder of the pass.
+struct Target {
+    KorvanelApp &app;
+    TKorvanel &k;
+};
+
+using Reader = std::function<void(const IniFile &, const QString &section, const QString &key, Target &)>;
+using Writer = std::function<void(IniFile &, const QString &section, const QString &key, Target &)>;
+
+struct Entry {
+    Sect sect;
+    QString key;
+    Reader read;
+    Writer write;
+};
+
+template <typename T>
+using Field = T &(*)(Target &);
+
+Entry boolKey(Sect s, const char *key, bool def, Field<bool> f)
+{
+    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readBool(sec, k, def); },
+            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeBool(sec, k, f(t)); }};
+}
+
+// Integers kept in an Integer, a Word or a Byte are stored as read (truncated to the field's width).
+template <typename T>
+Entry intKey(Sect s, const char *key, int def, Field<T> f)
+{
+    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = T(ini.readInteger(sec, k, def)); },
+            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeInteger(sec, k, int(f(t))); }};
+}
+
+Entry realKey(Sect s, const char *key, double def, Field<double> f)
+{
+    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readFloat(sec, k, def); },
+            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeFloat(sec, k, f(t)); }};
+}
+
+Entry stringKey(Sect s, const char *key, const QString &def, Field<QString> f)
+{
+    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readString(sec, k, def); },
+            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeString(sec, k, f(t)); }};
+}
+
+Entry maskKey(int row)
+{
+    return {Sect::Rec, UserPrefsKeys::maskKey(row),
+            [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) {
+                t.k.ProgList[row] = UserPrefsKeys::maskFromText(ini.readString(sec, k, QString(24, QChar('1'))));
+            },
+            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) {
+                ini.writeString(sec, k, UserPrefsKeys::maskToText(t.k.ProgList[row]));
+            }};
+}
+
+// The destination folder's default is the audio folder of the moment.
+Entry dirDestKey()
+{
+    return {Sect::Rec, "DirDest",
+            [](const IniFile &ini, const QString &sec, const QString &k, Target &t) { t.k.OutputDir = ini.readString(sec, k, t.app.AudioPath); },
+            [](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeString(sec, k, t.k.OutputDir); }};
+}
+
+#define PREF(field) [](Target &t) -> auto & { return t.app.UserPrefs.field; }
+#define REC(field) [](Target &t) -> auto & { return t.k.field; }
+
+// Row 1 of the table, read before the recorders.
+const std::vector<Entry> &headKeys()
+{
+    static const std::vector<Entry> keys{boolKey(Sect::System, "AppShowCpuUsage", true, PREF(AppShowCpuUsage))};
+    return keys;
+}
+
+// Rows 2 ... 38, read once per recorder (some are global settings that sit in the recorder's pass).
+const std::vector<Entry> &recorderKeys()
+{
+    static const std::vector<Entry> keys = [] {
+        std::vector<Entry> v{
+            stringKey(Sect::Rec, "Name", QStringLiteral("Rec"), REC(Name)),
+            dirDestKey(),
+            intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays)),
+            boolKey(Sect::Files, "AudioFileRename", true, PREF(AudioFileRename)),
+            boolKey(Sect::Files, "AudioFileAutoSplit", true, PREF(AudioFileAutoSplit)),
+            boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false, PREF(RefreshAudioPlayerGridOnRecStop)),
+            boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
+            boolKey(Sect::Rec, "Active", false, REC(Active)),
+            stringKey(Sect::Rec, "AudioInputDevice", QString(), REC(InputDevice)),
+            stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),
+            boolKey(Sect::Rec, "Stereo", true, REC(Stereo)),
+            intKey<int>(Sect::Rec, "OutputFormat", 1, REC(OutputFormatIdx)),
+            stringKey(Sect::Rec, "OutputParams", QString(), REC(OutputParamsStr)),
+            intKey<quint16>(Sect::Rec, "ProgType", 0, REC(ProgType)),
+        };
+        for (int row = 0; row < 8; ++row)
+            v.push_back(maskKey(row));
+        const std::vector<Entry> rest{
+            boolKey(Sect::Rec, "FaultDetectSilenceActive", false, REC(Faults.DetectSilence.Active)),
+            boolKey(Sect::Rec, "FaultDetectSilenceLinkLeftRight", true, REC(Faults.DetectSilence.LinkLeftRight)),
+            boolKey(Sect::Rec, "FaultDetectSilenceAlwaysAnalyse", false, REC(Faults.DetectSilence.AlwaysAnalyse)),
+            realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, REC(Faults.DetectSilence.ThresLeft)),
+            realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, REC(Faults.DetectSilence.ThresRight)),
+            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, REC(Faults.DetectSilence.MaxDurationLeft)),
+            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationRight", 30, REC(Faults.DetectSilence.MaxDurationRight)),
+            boolKey(Sect::Rec, "ComNetMailsActive", false, REC(ComNet.Mails.Active)),
+            boolKey(Sect::Rec, "ComNetMailsCountLimit", true, REC(ComNet.Mails.CountLimit)),
+            intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue)),
+            stringKey(Sect::Rec, "ComNetMailsSMTPHost", QString(), REC(ComNet.Mails.SMTPHost)),
+            stringKey(Sect::Rec, "ComNetMailsSMTPUsername", QStringLiteral("Username"), REC(ComNet.Mails.SMTPUsername)),
+            stringKey(Sect::Rec, "ComNetMailsSMTPPassword", QStringLiteral("Tirelune"), REC(ComNet.Mails.SMTPPassword)),
+            stringKey(Sect::Rec, "ComNetMailsMsgFromAddress", QString(), REC(ComNet.Mails.MsgFromAddress)),
+            stringKey(Sect::Rec, "ComNetMailsMsgToAddresses", QString(), REC(ComNet.Mails.MsgToAddresses)),
+            stringKey(Sect::Rec, "ComNetMailsMsgSubject", QStringLiteral("Korvanel - Info incident "), REC(ComNet.Mails.MsgSubject)),
+            boolKey(Sect::System, "CpuOverloadLogInsertMsg", false, PREF(CpuOverloadLogInsertMsg)),
+            boolKey(Sect::System, "CpuOverloadPauseRec", false, PREF(CpuOverloadPauseRec)),
+            boolKey(Sect::System, "SystemErrShowUserMsg", false, PREF(SystemErrShowUserMsg)),
+            intKey<quint8>(Sect::Rec, "OffsetHourChangeDetect", 0, PREF(OffsetHourChangeDetect)),
+            boolKey(Sect::System, "sAppCloseForbiden", false, PREF(sAppCloseForbiden)),
+            boolKey(Sect::Rec, "VuGraphEnabled", true, PREF(VuGraphEnabled)),
+        };
+        v.insert(v.end(), rest.begin(), rest.end());
+        return v;
+    }();
+    return keys;
+}
+
+// Rows 39 ... 48, read after the recorders.
+const std::vector<Entry> &tailKeys()
+{
+    static const std::vector<Entry> keys{
+        boolKey(Sect::System, "AppStartDoWriteTest", true, PREF(AppStartDoWriteTest)),
+        boolKey(Sect::System, "AppStartDoStartRec", false, PREF(AppStartDoStartRec)),
+        boolKey(Sect::System, "KorvanelNameShowIndex", true, PREF(KorvanelNameShowIndex)),
+        boolKey(Sect::System, "KorvanelNameShowName", false, PREF(KorvanelNameShowName)),
+        boolKey(Sect::System, "KorvanelPanelColorRec", true, PREF(KorvanelPanelColorRec)),
+        boolKey(Sect::System, "AppDebug", false, PREF(AppDebug)),
+        boolKey(Sect::System, "LogFilePurgeAuto", true, PREF(LogFilePurgeAuto)),
+        boolKey(Sect::System, "LogFaultsViewTable", true, PREF(LogFaultsViewTable)),
+        boolKey(Sect::System, "LogInsertEventsToLogTable", true, PREF(LogInsertEventsToLogTable)),
+        intKey<int>(Sect::System, "LogFaultsFontSize", 7, PREF(LogFaultsFontSize)),
+    };
+    return keys;
+}
+
+#undef PREF
+#undef REC
+
+// The recorder's keys in the order they are written: "AudioFilePurgeAuto" right after
+// "AudioFileRename", and the panel's "Visible" right after the five "Files" keys.
+const std::vector<Entry> &recorderSaveKeys()
+{
+    static const std::vector<Entry> keys = [] {
+        std::vector<Entry> v = recorderKeys();
+        const auto named = [&v](const char *key) {
+            return std::find_if(v.begin(), v.end(), [key](const Entry &e) { return e.key == QLatin1String(key); });
+        };
+        const Entry purge = *named("AudioFilePurgeAuto");
+        v.erase(named("AudioFilePurgeAuto"));
+        v.insert(named("AudioFileRename") + 1, purge);
+        const auto lastFiles = std::find_if(v.rbegin(), v.rend(), [](const Entry &e) { return e.sect == Sect::Files; });
+        v.insert(lastFiles.base(), boolKey(Sect::Rec, "Visible", true, [](Target &t) -> bool & { return t.k.PanelVisible; }));
+        return v;
+    }();
+    return keys;
+}
+
+QString sectionName(Sect s, int idx)
+{
+    switch (s) {
+    case Sect::System: return UserPrefsKeys::System;
+    case Sect::Files: return UserPrefsKeys::Files;
+    case Sect::Rec: break;
+    }
+    return UserPrefsKeys::recSection(idx);
+}
+
+void readKeys(const IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
+{
+    for (const Entry &e : keys)
+        e.read(ini, sectionName(e.sect, idx), e.key, t);
+}
+
+void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
+{
+    for (const Entry &e : keys)
+        e.write(ini, sectionName(e.sect, idx), e.key, t);
+}
+}
+
+void UserPrefsKeys::loadAll(const IniFile &ini, KorvanelApp &app)
+{
+    readKeys(ini, headKeys(), {app, app.Korvanels[1]}, 1);
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        readKeys(ini, recorderKeys(), {app, app.Korvanels[idx]}, idx);
+        app.Korvanels[idx].PanelVisible = true;   // shown whatever "Visible" says
+    }
+    readKeys(ini, tailKeys(), {app, app.Korvanels[1]}, 1);
+}
+
+void UserPrefsKeys::saveAll(IniFile &ini, KorvanelApp &app)
+{
+    ini.writeBool(System, QStringLiteral("FirstUse"), false);
+    writeKeys(ini, headKeys(), {app, app.Korvanels[1]}, 1);
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        writeKeys(ini, recorderSaveKeys(), {app, app.Korvanels[idx]}, idx);
+    writeKeys(ini, tailKeys(), {app, app.Korvanels[1]}, 1);
+}
+
+TProgListRow UserPrefsKeys::maskFromText(const QString &text)
+{
+    TProgListRow row{};
+    for (int h = 0; h < 24; ++h)
+        row[h] = h < text.size() && text[h] == QChar('1');
+    return row;
+}
+
+QString UserPrefsKeys::maskToText(const TProgListRow &row)
+{
+    QString text;
+    for (bool programmed : row)
+        text += programmed ? QChar('1') : QChar('0');
+    return text;
+}

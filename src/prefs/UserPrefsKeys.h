@@ -1,0 +1,36 @@
+#pragma once
+// The settings keys of the preferences file, in the order they are read, with their sections,
+// value types, defaults and the fields they land in; the same table writes them back in the save
+// order. Configuration files ("*.dat") use the same keys. UI thread.
+
+#include "app/Types.h"
+
+#include <QString>
+
+class IniFile;
+class KorvanelApp;
+
+class UserPrefsKeys {
+public:
+    static const QString System;   // "System"
+    static const QString Files;    // "Files"
+    static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
+
+    // Every setting from `ini` into UserPrefs and the recorders; missing or unreadable values take
+    // their defaults. "DirDest" defaults to the audio folder as it is at that moment.
+    static void loadAll(const IniFile &ini, KorvanelApp &app);
+    // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.
+    static void saveAll(IniFile &ini, KorvanelApp &app);
+
+    // An hour mask: 24 characters, "1" for a programmed hour; a shorter text leaves the rest off.
+    static TProgListRow maskFromText(const QString &text);
+    static QString maskToText(const TProgListRow &row);
+    static QString maskKey(int row) { return QStringLiteral("ProgListDay%1").arg(row); }
+
+    // Keys of one drive's low limit, by its mount point.
+    static QString driveLowLimitKey(const QString &mountPoint) { return "Drive_" + mountPoint + "_LowLimit"; }
+    static QString driveLowLimitValueKey(const QString &mountPoint)
+    {
+        return "Drive_" + mountPoint + "_LowLimitValue";
+    }
+};

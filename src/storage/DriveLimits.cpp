@@ -1,0 +1,35 @@
+#include "storage/DriveLimits.h"
+
+#include "storage/VolumeTable.h"
+
+QString DriveLimits::driveOf(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const std::optional<Volume> volume = m_volumes.volumeOf(path);
+    return volume ? volume->mountPoint : QString();
+}
+
+bool DriveLimits::Drive_GetFreeDiskSpaceLowLimit(const QString &sDrive)
+{
+    return m_limits.value(driveOf(sDrive)).LowLimit;
+}
+
+qint64 DriveLimits::Drive_GetFreeDiskSpaceLowLimitValue(const QString &sDrive)
+{
+    return m_limits.value(driveOf(sDrive)).LowLimitValue;
+}
+
+void DriveLimits::Drive_SetFreeDiskSpaceLowLimit(const QString &sDrive, bool b)
+{
+    const QString drive = driveOf(sDrive);
+    if (!drive.isEmpty())
+        m_limits[drive].LowLimit = b;
+}
+
+void DriveLimits::Drive_SetFreeDiskSpaceLowLimitValue(const QString &sDrive, qint64 v)
+{
+    const QString drive = driveOf(sDrive);
+    if (!drive.isEmpty())
+        m_limits[drive].LowLimitValue = v;
+}

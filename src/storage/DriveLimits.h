@@ -1,0 +1,28 @@
+#pragma once
+// The per-drive low limits of free space, read and set by any path on the drive: a path names the
+// drive (mounted filesystem) that holds it. Acts on the application's DriveLowLimits only, so the
+// drives window, the settings and the disk check share one table. UI thread.
+
+#include "app/Types.h"
+
+#include <QString>
+
+class VolumeTable;
+
+class DriveLimits {
+public:
+    DriveLimits(TDriveLowLimits &limits, VolumeTable &volumes) : m_limits(limits), m_volumes(volumes) {}
+
+    // A path on no known drive names no entry: the getters give False and 0, the setters do nothing.
+    bool Drive_GetFreeDiskSpaceLowLimit(const QString &sDrive);
+    qint64 Drive_GetFreeDiskSpaceLowLimitValue(const QString &sDrive);
+    void Drive_SetFreeDiskSpaceLowLimit(const QString &sDrive, bool b);
+    void Drive_SetFreeDiskSpaceLowLimitValue(const QString &sDrive, qint64 v);
+
+    // The mount point of the drive holding `path`, or an empty text.
+    QString driveOf(const QString &path);
+
+private:
+    TDriveLowLimits &m_limits;
+    VolumeTable &m_volumes;
+};

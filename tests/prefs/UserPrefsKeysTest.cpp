@@ -1,0 +1,232 @@
+// Every settings key: its default, a stored value reaching its field, and the same text written
+// back; the save order; hour masks, hexadecimal integers and reals in both decimal conventions.
+#include "PrefsTestSupport.h"
+#include "prefs/IniFile.h"
+#include "prefs/UserPrefsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace prefs_test;
+
+namespace {
+using Getter = std::function<QVariant(KorvanelApp &)>;
+
+struct KeyCase {
+    const char *section;
+    const char *key;
+    QVariant defaultValue;   // the field after loading an empty file
+    const char *stored;      // a non-default text in the file ("%HOME%" stands for the home folder)
+    QVariant loaded;         // the field after loading it
+    Getter field;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.key; }
+
+#define PREF(f) [](KorvanelApp &a) { return QVariant::fromValue(a.UserPrefs.f); }
+#define REC(f) [](KorvanelApp &a) { return QVariant::fromValue(a.Korvanels[1].f); }
+
+QVariant maskText(KorvanelApp &a, int row)
+{
+    QString text;
+    for (bool h : a.Korvanels[1].ProgList[row])
+        text += h ? '1' : '0';
+    return text;
+}
+
+const QString kAllHours(24, '1');
+const QString kMorning = "111111111111000000000000";
+
+// The 48 settings keys of the table in their order, then the 8 hour masks.
+const KeyCase kKeys[] = {
+    {"System", "AppShowCpuUsage", true, "0", false, PREF(AppShowCpuUsage)},
+    {"Rec1", "Name", "Rec", "Studio B", "Studio B", REC(Name)},
+    {"Rec1", "DirDest", "%HOME%Audio/", "%HOME%Archives", "%HOME%Archives", REC(OutputDir)},
+    {"Files", "BackupDurationInDays", 31, "62", 62, PREF(BackupDurationInDays)},
+    {"Files", "AudioFileRename", true, "0", false, PREF(AudioFileRename)},
+    {"Files", "AudioFileAutoSplit", true, "0", false, PREF(AudioFileAutoSplit)},
+    {"Files", "RefreshAudioPlayerGridOnRecStop", false, "1", true, PREF(RefreshAudioPlayerGridOnRecStop)},
+    {"Files", "AudioFilePurgeAuto", true, "0", false, PREF(AudioFilePurgeAuto)},
+    {"Rec1", "Active", false, "1", true, REC(Active)},
+    {"Rec1", "AudioInputDevice", "", "Carte USB", "Carte USB", REC(InputDevice)},
+    {"Rec1", "AudioInputDeviceLine", "", "Ligne", "Ligne", REC(InputDeviceLine)},
+    {"Rec1", "Stereo", true, "0", false, REC(Stereo)},
+    {"Rec1", "OutputFormat", 1, "8", 8, REC(OutputFormatIdx)},
+    {"Rec1", "OutputParams", "", "256 Kbps", "256 Kbps", REC(OutputParamsStr)},
+    {"Rec1", "ProgType", quint16(0), "2", quint16(2), REC(ProgType)},
+    {"Rec1", "FaultDetectSilenceActive", false, "1", true, REC(Faults.DetectSilence.Active)},
+    {"Rec1", "FaultDetectSilenceLinkLeftRight", true, "0", false, REC(Faults.DetectSilence.LinkLeftRight)},
+    {"Rec1", "FaultDetectSilenceAlwaysAnalyse", false, "1", true, REC(Faults.DetectSilence.AlwaysAnalyse)},
+    {"Rec1", "FaultDetectSilenceThresLeft", -30.0, "-42", -42.0, REC(Faults.DetectSilence.ThresLeft)},
+    {"Rec1", "FaultDetectSilenceThresRight", -30.0, "-18", -18.0, REC(Faults.DetectSilence.ThresRight)},
+    {"Rec1", "FaultDetectSilenceMaxDurationLeft", 30, "45", 45, REC(Faults.DetectSilence.MaxDurationLeft)},
+    {"Rec1", "FaultDetectSilenceMaxDurationRight", 30, "90", 90, REC(Faults.DetectSilence.MaxDurationRight)},
+    {"Rec1", "ComNetMailsActive", false, "1", true, REC(ComNet.Mails.Active)},
+    {"Rec1", "ComNetMailsCountLimit", true, "0", false, REC(ComNet.Mails.CountLimit)},
+    {"Rec1", "ComNetMailsCountLimitValue", 30, "5", 5, REC(ComNet.Mails.CountLimitValue)},
+    {"Rec1", "ComNetMailsSMTPHost", "", "smtp.radio.test", "smtp.radio.test", REC(ComNet.Mails.SMTPHost)},
+    {"Rec1", "ComNetMailsSMTPUsername", "Username", "regie", "regie", REC(ComNet.Mails.SMTPUsername)},
+    {"Rec1", "ComNetMailsSMTPPassword", "Tirelune", "s3cret=;x", "s3cret=;x", REC(ComNet.Mails.SMTPPassword)},
+    {"Rec1", "ComNetMailsMsgFromAddress", "", "logger@radio.test", "logger@radio.test", REC(ComNet.Mails.MsgFromAddress)},
+    {"Rec1", "ComNetMailsMsgToAddresses", "", "a@radio.test;b@radio.test", "a@radio.test;b@radio.test",
+     REC(ComNet.Mails.MsgToAddresses)},
+    {"Rec1", "ComNetMailsMsgSubject", "Korvanel - Info incident ", "Alerte studio", "Alerte studio", REC(ComNet.Mails.MsgSubject)},
+    {"System", "CpuOverloadLogInsertMsg", false, "1", true, PREF(CpuOverloadLogInsertMsg)},
+    {"System", "CpuOverloadPauseRec", false, "1", true, PREF(CpuOverloadPauseRec)},
+    {"System", "SystemErrShowUserMsg", false, "1", true, PREF(SystemErrShowUserMsg)},
+    {"Rec1", "OffsetHourChangeDetect", quint8(0), "5", quint8(5), PREF(OffsetHourChangeDetect)},
+    {"System", "sAppCloseForbiden", false, "1", true, PREF(sAppCloseForbiden)},
+    {"Rec1", "VuGraphEnabled", true, "0", false, PREF(VuGraphEnabled)},
+    {"System", "AppStartDoWriteTest", true, "0", false, PREF(AppStartDoWriteTest)},
+    {"System", "AppStartDoStartRec", false, "1", true, PREF(AppStartDoStartRec)},
+    {"System", "KorvanelNameShowIndex", true, "0", false, PREF(KorvanelNameShowIndex)},
+    {"System", "KorvanelNameShowName", false, "1", true, PREF(KorvanelNameShowName)},
+    {"System", "KorvanelPanelColorRec", true, "0", false, PREF(KorvanelPanelColorRec)},
+    {"System", "AppDebug", false, "1", true, PREF(AppDebug)},
+    {"System", "LogFilePurgeAuto", true, "0", false, PREF(LogFilePurgeAuto)},
+    {"System", "LogFaultsViewTable", true, "0", false, PREF(LogFaultsViewTable)},
+    {"System", "LogInsertEventsToLogTable", true, "0", false, PREF(LogInsertEventsToLogTable)},
+    {"System", "LogFaultsFontSize", 7, "12", 12, PREF(LogFaultsFontSize)},
+    {"Rec1", "ProgListDay0", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 0); }},
+    {"Rec1", "ProgListDay1", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 1); }},
+    {"Rec1", "ProgListDay2", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 2); }},
+    {"Rec1", "ProgListDay3", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 3); }},
+    {"Rec1", "ProgListDay4", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 4); }},
+    {"Rec1", "ProgListDay5", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 5); }},
+    {"Rec1", "ProgListDay6", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 6); }},
+    {"Rec1", "ProgListDay7", kAllHours, "000000000000000000000001", "000000000000000000000001",
+     [](KorvanelApp &a) { return maskText(a, 7); }},
+};
+
+#undef PREF
+#undef REC
+
+QVariant withHome(const QVariant &v, const AppFixture &f)
+{
+    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Char && v.typeId() != QMetaType::QByteArray)
+        return v;
+    QString s = v.toString();
+    return s.replace("%HOME%", f.home());
+}
+
+class SettingsKey : public ::testing::TestWithParam<KeyCase> {};
+}
+
+// Catches a wrong default, section, type or field for any key of the table.
+TEST_P(SettingsKey, DefaultsWhenTheFileIsEmpty)
+{
+    const KeyCase &c = GetParam();
+    AppFixture f;
+    preparePaths(f);
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_EQ(c.field(*f.app), withHome(c.defaultValue, f));
+}
+
+// Catches a key read from or written to the wrong place, or written in another form than it was
+// stored: the stored text reaches the field and comes back unchanged in a saved configuration file.
+TEST_P(SettingsKey, StoredValueLoadsAndSavesBack)
+{
+    const KeyCase &c = GetParam();
+    AppFixture f;
+    preparePaths(f);
+    QDir().mkpath(f.home() + "Archives");
+    const QString stored = withHome(QString::fromUtf8(c.stored), f).toString();
+    writeFile(f.iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, stored).toUtf8());
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_EQ(c.field(*f.app), withHome(c.loaded, f));
+
+    const QString dat = f.home() + "copie.dat";
+    f.app->prefs().UserPrefs_Save(dat);
+    EXPECT_EQ(IniFile(dat).readString(c.section, c.key, "<absent>"), stored);
+    EXPECT_EQ(f.app->ConfigFileName, dat);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsKey, ::testing::ValuesIn(kKeys),
+                         [](const auto &info) { return std::string(info.param.key); });
+
+// Catches keys written out of order: "FirstUse" first, "AudioFilePurgeAuto" right after
+// "AudioFileRename", "Visible" right after the "Files" keys, the drive keys last.
+TEST(SettingsSave, WritesKeysInTheirOrder)
+{
+    AppFixture f;
+    preparePaths(f);
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    const QByteArray text = readFile(f.iniPath());
+    EXPECT_TRUE(text.startsWith("[System]\nFirstUse=0\n")) << text.constData();
+    EXPECT_EQ(keysOf(text, "Files"), (QStringList{"BackupDurationInDays", "AudioFileRename", "AudioFilePurgeAuto",
+                                                  "AudioFileAutoSplit", "RefreshAudioPlayerGridOnRecStop"}));
+    const QStringList rec = keysOf(text, "Rec1");
+    ASSERT_GE(rec.size(), 4);
+    EXPECT_EQ(rec.mid(0, 4), (QStringList{"Name", "DirDest", "Visible", "Active"}));
+    EXPECT_EQ(rec.last(), "VuGraphEnabled");
+    EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "Visible", ""), "1");
+    const QStringList system = keysOf(text, "System");
+    EXPECT_EQ(system.mid(0, 5), (QStringList{"FirstUse", "AppShowCpuUsage", "CpuOverloadLogInsertMsg",
+                                             "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
+    EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
+    // FirstUse, the 57 keys of the table (eight hour masks, one drive) and Visible.
+    EXPECT_EQ(rec.size() + system.size() + 5, 1 + 57 + 1);
+}
+
+// Catches an hour mask read past its text or counting any non-"1" character as programmed.
+TEST(SettingsHourMask, OnlyOnesWithinTheTextAreProgrammed)
+{
+    AppFixture f;
+    preparePaths(f);
+    writeFile(f.iniPath(), "[Rec1]\nProgListDay3=101\nProgListDay4=1x1 1\nProgListDay5=\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    const auto &rows = f.app->Korvanels[1].ProgList;
+    for (int h = 0; h < 24; ++h) {
+        EXPECT_EQ(rows[3][h], h == 0 || h == 2) << "Wednesday " << h;
+        EXPECT_EQ(rows[4][h], h == 0 || h == 2 || h == 4) << "Thursday " << h;
+        EXPECT_FALSE(rows[5][h]) << "Friday " << h;
+        EXPECT_TRUE(rows[6][h]) << "Saturday " << h;
+    }
+}
+
+// Catches hexadecimal integers read as 0 or as their default.
+TEST(SettingsValues, HexadecimalIntegersAreRead)
+{
+    AppFixture f;
+    preparePaths(f);
+    writeFile(f.iniPath(), "[Files]\nBackupDurationInDays=0x1E\n[System]\nLogFaultsFontSize=0XA\nAppDebug=0x0\n"
+                           "[Rec1]\nOutputFormat=abc\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 30);
+    EXPECT_EQ(f.app->UserPrefs.LogFaultsFontSize, 10);
+    EXPECT_FALSE(f.app->UserPrefs.AppDebug);
+    EXPECT_EQ(f.app->Korvanels[1].OutputFormatIdx, 1);   // not a number: the default
+}
+
+namespace {
+struct RealCase {
+    const char *locale;
+    const char *written;
+};
+class SettingsReal : public ::testing::TestWithParam<RealCase> {};
+}
+
+// Catches reals written or read with a fixed separator instead of the locale's.
+TEST_P(SettingsReal, UsesTheLocaleSeparator)
+{
+    LocaleGuard guard(GetParam().locale);
+    AppFixture f;
+    preparePaths(f);
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->Korvanels[1].Faults.DetectSilence.ThresLeft = -12.5;
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    const IniFile ini(f.iniPath());
+    EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresLeft", ""), GetParam().written);
+    EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresRight", ""), "-30");
+
+    f.restart();
+    preparePaths(f);
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_DOUBLE_EQ(f.app->Korvanels[1].Faults.DetectSilence.ThresLeft, -12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SettingsReal,
+                         ::testing::Values(RealCase{"fr_FR", "-12,5"}, RealCase{"C", "-12.5"}),
+                         [](const auto &info) { return std::string(info.param.locale[0] == 'f' ? "French" : "C"); });
