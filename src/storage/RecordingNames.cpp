@@ -1,0 +1,240 @@
+#include "storage/RecordingNames.h"
+
+#include "app/KorvanelApp.h"
+#include "journal/Journal.h"
+#include "storage/DiskSpace.h"
+#include "storage/Files.h"
+#include "storage/VolumeTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QStringList kExtensions = {"wav", "mp3", "wma", "ogg", "vox", "au", "aif", "mp4", "flc"};
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString dateText(const QDate &d)
+{
+    return QStringLiteral("%1-%2-%3").arg(two(d.day()), two(d.month())).arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString timeText(const QTime &t)
+{
+    return QStringLiteral("%1h%2m%3s").arg(two(t.hour()), two(t.minute()), two(t.second()));
+}
+
+// A decimal number of `text`; -1 when it is none (or negative, which no field of a name holds).
+int number(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+TDateTime timeOfDay(int h, int m, int s, int ms) { return (((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms) / 86400000.0; }
+
+// Positions count from 1, as in the name's layout.
+QChar charAt(const QString &s, int pos) { return pos >= 1 && pos <= s.size() ? s.at(pos - 1).toUpper() : QChar(); }
+int numberAt(const QString &s, int pos, int len) { return number(s.mid(pos - 1, len)); }
+
+bool parseTimeStamped(const QString &n, TKorvanelFileInfo &info)
+{
+    if (charAt(n, 32) != QLatin1Char('-'))
+        return false;
+    const int minuteStart = numberAt(n, 26, 2), secondStart = numberAt(n, 29, 2);
+    if (minuteStart < 0 || minuteStart >= 60 || secondStart < 0 || secondStart >= 60)
+        return false;
+    info.MinuteStart = quint16(minuteStart);
+    info.SecondStart = quint16(secondStart);
+    if (charAt(n, 31) != QLatin1Char('S'))
+        return false;
+    const int hourStop = numberAt(n, 33, 2);
+    if (hourStop < 0 || hourStop > 23)
+        return false;
+    info.HourStop = quint16(hourStop);
+    const int minuteStop = numberAt(n, 36, 2), secondStop = numberAt(n, 39, 2);
+    if (minuteStop < 0 || minuteStop >= 60 || secondStop < 0 || secondStop >= 60)
+        return false;
+    info.MinuteStop = quint16(minuteStop);
+    info.SecondStop = quint16(secondStop);
+    if (charAt(n, 41) != QLatin1Char('S') || charAt(n, 42) != QLatin1Char('.'))
+        return false;
+    info.DTStart = timeOfDay(info.HourStart, info.MinuteStart, info.SecondStart, info.MilliSecondStart);
+    info.DTStop = timeOfDay(info.HourStop, info.MinuteStop, info.SecondStop, info.MilliSecondStop);
+    return true;
+}
+
+bool parseDate(const QString &n, TKorvanelFileInfo &info)
+{
+    const int day = numberAt(n, 12, 2);
+    if (day < 0 || day > 31)
+        return false;
+    info.DayStart = quint16(day);
+    const int month = numberAt(n, 15, 2);
+    if (month < 1 || month > 12)
+        return false;
+    info.MonthStart = quint16(month);
+    const int year = numberAt(n, 18, 4);
+    if (year <= 2000 || year >= 9999)
+        return false;
+    info.YearStart = quint16(year);
+    return true;
+}
+
+} // namespace
+
+QString RecordingNames::extension(int formatIdx)
+{
+    return kExtensions.value(formatIdx, kExtensions.first());
+}
+
+QString RecordingNames::slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx)
+{
+    const int hour = at.time().hour();
+    return Files::Files_IncludeBackslash(folder)
+           + QStringLiteral("Korvanel%1_%2_%3h-%4h.%5")
+                 .arg(two(idx), dateText(at.date()), two(hour), two(hour + 1), extension(formatIdx));
+}
+
+// The moment is read once, so date and hour always belong to the same instant.
+QString RecordingNames::Korvanel_GetOutputFileName(int idx) const
+{
+    const TKorvanel &k = m_app.Korvanels[idx];
+    return slotFileName(k.OutputDir, idx, m_app.now(), k.OutputFormatIdx);
+}
+
+QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm)
+{
+    const QFileInfo file(slotFile);
+    const QString baseName = file.completeBaseName();
+    if (baseName.size() < 21)
+        return QString();
+    const QString folder = Files::Files_IncludeBackslash(file.path());
+    const QString stem = QString(baseName).remove(21, 8);
+    const QString ext = file.suffix().isEmpty() ? QString() : QStringLiteral(".") + file.suffix();
+    const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
+    if (sameDayForm || start.date() == stop.date())
+        return folder + stem + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("-")
+               + timeText(stop.time()) + ext;
+    return folder + stem + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("_") + dateText(stop.date())
+           + QStringLiteral("_") + timeText(stop.time()) + ext;
+}
+
+bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &to)
+{
+    const QString prefix = m_app.Korvanel_GetName(idx);
+    m_app.journal().Log_AddEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
+                                     .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
+    if (Files::Files_Move(from, to)) {
+        m_app.journal().Log_AddOK(prefix + QStringLiteral("Renommage effectué avec succès."));
+        return true;
+    }
+    m_app.journal().Log_AddError(prefix + QStringLiteral("Erreur détectée lors du renommage !"));
+    return false;
+}
+
+// A split file keeps its slot name only when it really spans the hour: started in the first minute
+// of its slot and stopped in the first minute of the next hour.
+void RecordingNames::Files_KorvanelFileRename(int idx)
+{
+    const TKorvanel &k = m_app.Korvanels[idx];
+    const bool autoSplit = m_app.UserPrefs.AudioFileAutoSplit;
+    const QDateTime start = DateTime_ToQt(k.DTStart), stop = DateTime_ToQt(k.DTStop);
+    const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
+                          && start.secsTo(stop) >= 59 * 60;
+    if (autoSplit && fullHour)
+        return;
+    moveJournaled(idx, k.OutputFileName, timeStampedName(k.OutputFileName, k.DTStart, k.DTStop, autoSplit));
+}
+
+bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
+{
+    if (!QFileInfo::exists(sFile))
+        return true;
+    TDateTime created = 0, written = 0, accessed = 0;
+    if (!Files::Files_GetFileTimes(sFile, created, written, accessed))
+        created = written = m_app.Now();
+    QString target = timeStampedName(sFile, created, written, false);
+    const QFileInfo base(target);
+    for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
+        target = Files::Files_IncludeBackslash(base.path()) + base.completeBaseName() + QStringLiteral("-%1.").arg(n)
+                 + base.suffix();
+    return moveJournaled(idx, sFile, target);
+}
+
+bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFileInfo &info)
+{
+    info.FileLength = 0;
+    if (!QFileInfo(sFile).isFile())
+        return false;
+    info.FileName = sFile;
+    const QString n = QFileInfo(sFile).fileName();
+    if (n.left(8).toUpper() != QStringLiteral("KORVANEL"))
+        return false;
+    const int index = numberAt(n, 9, 2);
+    if (index < 1 || index > KorvanelCount)
+        return false;
+    info.KorvanelIndex = index;
+    if (charAt(n, 11) != QLatin1Char('_') || !parseDate(n, info))
+        return false;
+    Files::Files_GetFileTimes(sFile, info.DTCreation, info.DTLastWrite, info.DTLastAccess);
+    info.HourStart = info.MinuteStart = info.SecondStart = info.MilliSecondStart = 0;
+    info.HourStop = info.MinuteStop = info.SecondStop = info.MilliSecondStop = 0;
+    const int hourStart = numberAt(n, 23, 2);
+    if (charAt(n, 22) != QLatin1Char('_') || hourStart < 0 || hourStart > 23)
+        return false;
+    info.HourStart = quint16(hourStart);
+    if (charAt(n, 25) != QLatin1Char('H'))
+        return false;
+    info.HourStop = quint16((hourStart + 1) % 24);
+    info.DTStart = timeOfDay(info.HourStart, info.MinuteStart, info.SecondStart, info.MilliSecondStart);
+    info.DTStop = timeOfDay(info.HourStop, info.MinuteStop, info.SecondStop, info.MilliSecondStop);
+    if (charAt(n, 26) == QLatin1Char('-'))
+        return true;
+    return parseTimeStamped(n, info);
+}
+
+void RecordingNames::Korvanel_SetOutputDir(int idx, const QString &sPath)
+{
+    m_app.Korvanels[idx].OutputDir = sPath;
+    edOutputDir1Change(idx);
+}
+
+// The folder must exist and lie on a drive that can be written to (no CD or DVD).
+void RecordingNames::edOutputDir1Change(int idx)
+{
+    TKorvanel &k = m_app.Korvanels[idx];
+    const QString folder = k.OutputDir;
+    const bool exists = QFileInfo(folder).isDir();
+    QString typeText;
+    const int type = Files(m_app.volumes()).Files_GetDriveTypeText(folder, typeText);
+    const bool cdrom = type == Files::DriveTypeCdRom;
+    k.OutputDirCanBeUsed = !cdrom;
+    if (idx == 1) {
+        const std::optional<Volume> drive = m_app.volumes().volumeOf(QDir::cleanPath(folder));
+        const QString hint = !exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
+                                     : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD")
+                                           .arg(drive ? drive->mountPoint : folder.left(3));
+        m_app.view().update([&](MainView &v) {
+            v.recorder.powerEnabled = exists && !cdrom;
+            v.recorder.outputDirHint = hint;
+            v.recorder.outputDirHintVisible = !exists || cdrom;
+        });
+    }
+    m_app.diskSpace().App_GuiRefresh_DiskSpace(idx, folder);
+}
+
+void RecordingNames::edOutputDir1KeyDown(int idx)
+{
+    const QString folder = m_app.Korvanels[idx].OutputDir;
+    if (QFileInfo(folder).isDir())
+        return;
+    const QString question = QStringLiteral("Le répertoire spécifié\r%1\rn'existe pas. Souhaitez-vous le créer maintenant ?")
+                                 .arg(folder);
+    if (m_app.dialogs().confirm(question) != Dialogs::Answer::Yes)
+        return;
+    QDir().mkdir(folder);
+    edOutputDir1Change(idx);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Names of the recording files: the hour-slot name of a new recording, the name after the stop that
+// carries the real start and stop times, the moving aside of a file that a new recording would
+// overwrite, the parsing of a name back into its facts, and the destination folder's validation.
+// UI thread.
+
+#include "app/DateTime.h"
+
+#include <QString>
+
+class KorvanelApp;
+
+// What a recording's file name says, plus the file's times and the player's figures.
+struct TKorvanelFileInfo {
+    QString FileName;
+    int FileLength = 0;       // ms, in the media player
+    int FilePosition = 0;     // ms
+    bool MPOpened = false;
+    TDateTime DTCreation = 0;
+    TDateTime DTLastWrite = 0;
+    TDateTime DTLastAccess = 0;
+    int KorvanelIndex = 0;
+    TDateTime DTStart = 0;    // time of day only
+    quint16 YearStart = 0, MonthStart = 0, DayStart = 0;
+    quint16 HourStart = 0, MinuteStart = 0, SecondStart = 0, MilliSecondStart = 0;
+    TDateTime DTStop = 0;     // time of day only
+    quint16 YearStop = 0, Month = 0, DayStop = 0;
+    quint16 HourStop = 0, MinuteStop = 0, SecondStop = 0, MilliSecondStop = 0;
+};
+
+class RecordingNames {
+public:
+    explicit RecordingNames(KorvanelApp &app) : m_app(app) {}
+
+    // The hour-slot file of the current moment in the recorder's destination folder.
+    QString Korvanel_GetOutputFileName(int idx) const;
+    static QString slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx);
+    static QString extension(int formatIdx);
+
+    // The name a finished recording takes from its real start and stop times ("" when it cannot be
+    // built). `sameDayForm` forces the one-date form (automatic split).
+    static QString timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm);
+    void Files_KorvanelFileRename(int idx);
+    // A file about to be recorded that already exists is renamed after its own creation and last
+    // write times first. False when it exists and could not be moved.
+    bool Files_MoveAside(int idx, const QString &sFile);
+
+    static bool Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFileInfo &info);
+
+    // The destination folder.
+    void Korvanel_SetOutputDir(int idx, const QString &sPath);
+    void edOutputDir1Change(int idx);
+    // The Enter key in the folder's control: offers to create a missing folder.
+    void edOutputDir1KeyDown(int idx);
+
+private:
+    bool moveJournaled(int idx, const QString &from, const QString &to);
+
+    KorvanelApp &m_app;
+};
