@@ -24,6 +24,7 @@ int AppLifecycle::App_Start()
     m_app.shell().splashShow();
     m_app.App_SetPaths();
     m_app.shell().createWindows();
+    m_app.journal().createForWindow();
     try {
         App_Init();
     } catch (const AudioCtlError &e) {
@@ -48,6 +49,7 @@ void AppLifecycle::App_Init()
     m_app.App_SetTitle(QStringLiteral("Korvanel"));
     App_InitFolders();
     m_app.journal().Log_ClearTable();
+    m_app.journal().readColumnWidths(m_app.IniFileName);
     Korvanels_Create();
     m_app.multimedia().Multimedia_Init();
     m_app.prefs().UserPrefs_Load(m_app.IniFileName);
@@ -131,6 +133,7 @@ bool AppLifecycle::FormCloseQuery(bool interactive)
     m_app.journal().LogApp_Save(m_app.journal().LogAppFileName, true);
     m_app.prefs().UserPrefs_Save(m_app.IniFileName);
     m_app.prefs().UserPrefs_SetClosedOK(m_app.IniFileName, true);
+    m_app.journal().writeColumnWidths(m_app.IniFileName);
     if (m_app.UserPrefs.AppDebug)
         m_app.debug().Debug_Close(m_app.dateTimeText());
     return true;
