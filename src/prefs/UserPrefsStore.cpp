@@ -177,7 +177,7 @@ void UserPrefsStore::UserPrefs_Apply()
         applyAudioInput(idx);
         m_app.multimedia().Korvanel_RestoreOutputChoice(idx);
     }
-    applyFaultTableLook();
+    m_app.journal().window().applyPrefs();   // the fault table's font size, row height and view
 }
 
 // The stored device, then the stored line when the device offers it, else its first line.
@@ -198,11 +198,4 @@ void UserPrefsStore::applyCpuUsageAction()
 {
     // Wired by the CPU supervision: ActAppShowCpuUsage.Checked := UserPrefs.AppShowCpuUsage, then
     // ActAppShowCpuUsageExecute without a sender.
-}
-
-// The journal window's fault table takes the stored font size and view.
-void UserPrefsStore::applyFaultTableLook()
-{
-    // Wired by the journal window: font size LogFaultsFontSize, row height LogFaultsFontSize + 12,
-    // "rbFaultsTable" checked when LogFaultsViewTable, "rbFaultsText" otherwise.
 }

@@ -44,7 +44,6 @@ private:
     void saveDriveLimits(IniFile &ini);
     void applyAudioInput(int idx);
     void applyCpuUsageAction();
-    void applyFaultTableLook();
 
     KorvanelApp &m_app;
 };

@@ -1,0 +1,85 @@
+// The configuration-file actions of the main window: open, save, save as and save now, with the
+// file dialogs scripted.
+#include "PrefsTestSupport.h"
+#include "prefs/ConfigFileActions.h"
+#include "prefs/IniFile.h"
+#include "prefs/UserPrefsStore.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace prefs_test;
+
+namespace {
+const QString kFilter = "Fichier de configuration Korvanels (*.dat)|*.dat";
+
+class ConfigFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        preparePaths(f);
+        f.app->prefs().UserPrefs_Load(f.iniPath());
+    }
+    AppFixture f;
+    ConfigFileActions actions{*f.app};
+};
+}
+
+// Catches "Sauver sous..." writing without the dialog's answer, with another filter, or without
+// owner-only permissions; and the file not becoming the current configuration file.
+TEST_F(ConfigFiles, SaveAsWritesTheChosenFile)
+{
+    f.app->Korvanels[1].Name = "Matinale";
+    f.dialogs.saveAnswer = f.home() + "matinale.dat";
+    actions.ActFileSaveAs();
+    EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
+    EXPECT_EQ(IniFile(f.dialogs.saveAnswer).readString("Rec1", "Name", ""), "Matinale");
+    EXPECT_EQ(modeOf(f.dialogs.saveAnswer), 0600u);
+    EXPECT_EQ(f.app->ConfigFileName, f.dialogs.saveAnswer);
+
+    f.dialogs.saveAnswer.clear();   // cancelled: nothing written, nothing changes
+    actions.ActFileSaveAs();
+    EXPECT_EQ(f.app->ConfigFileName, f.home() + "matinale.dat");
+}
+
+// Catches "Sauver" that skips the dialog without a ".dat" counterpart, or asks when one exists.
+TEST_F(ConfigFiles, SaveUsesTheDatCounterpartWhenItExists)
+{
+    f.dialogs.saveAnswer = f.home() + "choisi.dat";
+    actions.ActFileSave();   // current file Korvanel.ini, no Korvanel.dat: the dialog
+    EXPECT_EQ(f.dialogs.filters.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(f.home() + "choisi.dat"));
+    EXPECT_FALSE(QFileInfo::exists(f.home() + "Korvanel.dat"));
+
+    f.app->Korvanels[1].Name = "Soirée";
+    actions.ActFileSave();   // choisi.dat exists: overwritten without a dialog
+    EXPECT_EQ(f.dialogs.filters.size(), 1);
+    EXPECT_EQ(IniFile(f.home() + "choisi.dat").readString("Rec1", "Name", ""), "Soirée");
+}
+
+// Catches "Ouvrir" that does not replace the settings or keep the file as the current one.
+TEST_F(ConfigFiles, OpenLoadsTheChosenFile)
+{
+    const QString dat = f.home() + "nuit.dat";
+    writeFile(dat, "[Rec1]\nName=Nuit\nProgListDay0=000000000000000000000011\n[Files]\nBackupDurationInDays=7\n");
+    f.dialogs.openAnswer = dat;
+    actions.ActFileOpen();
+    EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
+    EXPECT_EQ(f.app->Korvanels[1].Name, "Nuit");
+    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 7);
+    EXPECT_FALSE(f.app->Korvanels[1].ProgList[0][0]);
+    EXPECT_EQ(f.app->ConfigFileName, dat);
+
+    actions.ActAppSaveUserPrefs();   // the loaded settings go to the preferences file
+    EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "Name", ""), "Nuit");
+    EXPECT_EQ(f.app->ConfigFileName, f.iniPath());
+}
+
+// Catches a counterpart that keeps the old extension, cuts a dotted folder name, or misses ".dat".
+TEST(ConfigFileNames, DatCounterpartReplacesTheLastExtension)
+{
+    EXPECT_EQ(ConfigFileActions::datCounterpart("/k/Korvanel.ini"), "/k/Korvanel.dat");
+    EXPECT_EQ(ConfigFileActions::datCounterpart("/k/studio.b.ini"), "/k/studio.b.dat");
+    EXPECT_EQ(ConfigFileActions::datCounterpart("/k.d/config"), "/k.d/config.dat");
+    EXPECT_EQ(ConfigFileActions::datCounterpart("/k/x.dat"), "/k/x.dat");
+}

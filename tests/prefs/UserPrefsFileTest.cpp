@@ -1,0 +1,157 @@
+// The preferences file through whole start-ups and closes: missing, read-only and corrupt files,
+// lines the program does not own, a destination folder that vanished, drives that come and go, and
+// the SMTP password kept out of every text the program writes besides the file itself.
+#include "PrefsTestSupport.h"
+#include "app/AppLifecycle.h"
+#include "journal/Journal.h"
+#include "prefs/IniFile.h"
+#include "prefs/UserPrefsStore.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace prefs_test;
+
+namespace {
+const QString kIncorrectShutdown = "Démarrage application - Détection Arrêt incorrect machine !";
+const QString kReadOnly =
+    "Fichier Korvanel.ini en lecture seule. Sauvegarde automatique des préférences utilisateur impossible.";
+
+Volume drive(const QString &mountPoint, bool ready)
+{
+    return {mountPoint, "ext4", "/dev/sdb1", 3, "Hard Disk", ready, 100LL << 30, 50LL << 30};
+}
+}
+
+// Catches a first start that does not take every default, journals a false incorrect shutdown or
+// leaves hours unprogrammed.
+TEST(SettingsFile, MissingFileGivesDefaults)
+{
+    AppFixture f;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
+    EXPECT_EQ(IniFile(f.iniPath()).readString("System", "IniWriteTest", ""), "OK");
+    const TKorvanel &k = f.app->Korvanels[1];
+    for (const TProgListRow &row : k.ProgList)
+        for (bool hour : row)
+            EXPECT_TRUE(hour);
+    EXPECT_EQ(k.Name, "Rec");
+    EXPECT_EQ(k.OutputDir, f.app->AudioPath);
+    EXPECT_TRUE(f.app->UserPrefs.AppStartDoWriteTest);
+    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 31);
+    EXPECT_EQ(f.app->ConfigFileName, f.iniPath());
+}
+
+// Catches a read-only file that gets written, loses its settings, or warns only once.
+TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
+{
+    AppFixture f;
+    writeFile(f.iniPath(), "[Rec1]\nName=Studio\n[System]\nsAppCloseForbiden=0\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(f.iniPath()).constData(), 0444), 0);
+    const QByteArray before = readFile(f.iniPath());
+    for (int run = 0; run < 2; ++run) {
+        f.restart();
+        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        EXPECT_EQ(f.journalTexts().filter(kReadOnly).size(), 1) << "run " << run;
+        EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
+        EXPECT_EQ(f.app->Korvanels[1].Name, "Studio");
+        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        f.app->prefs().UserPrefs_Save(f.home() + "copie.dat");   // a configuration file neither
+        EXPECT_EQ(readFile(f.iniPath()), before);
+        EXPECT_FALSE(QFileInfo::exists(f.home() + "copie.dat"));
+    }
+}
+
+// Catches a crash or stray values on a file of garbage (binary bytes, broken sections, no "=").
+TEST(SettingsFile, GarbageFileGivesDefaults)
+{
+    AppFixture f;
+    QByteArray junk("\x00\xff\xfe[[[Rec1\n=\n==1\n[Rec1]\nName\n\x01\x02ProgListDay0=\n", 44);
+    for (int i = 0; i < 2000; ++i)
+        junk.append(char((i * 7919) % 256));
+    writeFile(f.iniPath(), junk);
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_EQ(f.app->Korvanels[1].Name, "Rec");
+    EXPECT_EQ(f.app->UserPrefs.LogFaultsFontSize, 7);
+    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+}
+
+// Catches unknown sections, keys and comments lost by a save (window placements, later versions).
+TEST(SettingsFile, SaveKeepsLinesItDoesNotOwn)
+{
+    AppFixture f;
+    preparePaths(f);
+    writeFile(f.iniPath(), "; notes de l'exploitant\n[fmMain]\nLeft=12\n[System]\nFutureKey=x\nAppDebug=1\n"
+                           "[Plugin]\n; commentaire\nValue=7\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    QStringList lines = QString::fromUtf8(readFile(f.iniPath())).split('\n');
+    lines.removeAll(QString());
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"; notes de l'exploitant", "[fmMain]", "Left=12", "[System]", "FutureKey=x",
+                                            "AppDebug=1"}));
+    const qsizetype plugin = lines.indexOf("[Plugin]");
+    ASSERT_GE(plugin, 0);
+    EXPECT_EQ(lines.mid(plugin, 3), (QStringList{"[Plugin]", "; commentaire", "Value=7"}));
+    EXPECT_EQ(modeOf(f.iniPath()), 0600u);
+}
+
+// Catches a destination folder that no longer exists kept as the recorder's folder.
+TEST(SettingsFile, VanishedDestinationFallsBackToTheAudioFolder)
+{
+    AppFixture f;
+    preparePaths(f);
+    writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + f.home() + "disparu/\n").toUtf8());
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_EQ(f.app->Korvanels[1].OutputDir, f.app->AudioPath);
+}
+
+// Catches limits read for a drive that is absent, keys of an absent drive overwritten, and the
+// recorder's limit not taken from the drive of its folder.
+TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
+{
+    AppFixture f;
+    preparePaths(f);
+    f.volumes.entries = {drive("/", true), drive(f.home().chopped(1), true), drive("/media/usb", false)};
+    const QString home = f.home().chopped(1);
+    writeFile(f.iniPath(), ("[System]\nDrive_" + home + "_LowLimit=0\nDrive_" + home + "_LowLimitValue=0x200\n"
+                            "Drive_/media/usb_LowLimit=0\nDrive_/media/usb_LowLimitValue=777\n").toUtf8());
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_FALSE(f.app->DriveLowLimits.contains("/media/usb"));
+    EXPECT_TRUE(f.app->DriveLowLimits.value("/").LowLimit);
+    EXPECT_EQ(f.app->DriveLowLimits.value("/").LowLimitValue, 100);
+    EXPECT_FALSE(f.app->Korvanels[1].FreeDiskSpaceLowLimit);   // the audio folder is on the home drive
+    EXPECT_EQ(f.app->Korvanels[1].FreeDiskSpaceLowLimitValue, 512);
+
+    f.app->DriveLowLimits[home] = {true, 2048};
+    f.app->DriveLowLimits["/media/usb"] = {true, 5};   // set while absent: still not written
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    const IniFile ini(f.iniPath());
+    EXPECT_EQ(ini.readString("System", "Drive_/media/usb_LowLimit", ""), "0");
+    EXPECT_EQ(ini.readString("System", "Drive_/media/usb_LowLimitValue", ""), "777");
+    EXPECT_EQ(ini.readString("System", "Drive_" + home + "_LowLimitValue", ""), "2048");
+    EXPECT_EQ(ini.readString("System", "Drive_/_LowLimit", ""), "1");
+    EXPECT_EQ(ini.readString("System", "Drive_/_LowLimitValue", ""), "100");
+}
+
+// Catches the SMTP password leaking into the journal, the debug trace or a message box, and a
+// settings file readable by other users.
+TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
+{
+    const QString secret = "Mot2Passe-Unique";
+    AppFixture f;
+    writeFile(f.iniPath(), ("[System]\nAppDebug=1\n[Rec1]\nComNetMailsSMTPPassword=" + secret + "\n").toUtf8());
+    ::chmod(QFile::encodeName(f.iniPath()).constData(), 0644);
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_EQ(f.app->Korvanels[1].ComNet.Mails.SMTPPassword, secret);
+    f.app->prefs().UserPrefs_Save(f.home() + "config.dat");
+    ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_EQ(modeOf(f.iniPath()), 0600u);
+    EXPECT_EQ(modeOf(f.home() + "config.dat"), 0600u);
+    EXPECT_TRUE(readFile(f.iniPath()).contains(secret.toUtf8()));
+    EXPECT_FALSE(f.journalContains(secret));
+    EXPECT_FALSE(f.dialogs.messages.join('\n').contains(secret));
+    const QByteArray trace = readFile(f.app->DebugFileName);
+    EXPECT_FALSE(trace.isEmpty());
+    EXPECT_FALSE(trace.contains(secret.toUtf8()));
+}
