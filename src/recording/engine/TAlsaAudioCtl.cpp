@@ -200,16 +200,18 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
     std::unique_ptr<SampleConverter> converter;
     std::unique_ptr<Encoder> encoder = openEncoder(&converter);
     const bool mayContinue = holdingAfterStop() && m_capture.running();
-    // Taken before the stream starts: a file begins with the first sample captured for it.
+    // Handed to the writer before the stream starts: a file begins with the first sample
+    // captured for it, never later.
     const uint64_t position = m_ring.writePos();
+    m_writer.startFile(std::move(encoder), std::move(converter), position, mayContinue, m_fileName);
     try {
         ensureCapture();
     } catch (const AudioCtlError &) {
-        encoder->close();
+        QString ignored;
+        m_writer.stopFile(position, &ignored);
         QFile::remove(m_fileName);
         throw;
     }
-    m_writer.startFile(std::move(encoder), std::move(converter), position, mayContinue, m_fileName);
     m_recording = true;
     m_paused = false;
 }
