@@ -193,9 +193,14 @@ void UserPrefsStore::applyAudioInput(int idx)
         m_app.multimedia().Korvanel_SetAudioDeviceLine(idx, 0, line);
 }
 
-// The CPU gauge's action takes the stored state; the gauge's look follows it.
+// The CPU gauge's action takes the stored state, as ActAppShowCpuUsageExecute without a sender
+// leaves it: an unchecked gauge reads 0 (the window greys it).
 void UserPrefsStore::applyCpuUsageAction()
 {
-    // Wired by the CPU supervision: ActAppShowCpuUsage.Checked := UserPrefs.AppShowCpuUsage, then
-    // ActAppShowCpuUsageExecute without a sender.
+    const bool checked = m_app.UserPrefs.AppShowCpuUsage;
+    m_app.view().update([checked](MainView &v) {
+        v.cpuUsageChecked = checked;
+        if (!checked)
+            v.cpuLoad = 0;
+    });
 }

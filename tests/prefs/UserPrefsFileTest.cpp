@@ -76,6 +76,22 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
     EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
 }
 
+// Catches the CPU gauge's action not following the stored setting, or an unchecked gauge left
+// showing a load.
+TEST(SettingsFile, CpuGaugeActionFollowsTheSetting)
+{
+    AppFixture f;
+    preparePaths(f);
+    f.app->view().update([](MainView &v) { v.cpuLoad = 40; });
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_TRUE(f.app->view().get().cpuUsageChecked);
+    EXPECT_EQ(f.app->view().get().cpuLoad, 40);
+    writeFile(f.iniPath(), "[System]\nAppShowCpuUsage=0\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_FALSE(f.app->view().get().cpuUsageChecked);
+    EXPECT_EQ(f.app->view().get().cpuLoad, 0);
+}
+
 // Catches unknown sections, keys and comments lost by a save (window placements, later versions).
 TEST(SettingsFile, SaveKeepsLinesItDoesNotOwn)
 {
