@@ -31,50 +31,49 @@ struct Entry {
 template <typename T>
 using Field = T &(*)(Target &);
 
+// The reading and writing halves of a key, in short.
+#define READER [=](const IniFile &ini, const QString &sec, const QString &k, Target &t)
+#define WRITER [=](IniFile &ini, const QString &sec, const QString &k, Target &t)
+
 Entry boolKey(Sect s, const char *key, bool def, Field<bool> f)
 {
-    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readBool(sec, k, def); },
-            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeBool(sec, k, f(t)); }};
+    return {s, key, READER { f(t) = ini.readBool(sec, k, def); }, WRITER { ini.writeBool(sec, k, f(t)); }};
 }
 
 // Integers kept in an Integer, a Word or a Byte are stored as read (truncated to the field's width).
 template <typename T>
 Entry intKey(Sect s, const char *key, int def, Field<T> f)
 {
-    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = T(ini.readInteger(sec, k, def)); },
-            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeInteger(sec, k, int(f(t))); }};
+    return {s, key, READER { f(t) = T(ini.readInteger(sec, k, def)); },
+            WRITER { ini.writeInteger(sec, k, int(f(t))); }};
 }
 
 Entry realKey(Sect s, const char *key, double def, Field<double> f)
 {
-    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readFloat(sec, k, def); },
-            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeFloat(sec, k, f(t)); }};
+    return {s, key, READER { f(t) = ini.readFloat(sec, k, def); }, WRITER { ini.writeFloat(sec, k, f(t)); }};
 }
 
 Entry stringKey(Sect s, const char *key, const QString &def, Field<QString> f)
 {
-    return {s, key, [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) { f(t) = ini.readString(sec, k, def); },
-            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeString(sec, k, f(t)); }};
+    return {s, key, READER { f(t) = ini.readString(sec, k, def); }, WRITER { ini.writeString(sec, k, f(t)); }};
 }
 
 Entry maskKey(int row)
 {
     return {Sect::Rec, UserPrefsKeys::maskKey(row),
-            [=](const IniFile &ini, const QString &sec, const QString &k, Target &t) {
-                t.k.ProgList[row] = UserPrefsKeys::maskFromText(ini.readString(sec, k, QString(24, QChar('1'))));
-            },
-            [=](IniFile &ini, const QString &sec, const QString &k, Target &t) {
-                ini.writeString(sec, k, UserPrefsKeys::maskToText(t.k.ProgList[row]));
-            }};
+            READER { t.k.ProgList[row] = UserPrefsKeys::maskFromText(ini.readString(sec, k, QString(24, '1'))); },
+            WRITER { ini.writeString(sec, k, UserPrefsKeys::maskToText(t.k.ProgList[row])); }};
 }
 
 // The destination folder's default is the audio folder of the moment.
 Entry dirDestKey()
 {
-    return {Sect::Rec, "DirDest",
-            [](const IniFile &ini, const QString &sec, const QString &k, Target &t) { t.k.OutputDir = ini.readString(sec, k, t.app.AudioPath); },
-            [](IniFile &ini, const QString &sec, const QString &k, Target &t) { ini.writeString(sec, k, t.k.OutputDir); }};
+    return {Sect::Rec, "DirDest", READER { t.k.OutputDir = ini.readString(sec, k, t.app.AudioPath); },
+            WRITER { ini.writeString(sec, k, t.k.OutputDir); }};
 }
+
+#undef READER
+#undef WRITER
 
 #define PREF(field) [](Target &t) -> auto & { return t.app.UserPrefs.field; }
 #define REC(field) [](Target &t) -> auto & { return t.k.field; }
@@ -96,7 +95,8 @@ const std::vector<Entry> &recorderKeys()
             intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays)),
             boolKey(Sect::Files, "AudioFileRename", true, PREF(AudioFileRename)),
             boolKey(Sect::Files, "AudioFileAutoSplit", true, PREF(AudioFileAutoSplit)),
-            boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false, PREF(RefreshAudioPlayerGridOnRecStop)),
+            boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false,
+                    PREF(RefreshAudioPlayerGridOnRecStop)),
             boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
             boolKey(Sect::Rec, "Active", false, REC(Active)),
             stringKey(Sect::Rec, "AudioInputDevice", QString(), REC(InputDevice)),
@@ -115,16 +115,17 @@ const std::vector<Entry> &recorderKeys()
             realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, REC(Faults.DetectSilence.ThresLeft)),
             realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, REC(Faults.DetectSilence.ThresRight)),
             intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, REC(Faults.DetectSilence.MaxDurationLeft)),
-            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationRight", 30, REC(Faults.DetectSilence.MaxDurationRight)),
+            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationRight", 30,
+                        REC(Faults.DetectSilence.MaxDurationRight)),
             boolKey(Sect::Rec, "ComNetMailsActive", false, REC(ComNet.Mails.Active)),
             boolKey(Sect::Rec, "ComNetMailsCountLimit", true, REC(ComNet.Mails.CountLimit)),
             intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue)),
             stringKey(Sect::Rec, "ComNetMailsSMTPHost", QString(), REC(ComNet.Mails.SMTPHost)),
-            stringKey(Sect::Rec, "ComNetMailsSMTPUsername", QStringLiteral("Username"), REC(ComNet.Mails.SMTPUsername)),
-            stringKey(Sect::Rec, "ComNetMailsSMTPPassword", QStringLiteral("Tirelune"), REC(ComNet.Mails.SMTPPassword)),
+            stringKey(Sect::Rec, "ComNetMailsSMTPUsername", "Username", REC(ComNet.Mails.SMTPUsername)),
+            stringKey(Sect::Rec, "ComNetMailsSMTPPassword", "Tirelune", REC(ComNet.Mails.SMTPPassword)),
             stringKey(Sect::Rec, "ComNetMailsMsgFromAddress", QString(), REC(ComNet.Mails.MsgFromAddress)),
             stringKey(Sect::Rec, "ComNetMailsMsgToAddresses", QString(), REC(ComNet.Mails.MsgToAddresses)),
-            stringKey(Sect::Rec, "ComNetMailsMsgSubject", QStringLiteral("Korvanel - Info incident "), REC(ComNet.Mails.MsgSubject)),
+            stringKey(Sect::Rec, "ComNetMailsMsgSubject", "Korvanel - Info incident ", REC(ComNet.Mails.MsgSubject)),
             boolKey(Sect::System, "CpuOverloadLogInsertMsg", false, PREF(CpuOverloadLogInsertMsg)),
             boolKey(Sect::System, "CpuOverloadPauseRec", false, PREF(CpuOverloadPauseRec)),
             boolKey(Sect::System, "SystemErrShowUserMsg", false, PREF(SystemErrShowUserMsg)),
@@ -156,9 +157,6 @@ const std::vector<Entry> &tailKeys()
     return keys;
 }
 
-#undef PREF
-#undef REC
-
 // The recorder's keys in the order they are written: "AudioFilePurgeAuto" right after
 // "AudioFileRename", and the panel's "Visible" right after the five "Files" keys.
 const std::vector<Entry> &recorderSaveKeys()
@@ -172,11 +170,14 @@ const std::vector<Entry> &recorderSaveKeys()
         v.erase(named("AudioFilePurgeAuto"));
         v.insert(named("AudioFileRename") + 1, purge);
         const auto lastFiles = std::find_if(v.rbegin(), v.rend(), [](const Entry &e) { return e.sect == Sect::Files; });
-        v.insert(lastFiles.base(), boolKey(Sect::Rec, "Visible", true, [](Target &t) -> bool & { return t.k.PanelVisible; }));
+        v.insert(lastFiles.base(), boolKey(Sect::Rec, "Visible", true, REC(PanelVisible)));
         return v;
     }();
     return keys;
 }
+
+#undef PREF
+#undef REC
 
 QString sectionName(Sect s, int idx)
 {
