@@ -6,6 +6,8 @@
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+#include "app/SupervisionTick.h"
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
 #include "storage/Purge.h"
@@ -24,6 +26,8 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
     m_prefs = std::make_unique<UserPrefsStore>(*this);
     m_multimedia = std::make_unique<Multimedia>(*this);
     m_lifecycle = std::make_unique<AppLifecycle>(*this);
+    m_recorder = std::make_unique<RecorderControl>(*this);
+    m_tick = std::make_unique<SupervisionTick>(*this);
     m_programmes = std::make_unique<Programmes>(*this);
     m_diskSpace = std::make_unique<DiskSpace>(*this);
     m_purge = std::make_unique<Purge>(*this);

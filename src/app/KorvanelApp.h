@@ -25,6 +25,8 @@ class Journal;
 class Multimedia;
 class Programmes;
 class Purge;
+class RecorderControl;
+class SupervisionTick;
 class UserPrefsStore;
 
 // What the program's start chooses: the home folder and the seams.
@@ -73,6 +75,8 @@ public:
     Programmes &programmes() const { return *m_programmes; }
     DiskSpace &diskSpace() const { return *m_diskSpace; }
     Purge &purge() const { return *m_purge; }
+    RecorderControl &recorder() const { return *m_recorder; }
+    SupervisionTick &tick() const { return *m_tick; }
     Waiter &waiter() const { return *m_seams.waiter; }
     VolumeTable &volumes() const { return *m_seams.volumes; }
     const AudioCtlFactory &audioFactory() const { return m_seams.audioFactory; }
@@ -118,5 +122,7 @@ private:
     std::unique_ptr<Programmes> m_programmes;
     std::unique_ptr<DiskSpace> m_diskSpace;
     std::unique_ptr<Purge> m_purge;
+    std::unique_ptr<RecorderControl> m_recorder;
+    std::unique_ptr<SupervisionTick> m_tick;
     std::array<std::unique_ptr<AudioCtl>, KorvanelCount + 1> m_audioCapture;
 };

@@ -8,6 +8,7 @@
 #include "app/KorvanelApp.h"
 #include "app/KorvanelApplication.h"
 #include "app/SignalCloseRequest.h"
+#include "app/SupervisionTick.h"
 #include "app/frmMain.h"
 #include "recording/engine/EngineFactory.h"
 #include "storage/MountInfoVolumeTable.h"
@@ -44,5 +45,6 @@ int main(int argc, char **argv)
 
     if (const int exitCode = app.lifecycle().App_Start())
         return exitCode;
+    app.tick().start();
     return qapp.exec();
 }

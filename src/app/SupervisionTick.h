@@ -1,0 +1,35 @@
+#pragma once
+// The one-second supervision step: a single-shot timer, armed again once its handler has returned
+// (so ticks never overlap), drives every active recorder through hour-change detection, the hourly
+// and midnight housekeeping, the programme question, the disk check and the start or stop of the
+// recording. UI thread.
+
+#include <QObject>
+#include <QTimer>
+
+class KorvanelApp;
+
+class SupervisionTick : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SupervisionTick(KorvanelApp &app);
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    void Timer1Timer();
+    void Korvanel_Tick(int idx);
+    bool Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour);
+
+    static constexpr int IntervalMs = 1000;
+
+private:
+    void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
+    void onTimeout();
+
+    KorvanelApp &m_app;
+    QTimer m_timer;
+    bool m_running = false;
+};

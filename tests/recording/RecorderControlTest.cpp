@@ -1,0 +1,197 @@
+// Activation, deactivation, stop, pause and resume of the recorder: their journal lines in order,
+// the panel's status looks and the restart flag in the settings file.
+#include "RecordingFixture.h"
+#include "prefs/IniFile.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+QString activeOnAppStart(const RecordingFixture &f)
+{
+    return IniFile(f.iniPath()).readString("Rec1", "ActiveOnAppStart", "<absent>");
+}
+
+// A recorder named "Studio" so every line must carry its prefix.
+struct Named : RecordingFixture {
+    Named()
+    {
+        app->UserPrefs.KorvanelNameShowName = true;
+        app->Korvanel_SetName(1, "Studio");
+        app->UserPrefs.AudioFileAutoSplit = true;
+        app->UserPrefs.LogInsertEventsToLogTable = true;
+        app->Korvanels[1].InputDeviceOK = true;
+    }
+};
+} // namespace
+
+// Catches activation lines missing, out of order or without the recorder's prefix, and a recorder
+// that is not left waiting (flags, look, actions, title).
+TEST(Activation, JournalsItsLinesInOrderAndWaits)
+{
+    Named f;
+    f.app->UserPrefs.LogInsertEventsToLogTable = false;
+    f.app->view().update([](MainView &v) { v.recorder.lineIndex = 0; });
+    const int from = f.mark();
+    f.rec().Korvanel_Activate(1);
+
+    const QString format = f.app->view().get().recorder.formats.value(f.app->view().get().recorder.formatIndex) + ", "
+                           + f.app->view().get().recorder.params.value(f.app->view().get().recorder.paramsIndex);
+    EXPECT_EQ(f.lines(from), (QStringList{
+                                 "[-] Studio - Activation enregistreur...",
+                                 "[-] Studio - Interface audio = Entrée ligne",
+                                 "[-] Studio - Entrée audio = " + f.engine->devices[0].lines.value(f.engine->lineIndex),
+                                 "[-] Studio - Format audio = " + format,
+                                 "[-] Studio - Enregistreur activé.",
+                                 "[-] Studio - Découpage automatique des fichiers audio activé.",
+                                 "[Avertissement] Désactivation de l'insertion des évenements dans le tableau des évenements !",
+                             }));
+    const TKorvanel &k = f.app->Korvanels[1];
+    EXPECT_TRUE(k.Active);
+    EXPECT_TRUE(k.CanRecord);
+    EXPECT_FALSE(k.StopRequest);
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookWaiting());
+    EXPECT_FALSE(f.app->view().get().recorder.startEnabled);
+    EXPECT_TRUE(f.app->view().get().recorder.stopEnabled);
+    EXPECT_EQ(f.app->view().get().appTitle, "Korvanel (Activé)");
+}
+
+// Catches a deactivation that leaves the file open, journals its steps out of order, forgets the
+// rename, or leaves the recorder looking active.
+TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
+{
+    Named f;
+    f.rec().Korvanel_Activate(1);
+    f.tickAt(f.at(14, 10, 0));
+    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    f.clock.set(f.at(14, 20, 30));
+    const int from = f.mark();
+    f.rec().ActKorvanel1StopExecute(1);
+
+    EXPECT_EQ(f.lines(from), (QStringList{
+                                 "[-] Studio - Désactivation enregistreur...",
+                                 "[-] Studio - Arrêt enregistrement tranche horaire 14h-15h...",
+                                 "[-] Studio - Enregistrement arrêté.",
+                                 "[-] Studio - Renommage fichier \"Korvanel01_05-03-2024_14h-15h.mp3\" en "
+                                 "\"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3\"...",
+                                 "[-] Studio - Renommage effectué avec succès.",
+                                 "[-] Studio - Enregistreur désactivé.",
+                             }));
+    const TKorvanel &k = f.app->Korvanels[1];
+    EXPECT_FALSE(k.Active);
+    EXPECT_FALSE(k.RecInProgress);
+    EXPECT_TRUE(k.StopRequest);
+    EXPECT_FALSE(f.engine->recording);
+    EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3"});
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookInactive());
+    EXPECT_EQ(f.app->view().get().recorder.elapsed, "--:--:--");
+    EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
+    EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
+}
+
+// Catches the restart flag not following AppStartDoStartRec, or left True by a deactivation.
+TEST(Activation, WritesTheRestartFlag)
+{
+    for (bool startRec : {false, true}) {
+        Named f;
+        f.app->UserPrefs.AppStartDoStartRec = startRec;
+        f.rec().Korvanel_Activate(1);
+        EXPECT_EQ(activeOnAppStart(f), startRec ? "1" : "0") << startRec;
+        f.rec().Korvanel_Deactivate(1);
+        EXPECT_EQ(activeOnAppStart(f), "0");
+    }
+}
+
+// Catches the power button activating with a refused device, and the start action refusing to.
+TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
+{
+    Named f;
+    f.app->Korvanels[1].InputDeviceOK = false;
+    f.app->view().update([](MainView &v) { v.recorder.activeButtonOn = true; });
+    const int from = f.mark();
+    f.rec().btnStart1Click(1, true);
+    EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Interface d'entrée audio sélectionnée non acceptée Entrée ligne) !"});
+    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
+
+    f.rec().ActKorvanel1StartExecute(1);
+    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    EXPECT_TRUE(f.app->view().get().recorder.activeButtonOn);
+}
+
+// Catches the button path not creating a missing destination folder before it activates.
+TEST(Activation, ButtonCreatesTheDestinationFolder)
+{
+    Named f;
+    f.app->Korvanels[1].OutputDir = f.home() + "a/b/c/";
+    f.rec().btnStart1Click(1, true);
+    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    EXPECT_TRUE(QFileInfo(f.home() + "a/b/c").isDir());
+    f.rec().btnStart1Click(1, false);
+    EXPECT_FALSE(f.app->Korvanels[1].Active);
+}
+
+// Catches an open silence fault left open, with its duration still counting, after deactivation.
+TEST(Activation, DeactivationEndsOpenSilenceFaults)
+{
+    Named f;
+    f.rec().Korvanel_Activate(1);
+    TFaultDetectSilence &s = f.app->Korvanels[1].Faults.DetectSilence;
+    s.FaultLeft = true;
+    s.DurationLeft = 42;
+    s.DurationRight = 3;
+    f.clock.set(f.at(15, 0, 0));
+    f.rec().Korvanel_Deactivate(1);
+    EXPECT_FALSE(s.FaultLeft);
+    EXPECT_EQ(s.DurationLeft, 0);
+    EXPECT_EQ(s.DurationRight, 0);
+    EXPECT_EQ(DateTime_ToQt(s.DTEndLeft).time().hour(), 15);
+}
+
+// Catches a failed stop reported as done: the recording must still count as running, the change
+// flag must be cleared, and a deactivation must journal its error and still deactivate.
+TEST(RecStop, FailureLeavesTheRecordingRunningAndIsReported)
+{
+    Named f;
+    f.rec().Korvanel_Activate(1);
+    f.tickAt(f.at(14, 10, 0));
+    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    f.engine->failing.insert("StopRecord");
+    EXPECT_THROW(f.rec().Korvanel_RecStop(1), AudioCtlError);
+    EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_FALSE(f.app->Korvanels[1].RecFileChangeInProgress);
+
+    const int from = f.mark();
+    f.rec().Korvanel_Deactivate(1);
+    EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
+    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    EXPECT_EQ(activeOnAppStart(f), "0");
+}
+
+// Catches pause and resume that skip the engine, keep the wrong look, or journal the wrong kind.
+TEST(RecStop, PauseAndResume)
+{
+    Named f;
+    f.rec().Korvanel_Activate(1);
+    f.tickAt(f.at(14, 10, 0));
+    int from = f.mark();
+    f.rec().Korvanel_RecPause(1);
+    EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
+    EXPECT_TRUE(f.engine->paused);
+    EXPECT_TRUE(f.app->Korvanels[1].Paused);
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookStopped());
+
+    from = f.mark();
+    f.rec().Korvanel_RecResume(1);
+    EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
+    EXPECT_FALSE(f.engine->paused);
+    EXPECT_FALSE(f.app->Korvanels[1].Paused);
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookRecording());
+
+    f.engine->failing.insert("ResumeRecord");
+    f.rec().Korvanel_RecPause(1);
+    from = f.mark();
+    f.rec().Korvanel_RecResume(1);
+    EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée lors de la reprise de l'enregistrement en cours !");
+    EXPECT_TRUE(f.app->Korvanels[1].Paused);
+}

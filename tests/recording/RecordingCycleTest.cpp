@@ -1,0 +1,215 @@
+// The hourly recording cycle: starting a slot with its bounded retries and the unblocking test,
+// one file per hour or one file for the whole run, the start-up write test and the automatic
+// restart.
+#include "RecordingFixture.h"
+#include "journal/Journal.h"
+#include "prefs/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+struct Active : RecordingFixture {
+    explicit Active(const QStringList &arguments = {}) : RecordingFixture(arguments)
+    {
+        app->UserPrefs.AudioFileAutoSplit = true;
+        app->Korvanels[1].InputDeviceOK = true;
+        rec().Korvanel_Activate(1);
+    }
+};
+
+QStringList containing(const QStringList &lines, const QString &part)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        if (line.contains(part))
+            out << line;
+    return out;
+}
+} // namespace
+
+// Catches retries that never end, a missing or misplaced unblocking test, a wrong count in the
+// warnings, and attempts made after the fifth failure before the next hour.
+TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
+{
+    Active f;
+    f.programmeOnly({14, 15});
+    f.engine->failing.insert("StartRecord");
+    const int from = f.mark();
+    for (int s = 0; s < 20; ++s)
+        f.tickAt(f.at(14, 10, s));
+
+    const QStringList lines = f.lines(from);
+    const QStringList warnings = containing(lines, "[Avertissement]");
+    ASSERT_EQ(warnings.size(), 6);
+    for (int n = 1; n <= 5; ++n) {
+        const int at = n <= 3 ? n - 1 : n;   // the unblocking warning comes between the third and the fourth
+        EXPECT_EQ(warnings[at], QString("[Avertissement] Erreur détectée au démarrage de l'enregistrement ! Erreur %1/5 (%2)")
+                                    .arg(n)
+                                    .arg(n == 5 ? "pas de nouvelle tentative" : "nouvelle tentative un peu plus tard"));
+    }
+    EXPECT_EQ(warnings[3], "[Avertissement] 3 erreurs d'écriture disque détectées, création d'un fichier test de \"déblocage\"...");
+    const int unblock = int(lines.indexOf(warnings[3]));
+    EXPECT_EQ(lines[unblock + 1], "[-] Test écriture fichier Korvanel01_Test.wav...");
+    EXPECT_EQ(lines[unblock + 2], "[Erreur] Erreur détectée lors du test d'écriture du fichier Korvanel01_Test.wav !");
+    EXPECT_EQ(containing(lines, "[Erreur] Erreur d'enregistrement >="),
+              QStringList{"[Erreur] Erreur d'enregistrement >= 5, désactivation enregistrement pour cette tranche horaire."});
+    EXPECT_EQ(f.engineCalls("StartRecord"), 6);   // five starts and the unblocking test
+    EXPECT_FALSE(f.app->Korvanels[1].CanRecord);
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookStopped());
+
+    // The next hour tries again, and a start that succeeds clears the count.
+    f.engine->failing.clear();
+    f.tickAt(f.at(15, 0, 0));
+    EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_EQ(f.app->Korvanels[1].RecStartErrorCount, 0);
+    EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_15h-16h.mp3"});
+}
+
+// Catches the start lines or the recording look missing, and a start that writes elsewhere than
+// the slot's name or asks the engine for another layout than 2 channels at 44100 Hz.
+TEST(RecStart, StartsTheSlotFileAndJournalsIt)
+{
+    Active f;
+    f.programmeOnly({14});
+    const int from = f.mark();
+    f.tickAt(f.at(14, 0, 3));
+    const QString file = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
+    EXPECT_EQ(containing(f.lines(from), "nregistrement").mid(0, 2),
+              (QStringList{"[-] Démarrage enregistrement tranche horaire 14h-15h...", "[-] Enregistrement en cours."}));
+    EXPECT_TRUE(f.lines(from).contains("[-] Fichier = " + file));
+    EXPECT_EQ(f.app->Korvanels[1].OutputFileName, file);
+    EXPECT_TRUE(f.engine->calls.contains("StartRecord(2,44100)"));
+    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookRecording());
+    EXPECT_FALSE(f.app->Korvanels[1].RecFileChangeInProgress);
+    f.tickAt(f.at(14, 10, 3));
+    const QString elapsed = f.app->view().get().recorder.elapsed;   // the waits inside the start move the clock a little
+    EXPECT_TRUE(elapsed == "00:10:00" || elapsed == "00:09:59") << elapsed.toStdString();
+}
+
+// Catches a recording that overwrites the earlier file of its slot (a restart within the hour).
+TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
+{
+    Active f;
+    f.programmeOnly({14});
+    const QString file = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("before the crash");
+    }
+    f.tickAt(f.at(14, 30, 0));
+    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    const QStringList files = f.files();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files.contains("Korvanel01_05-03-2024_14h-15h.mp3"));
+    const QString aside = files[files[0] == "Korvanel01_05-03-2024_14h-15h.mp3" ? 1 : 0];
+    QFile moved(f.folder + aside);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), "before the crash");
+    EXPECT_TRUE(aside.startsWith("Korvanel01_05-03-2024_")) << aside.toStdString();
+}
+
+namespace {
+class AutoSplit : public testing::TestWithParam<bool> {};
+}
+
+// Catches a split that does not happen at each hour change (or happens with it off), a file lost
+// at the split, and a wrong name for the single long file.
+TEST_P(AutoSplit, HoursEightToElevenGiveFourFilesOrOne)
+{
+    const bool split = GetParam();
+    Active f;
+    f.app->UserPrefs.AudioFileAutoSplit = split;
+    f.programmeOnly({8, 9, 10, 11});
+    for (int h = 7; h <= 12; ++h)
+        for (const QTime t : {QTime(h, 0, 0), QTime(h, 0, 1), QTime(h, 30, 0), QTime(h, 59, 59)})
+            f.tickAt(QDateTime(QDate(2024, 3, 5), t));
+    const QStringList expected = split ? QStringList{"Korvanel01_05-03-2024_08h-09h.mp3", "Korvanel01_05-03-2024_09h-10h.mp3",
+                                                     "Korvanel01_05-03-2024_10h-11h.mp3", "Korvanel01_05-03-2024_11h-12h.mp3"}
+                                       : QStringList{"Korvanel01_05-03-2024_08h00m00s-12h00m00s.mp3"};
+    EXPECT_EQ(f.files(), expected);
+    EXPECT_EQ(f.engineCalls("StartRecord"), split ? 4 : 1);
+    EXPECT_EQ(f.engineCalls("StopRecord"), split ? 4 : 1);
+    EXPECT_FALSE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_EQ(containing(f.lines(), "[Rappel]").size(), split ? 0 : 6);   // every hour change from 7h to 12h
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, AutoSplit, testing::Bool());
+
+// Catches a write test that runs when switched off, writes elsewhere, or leaves the engine on the
+// test's parameter set.
+TEST(WriteTest, RunsOnlyWhenAskedAndRestoresTheParameterSet)
+{
+    for (bool enabled : {false, true}) {
+        RecordingFixture f;
+        f.app->UserPrefs.AppStartDoWriteTest = enabled;
+        f.engine->SetWaveFormatIdx(1);
+        QFile::remove(f.home() + "Audio/Enr01_Test.wav");   // left by the start-up's own test
+        const int from = f.mark();
+        f.rec().Korvanels_WriteTest();
+        const QStringList expected = enabled ? QStringList{"[-] Test écriture fichiers...",
+                                                           "[-] Test écriture fichier Enr01_Test.wav...",
+                                                           "[-] Test écriture fichier Enr01_Test.wav : OK.",
+                                                           "[-] Test écriture fichiers : Terminé."}
+                                             : QStringList{"[-] Test écriture fichiers...", "[-] Test écriture fichiers : Terminé."};
+        EXPECT_EQ(f.lines(from), expected);
+        EXPECT_EQ(QFileInfo::exists(f.home() + "Audio/Enr01_Test.wav"), enabled);
+        EXPECT_EQ(f.app->AudioPath, f.home() + "Audio/");
+        EXPECT_EQ(f.engine->paramIndex, 1);
+    }
+}
+
+// Catches a refused test recording that ends the start-up or is not journaled.
+TEST(WriteTest, RefusedTestIsJournaledAndStartUpGoesOn)
+{
+    RecordingFixture f;
+    f.app->UserPrefs.AppStartDoWriteTest = true;
+    f.engine->failing.insert("SetWaveFormatIdx");
+    const int from = f.mark();
+    f.rec().Korvanels_WriteTest();
+    EXPECT_TRUE(f.lines(from).contains("[Erreur] Erreur détectée lors du test d'écriture du fichier Enr01_Test.wav !"));
+    EXPECT_EQ(f.lines(from).last(), "[-] Test écriture fichiers : Terminé.");
+}
+
+namespace {
+struct RestartCase {
+    const char *what;
+    QStringList arguments;
+    bool startRec;          // AppStartDoStartRec of the second run
+    bool closedNormally;    // the first run ended through the close sequence
+    bool expectActive;
+};
+class AutoRestart : public testing::TestWithParam<RestartCase> {};
+} // namespace
+
+// Catches a recorder that comes back after a normal close, stays off after a crash, or ignores
+// "-autostart" in another case.
+TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
+{
+    const RestartCase c = GetParam();
+    Active f;
+    f.app->UserPrefs.AppStartDoStartRec = true;
+    f.rec().Korvanel_Activate(1);   // writes ActiveOnAppStart
+    if (c.closedNormally) {
+        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery(false));
+    }
+    {
+        IniFile ini(f.iniPath());
+        ini.writeBool("System", "AppStartDoStartRec", c.startRec);
+        ini.save();
+    }
+    f.restart(c.arguments);
+    f.startApp();
+    EXPECT_EQ(f.app->Korvanels[1].Active, c.expectActive) << c.what;
+    EXPECT_EQ(f.journalContains("(Ré)activation automatique de l'enregistrement..."), c.expectActive) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoRestart,
+    testing::Values(RestartCase{"crash, restart on", {}, true, false, true},
+                    RestartCase{"normal close", {}, true, true, false},
+                    RestartCase{"-AutoStart after a normal close", {"-AutoStart"}, true, true, true},
+                    RestartCase{"-autostart, restart off", {"-autostart"}, false, true, true},
+                    RestartCase{"crash, restart off", {}, false, false, false}));
