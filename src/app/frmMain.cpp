@@ -2,118 +2,230 @@
 
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
+#include "app/MainActions.h"
+#include "app/RecorderPanel.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-QString css(Rgb rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QChar('0')); }
-
-void setItems(QComboBox *box, const QStringList &items, int index)
+void addNamedActions(QWidget *menu, MainActions &actions, const QStringList &names)
 {
-    QSignalBlocker block(box);
-    if (box->count() != items.size() || [&] {
-            for (int i = 0; i < items.size(); ++i)
-                if (box->itemText(i) != items[i])
-                    return true;
-            return false;
-        }()) {
-        box->clear();
-        box->addItems(items);
+    for (const QString &name : names) {
+        if (name.isEmpty()) {
+            auto *separator = new QAction(menu);
+            separator->setSeparator(true);
+            menu->addAction(separator);
+        } else {
+            menu->addAction(actions.action(name));
+        }
     }
-    box->setCurrentIndex(index);
 }
 }
 
-TfmMain::TfmMain(KorvanelApp &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+TfmMain::TfmMain(KorvanelApp &app, QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_listening(app), m_levelMeter(app, m_listening)
 {
     setObjectName(QStringLiteral("fmMain"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_actions = new MainActions(app, this);
+    buildMenus();
+    buildToolBar();
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    lblMainStatus = new QLabel(central);
-    lblMainStatus->setStyleSheet(QStringLiteral("background: navy; color: aqua; padding: 6px; font-weight: bold;"));
-    layout->addWidget(lblMainStatus);
-    pnlKorvanel1 = new QGroupBox(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildStatusStrip(central));
+    pnlKorvanel1 = new RecorderPanel(app, 1, central);
+    pnlKorvanel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlKorvanel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
     layout->addWidget(pnlKorvanel1);
     setCentralWidget(central);
-    buildPanel();
     connect(&m_app.view(), &MainViewState::changed, this, &TfmMain::render);
+    m_clockTimer.setInterval(1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, &TfmMain::refreshClock);
+    m_clockTimer.start();
+    refreshClock();
     render();
+    setFixedSize(sizeHint());
 }
 
-void TfmMain::buildPanel()
+TfmMain::~TfmMain()
 {
-    auto *grid = new QGridLayout(pnlKorvanel1);
-    lstInputDevice1 = new QComboBox(pnlKorvanel1);
-    lstInputDevice1->setToolTip(QStringLiteral("Interface d'entrée audio"));
-    lstInputDeviceLine1 = new QComboBox(pnlKorvanel1);
-    lstInputDeviceLine1->setToolTip(QStringLiteral("Interface d'entrée audio"));
-    lstOutputFormat1 = new QComboBox(pnlKorvanel1);
-    lstOutputFormat1->setToolTip(QStringLiteral("Format d'enregistrement"));
-    lstOutputParams1 = new QComboBox(pnlKorvanel1);
-    lstOutputParams1->setToolTip(QStringLiteral("Débit (bitrate)"));
-    edOutputDir1 = new QLineEdit(pnlKorvanel1);
-    edOutputDir1->setToolTip(QStringLiteral("Emplacement archivage audio"));
-    btnStart1 = new QPushButton(pnlKorvanel1);
-    btnStop1 = new QPushButton(pnlKorvanel1);
-    lblProg1 = new QLabel(pnlKorvanel1);
-    lblProg1->setTextFormat(Qt::RichText);
-    DT1 = new QLabel(pnlKorvanel1);
-    lblStatus1 = new QLabel(pnlKorvanel1);
-    grid->addWidget(new QLabel(QStringLiteral("Interface audio"), pnlKorvanel1), 0, 0);
-    grid->addWidget(lstInputDevice1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Entrée audio + niveau audio"), pnlKorvanel1), 1, 0);
-    grid->addWidget(lstInputDeviceLine1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Format de sortie (format des fichiers enregistrés)"), pnlKorvanel1), 2, 0);
-    grid->addWidget(lstOutputFormat1, 2, 1);
-    grid->addWidget(lstOutputParams1, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Répertoire de destination des enregistrements audio"), pnlKorvanel1), 3, 0);
-    grid->addWidget(edOutputDir1, 3, 1, 1, 2);
-    grid->addWidget(btnStart1, 4, 0);
-    grid->addWidget(btnStop1, 4, 1);
-    grid->addWidget(lblProg1, 4, 2);
-    grid->addWidget(DT1, 5, 0);
-    grid->addWidget(lblStatus1, 5, 1, 1, 2);
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void TfmMain::startMetering()
+{
+    m_levelMeter.start();
+}
+
+void TfmMain::buildMenus()
+{
+    MainActions &a = *m_actions;
+    const auto menu = [&](const QString &title, const QString &name, const QStringList &items) {
+        QMenu *m = menuBar()->addMenu(title);
+        m->setObjectName(name);
+        addNamedActions(m, a, items);
+    };
+    menu(QStringLiteral("Fichier"), QStringLiteral("Fichier"),
+         {"ActFileOpen", "ActFileSave", "ActFileSaveAs", "", "ActAppLog", "", "ActDrives", "ActAudioPlayer",
+          "ActFileOpenRecPath", "", "ActAppOptions", "ActAppSaveUserPrefs", "", "ActAppClose"});
+    menu(QStringLiteral("Enregistreur"), QStringLiteral("Korvanels"), {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActDTProg"});
+    menu(QStringLiteral("Défauts"), QStringLiteral("Defauts"),
+         {"ActFaultDetectSilenceReset", "ActFaultDetectSilenceLeftReset", "ActFaultDetectSilenceRightReset",
+          "ActFaultCpuUsageReset", "", "ActComNetMailsCounterReset", "", "ActFaultsReset"});
+    menu(QStringLiteral("Outils"), QStringLiteral("Outils"), {"ActAppShowCpuUsage"});
+    menu(QStringLiteral("Aide"), QStringLiteral("Aide"), {"ActAppHelp", "", "ActAppDoc", "ActAppReadme", "", "ActAppAbout"});
+    AdvPopupMenu1 = new QMenu(this);
+    AdvPopupMenu1->setObjectName(QStringLiteral("AdvPopupMenu1"));
+    addNamedActions(AdvPopupMenu1, a, {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActFileOpenRecPath"});
+    AdvPopupMenu2 = new QMenu(this);
+    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
+    addNamedActions(AdvPopupMenu2, a, {"ActAppShowCpuUsage"});
+}
+
+void TfmMain::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("AdvToolBar1"));
+    bar->setObjectName(QStringLiteral("AdvToolBar1"));
+    bar->setMovable(false);
+    bar->setFixedHeight(32);
+    bar->setIconSize(QSize(20, 20));
+    const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
+        {"ActFileOpen", QStyle::SP_DialogOpenButton}, {"ActFileSave", QStyle::SP_DialogSaveButton}, {"", {}},
+        {"ActAppLog", QStyle::SP_FileDialogDetailedView}, {"", {}},
+        {"ActDrives", QStyle::SP_DriveHDIcon}, {"ActAudioPlayer", QStyle::SP_MediaVolume}, {"", {}},
+        {"ActKorvanel1Start", QStyle::SP_MediaPlay}, {"ActKorvanel1Stop", QStyle::SP_MediaStop}, {"", {}},
+        {"ActFaultsReset", QStyle::SP_BrowserReload}, {"", {}},
+        {"ActAppOptions", QStyle::SP_FileDialogContentsView}, {"", {}},
+        {"ActAppClose", QStyle::SP_DialogCloseButton}};
+    for (const auto &[name, icon] : buttons) {
+        if (!*name) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction *action = m_actions->action(QString::fromLatin1(name));
+        action->setIcon(style()->standardIcon(icon));
+        bar->addAction(action);
+    }
+}
+
+QWidget *TfmMain::buildStatusStrip(QWidget *parent)
+{
+    auto *strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setFixedHeight(49);
+    strip->setAutoFillBackground(true);
+    strip->setStyleSheet(QStringLiteral("#Panel1 { background: navy; }"));
+    strip->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strip, &QWidget::customContextMenuRequested, this,
+            [this, strip](const QPoint &at) { AdvPopupMenu1->popup(strip->mapToGlobal(at)); });
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    VrClock1 = new QLabel(strip);
+    VrClock1->setStyleSheet(QStringLiteral("color: lime; font: bold 16px monospace;"));
+    auto *listen = new QVBoxLayout;
+    listen->setSpacing(1);
+    lblMonitorInput = new QLabel(strip);
+    lblMonitorInput->setStyleSheet(QStringLiteral("color: yellow;"));
+    VrPowerButton1 = new QPushButton(QStringLiteral("Active"), strip);
+    VrPowerButton1->setCheckable(true);
+    VrPowerButton1->setFixedWidth(64);
+    connect(VrPowerButton1, &QPushButton::clicked, this, [this](bool on) { m_listening.btnMonitorInput1Click(1, on); });
+    listen->addWidget(lblMonitorInput);
+    listen->addWidget(VrPowerButton1);
+    lblMainStatus = new QLabel(strip);
+    lblMainStatus->setStyleSheet(QStringLiteral("color: aqua; font-weight: bold;"));
+    lblFaults = new QLabel(strip);
+    lblFaults->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblFaults->hide();
+    pbCPUUsage = new QProgressBar(strip);
+    pbCPUUsage->setOrientation(Qt::Vertical);
+    pbCPUUsage->setRange(0, 100);
+    pbCPUUsage->setTextVisible(false);
+    pbCPUUsage->setFixedWidth(12);
+    pbCPUUsage->setToolTip(QStringLiteral("Charge CPU"));
+    pbCPUUsage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pbCPUUsage, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { AdvPopupMenu2->popup(pbCPUUsage->mapToGlobal(at)); });
+    row->addWidget(VrClock1);
+    row->addSpacing(12);
+    row->addLayout(listen);
+    row->addSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(lblMainStatus);
+    texts->addWidget(lblFaults);
+    row->addLayout(texts, 1);
+    row->addWidget(pbCPUUsage);
+    return strip;
+}
+
+void TfmMain::refreshClock()
+{
+    VrClock1->setText(m_app.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TfmMain::render()
 {
     const MainView &v = m_app.view().get();
-    const RecorderPanelView &r = v.recorder;
-    setWindowTitle(v.caption);
-    lblMainStatus->setText(v.mainStatus);
-    pnlKorvanel1->setTitle(r.caption);
-    pnlKorvanel1->setStyleSheet(QStringLiteral("QGroupBox { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                               "stop:0 %1, stop:1 %2); }")
-                                    .arg(css(r.gradientFrom), css(r.gradientTo)));
-    setItems(lstInputDevice1, r.devices, r.deviceIndex);
-    setItems(lstInputDeviceLine1, r.lines, r.lineIndex);
-    setItems(lstOutputFormat1, r.formats, r.formatIndex);
-    setItems(lstOutputParams1, r.params, r.paramsIndex);
-    for (QWidget *w : {static_cast<QWidget *>(lstInputDevice1), static_cast<QWidget *>(lstInputDeviceLine1),
-                       static_cast<QWidget *>(lstOutputFormat1), static_cast<QWidget *>(lstOutputParams1),
-                       static_cast<QWidget *>(edOutputDir1)}) {
-        w->setEnabled(r.inputsEnabled);
-        w->setStyleSheet(QStringLiteral("background: %1;").arg(css(r.inputsBackground)));
+    if (windowTitle() != v.caption)
+        setWindowTitle(v.caption);
+    renderStatusStrip(v);
+    renderActions(v);
+    pnlKorvanel1->render(v.recorder);
+    pnlKorvanel1->showOutputDir(m_app.Korvanels[1].OutputDir);
+    if (v.routingBusy != m_busyCursor) {
+        m_busyCursor = v.routingBusy;
+        if (m_busyCursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     }
-    edOutputDir1->setText(m_app.Korvanels[1].OutputDir);
-    btnStart1->setText(r.startCaption);
-    btnStart1->setEnabled(r.startEnabled);
-    btnStop1->setText(r.stopCaption);
-    btnStop1->setEnabled(r.stopEnabled);
-    lblProg1->setText(r.progHtml);
-    DT1->setText(r.elapsed);
-    DT1->setStyleSheet(QStringLiteral("background: navy; color: aqua; font-weight: bold; font-family: monospace;"));
-    lblStatus1->setText(r.status.text);
-    lblStatus1->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: %3;")
-                                  .arg(css(r.status.background), css(r.status.foreground),
-                                       r.status.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
+void TfmMain::renderStatusStrip(const MainView &v)
+{
+    lblMainStatus->setText(v.mainStatus);
+    lblMonitorInput->setText(v.monitorText);
+    if (VrPowerButton1->isChecked() != v.monitorOn || VrPowerButton1->styleSheet().isEmpty()) {
+        VrPowerButton1->setChecked(v.monitorOn);
+        VrPowerButton1->setStyleSheet(v.monitorOn ? QStringLiteral("color: aqua; background: #202060;")
+                                                  : QStringLiteral("color: silver; background: #202060;"));
+    }
+    lblFaults->setText(v.faultsText);
+    lblFaults->setToolTip(v.faultsHint);
+    lblFaults->setVisible(v.faultsVisible);
+    pbCPUUsage->setValue(v.cpuLoad);
+}
+
+void TfmMain::renderActions(const MainView &v)
+{
+    const RecorderPanelView &r = v.recorder;
+    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it)
+        it.value()->setEnabled(v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key())));
+    QAction *start = m_actions->action(QStringLiteral("ActKorvanel1Start"));
+    QAction *stop = m_actions->action(QStringLiteral("ActKorvanel1Stop"));
+    start->setEnabled(r.startEnabled);
+    start->setText(r.startCaption);
+    start->setToolTip(r.startCaption);
+    stop->setEnabled(r.stopEnabled);
+    stop->setText(r.stopCaption);
+    stop->setToolTip(r.stopCaption);
+    m_actions->action(QStringLiteral("ActAppShowCpuUsage"))->setChecked(v.cpuUsageChecked);
 }
 
 void TfmMain::requestClose(bool interactive)
@@ -129,6 +241,7 @@ void TfmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_levelMeter.stop();
     emit closing();
     event->accept();
 }

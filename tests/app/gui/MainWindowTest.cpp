@@ -1,0 +1,310 @@
+// The main window under the offscreen platform: what it renders from the core's state and which
+// core operation each operator event reaches.
+#include "AppFixture.h"
+#include "app/AppLifecycle.h"
+#include "app/GuiShell.h"
+#include "app/LevelChartWidget.h"
+#include "app/MainActions.h"
+#include "app/RecorderPanel.h"
+#include "app/VuMeterWidget.h"
+#include "app/frmMain.h"
+#include "prefs/UserPrefsStore.h"
+#include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+struct WindowFixture {
+    WindowFixture()
+    {
+        f.app->App_SetPaths();
+        f.app->lifecycle().Korvanels_Create();
+        f.app->Korvanels[1].Name = QStringLiteral("Studio A");
+        window = std::make_unique<TfmMain>(*f.app);
+        window->show();
+    }
+    RecorderPanel &panel() const { return window->panel(); }
+    QAction *action(const char *name) const { return window->actions().action(QString::fromLatin1(name)); }
+    QList<QWidget *> inputs() const
+    {
+        return {panel().lstInputDevice1, panel().lstInputDeviceLine1, panel().lstOutputFormat1,
+                panel().lstOutputParams1, panel().edOutputDir1};
+    }
+    void setActive(bool active)
+    {
+        f.app->Korvanels[1].Active = active;
+        f.app->App_GuiRefresh_Actions();
+        f.app->App_GuiRefresh_Korvanel(1);
+    }
+
+    AppFixture f;
+    std::unique_ptr<TfmMain> window;
+};
+
+// The colour covering most of the control: its background.
+QColor backgroundOf(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best))
+            best = it.key();
+    return QColor::fromRgb(best);
+}
+}
+
+// Catches start/stop actions enabled in the wrong state, and inputs left editable or with the
+// wrong colour while the recorder is active (a device change would cut the recording).
+TEST(MainWindow, ActiveStateLocksInputsAndSwapsActions)
+{
+    WindowFixture w;
+    w.setActive(false);
+    EXPECT_TRUE(w.action("ActKorvanel1Start")->isEnabled());
+    EXPECT_FALSE(w.action("ActKorvanel1Stop")->isEnabled());
+    w.setActive(true);
+    EXPECT_FALSE(w.action("ActKorvanel1Start")->isEnabled());
+    EXPECT_TRUE(w.action("ActKorvanel1Stop")->isEnabled());
+    for (QWidget *input : w.inputs()) {
+        EXPECT_FALSE(input->isEnabled()) << input->metaObject()->className();
+        EXPECT_EQ(backgroundOf(input), QColor(192, 192, 192)) << input->metaObject()->className();
+    }
+    w.setActive(false);
+    EXPECT_TRUE(w.action("ActKorvanel1Start")->isEnabled());
+    for (QWidget *input : w.inputs()) {
+        EXPECT_TRUE(input->isEnabled()) << input->metaObject()->className();
+        EXPECT_EQ(backgroundOf(input), QColor(214, 231, 255)) << input->metaObject()->className();
+    }
+}
+
+// Catches a programme label that does not follow the programme kind, or the running advanced
+// slot not shown in red.
+TEST(MainWindow, ProgrammeLabelFollowsTheKind)
+{
+    WindowFixture w;
+    const std::pair<int, QString> kinds[] = {{0, "Prog. journalière"}, {1, "Prog. hebdo."}, {2, "Prog. avancée :"}, {7, ""}};
+    for (const auto &[kind, title] : kinds) {
+        w.f.app->Korvanels[1].ProgType = quint16(kind);
+        w.f.app->App_GuiRefresh_Korvanel(1);
+        const QString shown = w.panel().lblProg1->text();
+        EXPECT_EQ(shown, w.f.app->view().get().recorder.progHtml);
+        if (title.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            EXPECT_TRUE(shown.contains(title)) << kind;
+        }
+    }
+    w.f.app->Korvanels[1].ProgType = 2;
+    w.f.app->App_GuiRefresh_Korvanel(1);
+    EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
+    w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    TProgListAdvanced &slot = w.f.app->Korvanels[1].ProgListAdvanced[0];
+    slot.dtDate = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    slot.dtStart = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    slot.dtEnd = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    w.f.app->App_GuiRefresh_Korvanel(1);
+    EXPECT_TRUE(w.panel().lblProg1->text().contains("<FONT color=\"#FF0000\">8h-10h; </FONT>"));
+}
+
+// Catches a rename dialog not reached by a double-click, or captions not following the new name,
+// including an empty one.
+TEST(MainWindow, DoubleClickRenamesTheRecorder)
+{
+    WindowFixture w;
+    for (const QString &name : {QStringLiteral("Studio B"), QString()}) {
+        w.f.dialogs.inputAnswer = name;
+        QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(w.f.app->Korvanels[1].Name, name);
+        EXPECT_EQ(w.f.app->view().get().recorder.caption, name);
+        EXPECT_EQ(w.action("ActKorvanel1Start")->text(), QStringLiteral("Démarrer ") + name);
+        EXPECT_EQ(w.action("ActKorvanel1Stop")->text(), QStringLiteral("Arrêter ") + name);
+    }
+    w.f.dialogs.inputAccepted = false;
+    QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(w.f.app->Korvanels[1].Name, QString());
+}
+
+// Catches a first start that leaves the window where the system put it, or a saved placement
+// that is not put back on the next start.
+TEST(MainWindow, DefaultPlacementThenSavedPlacement)
+{
+    AppFixture f;
+    f.app->lifecycle().App_InitFolders();
+    GuiShell shell;
+    shell.attach(f.app.get());
+    shell.createWindows();
+    f.app->lifecycle().App_FormsSetPosAndSize();
+    ASSERT_TRUE(f.shell.calls.contains("placement:0,0"));
+    shell.formsSetDefaultPlacement(false, false);
+    EXPECT_EQ(shell.mainWindow()->pos(), QPoint(4, 4));
+    shell.mainWindow()->move(120, 90);
+    ASSERT_TRUE(shell.mainWindow()->close());
+    const QRect saved = shell.mainWindow()->geometry();
+    delete shell.mainWindow();
+
+    f.restart();
+    f.app->lifecycle().App_InitFolders();
+    f.shell.calls.clear();
+    GuiShell next;
+    next.attach(f.app.get());
+    next.createWindows();
+    f.app->lifecycle().App_FormsSetPosAndSize();
+    ASSERT_TRUE(f.shell.calls.filter("placement:1,").size() == 1) << f.shell.calls.join('|').toStdString();
+    next.formsSetDefaultPlacement(true, false);
+    EXPECT_EQ(next.mainWindow()->geometry().topLeft(), saved.topLeft());
+    next.mainWindow()->hide();
+    delete next.mainWindow();
+}
+
+// Catches a meter event that moves the bars during start-up, closing or a file change, and a
+// chart that is not fed while recording.
+TEST(MainWindow, LevelEventsReachTheMeterAndChart)
+{
+    WindowFixture w;
+    LevelMeter &meter = w.window->levelMeter();
+    const std::function<void(KorvanelApp &, bool)> guards[] = {
+        [](KorvanelApp &a, bool on) { a.AppStarting = on; },
+        [](KorvanelApp &a, bool on) { a.AppClosing = on; },
+        [](KorvanelApp &a, bool on) { a.Korvanels[1].RecFileChangeInProgress = on; },
+    };
+    for (const auto &guard : guards) {
+        guard(*w.f.app, true);
+        meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+        EXPECT_EQ(w.panel().VuMeter1->left(), 0);
+        guard(*w.f.app, false);
+    }
+    w.f.app->Korvanels[1].Active = w.f.app->Korvanels[1].RecInProgress = true;
+    w.f.app->UserPrefs.VuGraphEnabled = true;
+    w.f.engine->peaks = {32767, 16384, 1};
+    meter.poll();
+    EXPECT_EQ(w.panel().VuMeter1->left(), 100);
+    EXPECT_EQ(w.panel().VuMeter1->right(), 50);
+    ASSERT_EQ(w.panel().vuChart1->seriesLeft().size(), 128);
+    EXPECT_DOUBLE_EQ(w.panel().vuChart1->seriesLeft().back(), 50.0);
+    EXPECT_DOUBLE_EQ(w.panel().vuChart1->seriesRight().back(), 75.0);
+}
+
+// Catches a listening button not wired to the listening output, or wrong label texts.
+TEST(MainWindow, ListeningButtonAndLabel)
+{
+    WindowFixture w;
+    EXPECT_EQ(w.window->lblMonitorInput->text(), QStringLiteral("Ecoute : Désactivée"));
+    QTest::mouseClick(w.window->VrPowerButton1, Qt::LeftButton);
+    EXPECT_EQ(w.window->lblMonitorInput->text(), QStringLiteral("Ecoute : Activée (Studio A)"));
+    EXPECT_TRUE(w.f.engine->monitorOutput);
+    EXPECT_TRUE(w.window->VrPowerButton1->isChecked());
+    QTest::mouseClick(w.window->VrPowerButton1, Qt::LeftButton);
+    EXPECT_EQ(w.window->lblMonitorInput->text(), QStringLiteral("Ecoute : Désactivée"));
+    EXPECT_FALSE(w.f.engine->monitorOutput);
+}
+
+// Catches a missing folder that shows no warning, or an Enter key that does not offer to create
+// it (and then hide the warning).
+TEST(MainWindow, MissingFolderWarningAndEnterCreatesIt)
+{
+    WindowFixture w;
+    const QString folder = w.f.home() + QStringLiteral("Archives");
+    QLineEdit *edit = w.panel().edOutputDir1;
+    edit->clear();
+    QTest::keyClicks(edit, folder);
+    EXPECT_TRUE(w.panel().lblOutputDir2->isVisible());
+    EXPECT_EQ(w.panel().lblOutputDir2->text(),
+              QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant"));
+    EXPECT_FALSE(w.panel().btnStart1->isEnabled());
+    w.f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(w.f.dialogs.questions.size(), 1);
+    EXPECT_EQ(w.f.dialogs.questions[0],
+              QStringLiteral("Le répertoire spécifié\r%1\rn'existe pas. Souhaitez-vous le créer maintenant ?").arg(folder));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(w.panel().lblOutputDir2->isVisible());
+    EXPECT_TRUE(w.panel().btnStart1->isEnabled());
+}
+
+// Catches a menu or pop-up menu pointing at the wrong actions, or a caption that differs from its hint.
+TEST(MainWindow, MenusPointToTheActions)
+{
+    WindowFixture w;
+    const std::pair<const char *, QStringList> menus[] = {
+        {"Fichier", {"Ouvrir", "Sauver", "Sauver sous...", "", "Historique des actions (log)", "", "Lecteurs...",
+                     "Fichiers audio enregistrés...", "Ouvrir dossier des enregistrements audio", "", "Options",
+                     "Sauver préférences maintenant", "", "Quitter"}},
+        {"Korvanels", {"Démarrer Studio A", "Arrêter Studio A", "", "Programmation horaire"}},
+        {"Outils", {"Activer mesure Charge CPU"}},
+        {"Aide", {"Index de l'aide", "", "Document de présentation...", "Lisez-moi", "", "A propos..."}},
+        {"AdvPopupMenu1", {"Démarrer Studio A", "Arrêter Studio A", "", "Ouvrir dossier des enregistrements audio"}},
+    };
+    w.f.app->Korvanel_SetName(1, QStringLiteral("Studio A"));
+    for (const auto &[name, captions] : menus) {
+        auto *menu = w.window->findChild<QMenu *>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        QStringList shown;
+        for (QAction *a : menu->actions()) {
+            shown << a->text();
+            EXPECT_EQ(a->toolTip(), a->text());
+        }
+        EXPECT_EQ(shown, captions) << name;
+    }
+    EXPECT_FALSE(w.action("ActDTProg")->isEnabled());
+    EXPECT_FALSE(w.action("ActAppHelp")->isEnabled());
+    w.action("ActAppReadme")->trigger();
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + w.f.app->AppPath + "A_Lire.txt"));
+}
+
+// Takes the picture of the window while recording (docs/main-window.png) and checks the look of a
+// recording: red-to-yellow panel, moving meter and chart.
+TEST(MainWindow, ScreenshotWhileRecording)
+{
+    WindowFixture w;
+    KorvanelApp &app = *w.f.app;
+    app.Korvanel_SetName(1, QStringLiteral("Studio A"));
+    app.multimedia().lstOutputFormat1Change(1, afMP3);
+    app.UserPrefs.KorvanelPanelColorRec = true;
+    app.UserPrefs.VuGraphEnabled = true;
+    app.Korvanels[1].Active = app.Korvanels[1].RecInProgress = true;
+    app.App_SetTitle(QStringLiteral("Korvanel (Activé)"));
+    app.App_GuiRefresh_Actions();
+    app.App_GuiRefresh_Korvanel(1);
+    app.App_GuiRefresh_MainStatus();
+    app.view().update([](MainView &v) {
+        v.recorder.status = RecorderControl::lookRecording();
+        v.recorder.elapsed = QStringLiteral("00:07:09");
+        v.recorder.diskPosition = 42;
+    });
+    for (int i = 0; i < 128; ++i) {
+        const double left = 32767 * (0.45 + 0.35 * std::sin(i / 5.0)), right = 32767 * (0.55 + 0.3 * std::cos(i / 7.0));
+        w.f.engine->peaks = {float(left), float(right), quint64(i + 1)};
+        w.window->levelMeter().poll();
+    }
+    QApplication::processEvents();
+    const QImage shot = w.window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QPoint panelLeft = w.panel().mapTo(w.window.get(), QPoint(2, w.panel().height() - 3));
+    const QColor gradientStart = shot.pixelColor(panelLeft);
+    EXPECT_GT(gradientStart.red(), 250);
+    EXPECT_LT(gradientStart.green(), 16);
+    EXPECT_LT(gradientStart.blue(), 16);
+    EXPECT_GT(w.panel().VuMeter1->left(), 0);
+    EXPECT_EQ(w.panel().vuChart1->seriesLeft().size(), 128);
+    const QString out = qEnvironmentVariable("KORVANEL_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/main-window.png");
+    EXPECT_TRUE(shot.save(out));
+    if (qEnvironmentVariableIsSet("KORVANEL_UPDATE_SCREENSHOT"))
+        EXPECT_TRUE(shot.save(qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/docs/main-window.png")));
+}

@@ -1,0 +1,71 @@
+// The light widgets of the main window: LED meter colours, chart halves and the hint background.
+#include "app/HtmlHint.h"
+#include "app/LevelChartWidget.h"
+#include "app/VuMeterWidget.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+// Catches LED thresholds off by one step: 12 green LEDs up to 75 %, 3 yellow up to 95 %, 1 red.
+TEST(VuMeterWidget, LedColoursAndSteps)
+{
+    int green = 0, yellow = 0, red = 0;
+    for (int led = 0; led < VuMeterWidget::LedCount; ++led) {
+        const QColor c = VuMeterWidget::ledColor(led);
+        green += c == QColor(0, 255, 0);
+        yellow += c == QColor(255, 255, 0);
+        red += c == QColor(255, 0, 0);
+    }
+    EXPECT_EQ(green, 12);
+    EXPECT_EQ(yellow, 3);
+    EXPECT_EQ(red, 1);
+    const std::pair<int, int> steps[] = {{0, 0}, {1, 1}, {6, 1}, {7, 2}, {75, 12}, {76, 13}, {95, 16}, {94, 16}, {93, 15}, {100, 16}, {150, 16}, {-5, 0}};
+    for (const auto &[value, lit] : steps)
+        EXPECT_EQ(VuMeterWidget::litLeds(value), lit) << value;
+}
+
+// Catches series drawn upside down or in the wrong half: the left channel stays below the middle
+// line and the right channel above it, whatever their levels.
+TEST(LevelChartWidget, LeftDrawsLowRightDrawsHigh)
+{
+    LevelChartWidget chart;
+    chart.resize(256, 80);
+    QList<double> left, right;
+    for (int i = 0; i < 128; ++i) {
+        left << (i % 2 ? 50.0 : 5.0);
+        right << (i % 2 ? 100.0 : 55.0);
+    }
+    chart.setSeries(left, right);
+    const QImage image = chart.grab().toImage();
+    const int middle = chart.height() / 2;
+    int greenLow = 0, redHigh = 0, misplaced = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(128, 255, 0))
+                (y >= middle - 1 ? greenLow : misplaced)++;
+            else if (c == QColor(255, 0, 0))
+                (y <= middle + 1 ? redHigh : misplaced)++;
+        }
+    EXPECT_GT(greenLow, 100);
+    EXPECT_GT(redHigh, 100);
+    EXPECT_EQ(misplaced, 0);
+}
+
+// Catches the hint background rule inverted: labels and gauges carry light HTML on black.
+TEST(HtmlHint, BackgroundByKindOfControl)
+{
+    QLabel label;
+    QProgressBar gauge;
+    QComboBox combo;
+    QLineEdit edit;
+    EXPECT_EQ(HtmlHint::backgroundFor(&label), QColor(Qt::black));
+    EXPECT_EQ(HtmlHint::backgroundFor(&gauge), QColor(Qt::black));
+    EXPECT_EQ(HtmlHint::backgroundFor(&combo), QColor(240, 240, 64));
+    EXPECT_EQ(HtmlHint::backgroundFor(&edit), QColor(240, 240, 64));
+}
