@@ -1,6 +1,7 @@
 #include "app/GuiShell.h"
 
 #include "app/AppLifecycle.h"
+#include "app/HtmlHint.h"
 #include "app/KorvanelApp.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
@@ -12,6 +13,7 @@
 
 void GuiShell::splashCreate()
 {
+    qApp->installEventFilter(new HtmlHint(qApp));
     m_splash = new TfmAbout(m_app->App_GetMainVersion());
     m_splash->prepareAsSplash();
     QApplication::processEvents();
@@ -47,6 +49,7 @@ void GuiShell::createWindows()
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(m_main, &TfmMain::closing, m_main, [this] { saveOnClose(); });
     m_main->show();
+    m_main->startMetering();
 }
 
 void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
