@@ -107,6 +107,7 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     TKorvanel &k = f.app->Korvanels[1];
     k.Active = k.RecInProgress = true;
+    f.engine->calls.clear();
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
     EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
