@@ -1,0 +1,172 @@
+// The hourly estimate, the check before a recording starts and the disk gauge's data.
+#include "AppFixture.h"
+#include "storage/DiskSpace.h"
+
+#include <QDir>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr qint64 MiB = qint64(1) << 20;
+
+struct LocaleGuard {
+    explicit LocaleGuard(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+
+// A journal line, after its time stamp.
+void expectLine(const QString &line, const QString &text)
+{
+    EXPECT_TRUE(line.endsWith(" : " + text)) << line.toStdString() << "\n  expected: " << text.toStdString();
+}
+
+// A recorder writing to its own drive: a folder of the temporary home mounted as "the drive".
+class DiskCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(f.home()).mkpath("rec"));
+        folder = QDir(f.home() + "rec").canonicalPath();
+        TKorvanel &k = f.app->Korvanels[1];
+        k.OutputDir = folder;
+        k.OutputDirCanBeUsed = true;
+        k.CanRecord = true;
+        k.Active = true;
+        setFormat("MP3", "128 Kbps");
+        setDrive(1000 * MiB, 500 * MiB);
+    }
+    void setDrive(qint64 total, qint64 free, bool ready = true)
+    {
+        f.volumes.entries = {{folder, "ext4", "/dev/sdb1", 3, "Hard Disk", ready, total, free}};
+    }
+    void setFormat(const QString &format, const QString &params)
+    {
+        f.app->view().update([&](MainView &v) {
+            v.recorder.formatIndex = int(v.recorder.formats.indexOf(format));
+            v.recorder.params = {params};
+            v.recorder.paramsIndex = 0;
+        });
+    }
+    void setLimit(bool on, qint64 mib)
+    {
+        f.app->Korvanels[1].FreeDiskSpaceLowLimit = on;
+        f.app->Korvanels[1].FreeDiskSpaceLowLimitValue = mib;
+    }
+    const RecorderPanelView &gauge() { return f.app->view().get().recorder; }
+
+    AppFixture f;
+    QString folder;
+};
+}
+
+// Catches a rate read from the wrong part of the parameter text, a case-sensitive format, or a
+// parameter text without its unit taken as a figure.
+TEST(DiskEstimate, BytesPerSecondFromTheListTexts)
+{
+    struct Case { const char *format, *params; qint64 rate; };
+    const Case cases[] = {
+        {"WAV", "44100 Hz, 16 bits, stéréo", 176400}, {"wav", "8000 hz", 32000}, {"MP3", "128 Kbps", 16384},
+        {"WMA", "Windows Media Audio 9 - 64 Kbps, 44 kHz", 8192}, {"WMA", "48.5 Kbps", 6208},
+        {"OGG", "Qualité 5", 0}, {"FLAC", "44100 Hz", 0}, {"MP3", "128", 0}, {"MP3", "abc Kbps", 0}, {"WAV", "", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DiskSpace::Files_GetBytesPerSecond(c.format, QString::fromUtf8(c.params)), c.rate) << c.format << " " << c.params;
+    EXPECT_EQ(DiskSpace::Files_GetBytesPerHour("MP3", "128 Kbps"), 16384LL * 3600);
+    LocaleGuard comma("fr_FR");
+    EXPECT_EQ(DiskSpace::Files_GetBytesPerSecond("WMA", "48.5 Kbps"), 6208);
+}
+
+// Catches a limit applied when off, ignored when on, or a required space that blocks formats whose
+// size is unknown; a failed check must leave the recorder deactivated, a passed one active.
+TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
+{
+    struct Case { bool limitOn; qint64 limitMiB, freeMiB; const char *format; bool enough; };
+    const Case cases[] = {
+        {true, 100, 50, "MP3", false}, {false, 100, 60, "MP3", true}, {false, 0, 56, "MP3", false},
+        {true, 100, 101, "OGG", true}, {true, 100, 100, "FLAC", false}, {false, 100, 1, "FLAC", true},
+        {true, 100, 0, "OGG", false}};
+    for (const Case &c : cases) {
+        setLimit(c.limitOn, c.limitMiB);
+        setDrive(1000 * MiB, c.freeMiB * MiB);
+        setFormat(c.format, "128 Kbps");
+        f.app->Korvanels[1].Active = true;
+        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), c.enough) << c.freeMiB << " " << c.format;
+        EXPECT_EQ(f.app->Korvanels[1].DiskFreeSpaceIsEnought, c.enough);
+        EXPECT_EQ(f.app->Korvanels[1].Active, c.enough);
+    }
+}
+
+// Catches figures written with a fixed separator, a limit left out of the line, or lines out of order.
+TEST_F(DiskCheck, ShortageLinesFollowTheLocale)
+{
+    const std::pair<const char *, const char *> locales[] = {
+        {"C", "Actuel = 50.00 MO, Limite basse = 100.00 MO, Requis = 56.25 MO"},
+        {"fr_FR", "Actuel = 50,00 MO, Limite basse = 100,00 MO, Requis = 56,25 MO"}};
+    setLimit(true, 100);
+    setDrive(1000 * MiB, 50 * MiB);
+    for (const auto &[locale, figures] : locales) {
+        LocaleGuard guard(locale);
+        f.app->Korvanels[1].Active = true;
+        const qsizetype before = f.journalTexts().size();
+        EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+        const QStringList lines = f.journalTexts().mid(before);
+        ASSERT_GE(lines.size(), 4);
+        const QString drive = "\"" + folder + "\"";
+        expectLine(lines[0], "[Erreur] Espace disque insuffisant sur le lecteur " + drive + " !");
+        expectLine(lines[1], "[-] Espace disque sur le lecteur " + drive + " : " + figures);
+        expectLine(lines[2], "[Erreur] Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !");
+        EXPECT_TRUE(lines.mid(3).join('\n').contains("Désactivation enregistreur..."));
+    }
+}
+
+// Catches a check that measures or journals while recording is not allowed, and a missing OK line.
+TEST_F(DiskCheck, CanRecordFalseIsSilentAndOkIsJournaled)
+{
+    f.app->Korvanels[1].CanRecord = false;
+    const qsizetype before = f.journalTexts().size();
+    EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+    EXPECT_EQ(f.journalTexts().size(), before);
+    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    f.app->Korvanels[1].CanRecord = true;
+    EXPECT_TRUE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+    expectLine(f.journalTexts().last(), "[-] Vérification espace disque libre sur le lecteur \"" + folder + "\" : OK.");
+}
+
+// Catches a threshold computed with rounding (89.9 % shown red) or an off-by-one at 90 %.
+TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
+{
+    setLimit(true, 2048);
+    setDrive(1000 * MiB, 100 * MiB);
+    f.app->diskSpace().vuDisk1Click(1);
+    EXPECT_EQ(gauge().diskPosition, 90);
+    EXPECT_EQ(gauge().diskBar, Colors::Red);
+    EXPECT_EQ(gauge().diskHint,
+              "<b><FONT color=\"#FFFF00\">Espace disque lecteur " + folder + "</FONT></b><br><FONT color=\"#C0C0C0\">"
+              "<FONT color=\"#C0C0C0\">Total = </FONT><FONT color=\"#00FF00\">1.0 GO</FONT><br>"
+              "<FONT color=\"#C0C0C0\">Occupé = </FONT><FONT color=\"#00FF00\">0.9 GO</FONT><br>"
+              "<FONT color=\"#C0C0C0\">Libre = </FONT><FONT color=\"#FF0000\">0.1 GO</FONT><br>"
+              "<FONT color=\"#C0C0C0\">Limite basse - Statut = </FONT><FONT color=\"#00FF00\">activée</FONT><br>"
+              "<FONT color=\"#C0C0C0\">Limite basse - Valeur = </FONT><FONT color=\"#00FF00\">2.0 GO</FONT><br>"
+              "<FONT color=\"#C0C0C0\">Taux occupation = </FONT><FONT color=\"#FF0000\">90%</FONT>");
+    setDrive(1000 * MiB, 101 * MiB);   // 89.9 %
+    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, folder);
+    EXPECT_EQ(gauge().diskPosition, 89);
+    EXPECT_EQ(gauge().diskBar, Colors::Lime);
+    EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#00FF00\">89%</FONT>"));
+}
+
+// Catches a gauge that divides by an unmeasured size, or shows a missing folder as an empty drive.
+TEST_F(DiskCheck, GaugeOnUnusableOrUnmeasuredDrives)
+{
+    f.app->Korvanels[1].OutputDir = folder + "/missing";
+    f.app->diskSpace().vuDisk1Click(1);
+    EXPECT_EQ(gauge().diskPosition, 100);
+    EXPECT_EQ(gauge().diskBar, DiskSpace::GaugeGrey);
+    EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#FF0000\">Type de lecteur non supporté\rou répertoire spécifié inexistant</FONT>"));
+
+    f.app->Korvanels[1].OutputDir = folder;
+    setDrive(0, 0, false);
+    f.app->diskSpace().vuDisk1Click(1);
+    EXPECT_TRUE(gauge().diskHint.isEmpty());
+    EXPECT_TRUE(f.journalContains("Erreur détectée durant la mesure d'espace disque libre."));
+    EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));   // unmeasured: free space 0
+}
