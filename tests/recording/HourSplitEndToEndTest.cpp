@@ -1,0 +1,172 @@
+// The hour change end to end, in process, with the real capture engine on a private PulseAudio
+// null sink (scripts/pulse-env) fed with a ramp whose every frame is unique, and a clock that
+// starts eight seconds before the hour and runs at real speed. Skipped without PULSE_SERVER.
+#include "FakeShell.h"
+#include "FakeVolumeTable.h"
+#include "ScriptedDialogs.h"
+#include "app/AppLifecycle.h"
+#include "app/KorvanelApp.h"
+#include "app/SupervisionTick.h"
+#include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+#include "recording/engine/EngineFactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Real time, shifted so that "now" starts at a chosen moment.
+class ShiftedClock : public Clock {
+public:
+    ShiftedClock() { m_timer.start(); }
+    void startAt(const QDateTime &t)
+    {
+        m_base = t;
+        m_startMs = m_timer.elapsed();
+    }
+    QDateTime now() const override { return m_base.addMSecs(m_timer.elapsed() - m_startMs); }
+    qint64 tickMs() const override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+    QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
+    qint64 m_startMs = 0;
+};
+
+// Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
+// high bits on the right.
+QByteArray ramp(int frames)
+{
+    QByteArray bytes(frames * 4, Qt::Uninitialized);
+    for (int n = 0; n < frames; ++n) {
+        const quint32 v = quint32(n) + 1;
+        qToLittleEndian<quint16>(quint16(v & 0xFFFF), bytes.data() + n * 4);
+        qToLittleEndian<quint16>(quint16(v >> 16), bytes.data() + n * 4 + 2);
+    }
+    return bytes;
+}
+
+// The ramp values of a 16-bit stereo WAV file, one per frame.
+std::optional<std::vector<quint32>> readRampWav(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.readAll();
+    qsizetype pos = 12;
+    while (pos + 8 <= all.size()) {
+        const QByteArray id = all.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(all.constData() + pos + 4);
+        if (id == "data") {
+            const qsizetype end = qMin<qsizetype>(all.size(), pos + 8 + qsizetype(size));
+            std::vector<quint32> frames;
+            for (qsizetype p = pos + 8; p + 4 <= end; p += 4)
+                frames.push_back(qFromLittleEndian<quint16>(all.constData() + p)
+                                 | (quint32(qFromLittleEndian<quint16>(all.constData() + p + 2)) << 16));
+            return frames;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+QString findPulseDevice(const QStringList &devices)
+{
+    for (const QString &d : devices)
+        if (d.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive))
+            return d;
+    return devices.value(0);
+}
+
+} // namespace
+
+// Catches samples lost or doubled at the hour split, a next file that does not start in the tick
+// that closed the previous one, and a first file not renamed after its real times.
+TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+
+    QTemporaryDir dir;
+    const QString rampFile = dir.path() + "/ramp.raw";
+    {
+        QFile f(rampFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ramp(kRate * 40));
+    }
+    ShiftedClock clock;
+    EventLoopWaiter waiter(clock);
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    FakeVolumeTable volumes;
+    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    KorvanelApp app(dir.path() + "/home", {}, seams);
+    QDir().mkpath(dir.path() + "/home");
+    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+
+    const QString recDir = dir.path() + "/rec/";
+    QDir().mkpath(recDir);
+    app.Korvanels[1].OutputDir = recDir;
+    app.multimedia().Korvanel_SetAudioDevice(1, findPulseDevice(app.view().get().recorder.devices));
+    ASSERT_TRUE(app.Korvanels[1].InputDeviceOK) << app.Korvanels[1].InputDevice.toStdString();
+    app.multimedia().lstOutputFormat1Change(1, afWAV);
+    app.multimedia().lstOutputParams1Change(1, 0);
+    app.UserPrefs.AudioFileAutoSplit = true;
+    app.UserPrefs.OffsetHourChangeDetect = 0;
+    for (TProgListRow &row : app.Korvanels[1].ProgList)
+        row.fill(true);
+    app.Korvanels[1].ProgType = 0;
+    app.recorder().ActKorvanel1StartExecute(1);
+    ASSERT_TRUE(app.Korvanels[1].Active);
+
+    QProcess feeder;
+    feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                           "--latency-msec=40", rampFile});
+    ASSERT_TRUE(feeder.waitForStarted(5000));
+    QThread::msleep(500);   // the ramp is flowing before the first file starts
+
+    clock.startAt(QDateTime(QDate(2024, 3, 5), QTime(13, 59, 52)));
+    app.tick().start();
+    QEventLoop loop;
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    app.tick().stop();
+    app.recorder().ActKorvanel1StopExecute(1);
+    feeder.kill();
+    feeder.waitForFinished(5000);
+
+    const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m00s\\.wav$");
+    const QRegularExpression second("^Korvanel01_05-03-2024_14h00m0[0-1]s-14h00m(0[6-9]|1[0-9])s\\.wav$");
+    EXPECT_TRUE(first.match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(second.match(files[1]).hasMatch()) << files[1].toStdString();
+
+    const auto a = readRampWav(recDir + files[0]);
+    const auto b = readRampWav(recDir + files[1]);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->size(), size_t(kRate * 4));
+    ASSERT_GT(b->size(), size_t(kRate * 4));
+    // Across the split and within a second on either side, each frame follows the one before.
+    std::vector<quint32> around(a->end() - kRate, a->end());
+    around.insert(around.end(), b->begin(), b->begin() + kRate);
+    ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
+    for (size_t i = 1; i < around.size(); ++i)
+        ASSERT_EQ(around[i], around[i - 1] + 1) << "at frame " << i << " of the two seconds around the split";
+}
