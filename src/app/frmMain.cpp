@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 void addNamedActions(QWidget *menu, MainActions &actions, const QStringList &names)
 {
@@ -59,7 +61,7 @@ TfmMain::TfmMain(KorvanelApp &app, QWidget *parent)
     m_clockTimer.start();
     refreshClock();
     render();
-    setFixedSize(sizeHint());
+    setFixedSize(std::max(sizeHint().width(), 780), sizeHint().height());   // a single fixed border
 }
 
 TfmMain::~TfmMain()

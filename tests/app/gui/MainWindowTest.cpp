@@ -275,6 +275,8 @@ TEST(MainWindow, ScreenshotWhileRecording)
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
     app.Korvanel_SetName(1, QStringLiteral("Studio A"));
+    app.multimedia().Multimedia_GetDevices();
+    app.multimedia().lstInputDevice1Change(1, 0);
     app.multimedia().lstOutputFormat1Change(1, afMP3);
     app.UserPrefs.KorvanelPanelColorRec = true;
     app.UserPrefs.VuGraphEnabled = true;
@@ -305,6 +307,7 @@ TEST(MainWindow, ScreenshotWhileRecording)
     EXPECT_EQ(w.panel().vuChart1->seriesLeft().size(), 128);
     const QString out = qEnvironmentVariable("KORVANEL_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/main-window.png");
     EXPECT_TRUE(shot.save(out));
-    if (qEnvironmentVariableIsSet("KORVANEL_UPDATE_SCREENSHOT"))
+    if (qEnvironmentVariableIsSet("KORVANEL_UPDATE_SCREENSHOT")) {
         EXPECT_TRUE(shot.save(qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/docs/main-window.png")));
+    }
 }
