@@ -408,10 +408,8 @@ void RecorderControl::Korvanels_WriteTest()
 // "-autostart".
 void RecorderControl::Korvanels_AutoRestart()
 {
-    QStringList arguments = m_app.Arguments;
-    arguments << QCoreApplication::arguments();
     bool autoStartArg = false;
-    for (const QString &argument : arguments)
+    for (const QString &argument : m_app.Arguments)
         autoStartArg = autoStartArg || argument.compare(QStringLiteral("-autostart"), Qt::CaseInsensitive) == 0;
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         const bool wasActive = m_app.UserPrefs.AppStartDoStartRec
