@@ -5,6 +5,8 @@
 #include "app/KorvanelApp.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
+#include "journal/Journal.h"
+#include "journal/frmLog.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <QApplication>
@@ -49,6 +51,7 @@ void GuiShell::createWindows()
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(m_main, &TfmMain::closing, m_main, [this] { saveOnClose(); });
     m_main->show();
+    m_log = new TfmLog(*m_app);
     m_main->startMetering();
 }
 
@@ -101,6 +104,7 @@ void GuiShell::saveOnClose()
         }
         return p;
     };
-    m_app->lifecycle().FormClose(placementOf(m_main), placementOf(m_log), m_logPaneHeight);
+    m_app->lifecycle().FormClose(placementOf(m_main), placementOf(m_log),
+                                 m_app->journal().window().view().pnlLogHeight);
     QApplication::quit();
 }

@@ -35,5 +35,4 @@ private:
     QPointer<TfmAbout> m_splash;
     QPointer<TfmMain> m_main;
     QPointer<QWidget> m_log;
-    int m_logPaneHeight = 150;   // height of the journal window's upper pane
 };

@@ -160,6 +160,10 @@ bool FfmpegEncoder::drainPackets()
 bool FfmpegEncoder::sync()
 {
     if (m_format && m_format->pb) {
+        // Muxers that hold a page or fragment in memory (Ogg, fragmented MP4) write it out now, so a
+        // killed writer loses at most the time since the last sync.
+        if (m_headerWritten && (m_format->oformat->flags & AVFMT_ALLOW_FLUSH))
+            av_write_frame(m_format, nullptr);
         avio_flush(m_format->pb);
         if (m_format->pb->error < 0)
             return ffFail(QStringLiteral("écriture"), m_format->pb->error);
