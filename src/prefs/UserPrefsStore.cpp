@@ -106,11 +106,19 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
 
 void UserPrefsStore::UserPrefs_Load(const QString &sFile)
 {
+    // Whether a recorder is active is never taken from a file: a stored "Active" would make the tick
+    // record for a recorder nobody activated, or stop supervising one that is recording. Only the
+    // operator and the automatic restart activate a recorder.
+    std::array<bool, KorvanelCount + 1> active{};
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        active[idx] = m_app.Korvanels[idx].Active;
     {
         const IniFile ini(sFile);
         UserPrefsKeys::loadAll(ini, m_app);
         loadDriveLimits(ini);
     }
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        m_app.Korvanels[idx].Active = active[idx];
     UserPrefs_Apply();
     Korvanel_SetFileOpened(sFile);
 }

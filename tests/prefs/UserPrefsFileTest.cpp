@@ -171,3 +171,20 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     EXPECT_FALSE(trace.isEmpty());
     EXPECT_FALSE(trace.contains(secret.toUtf8()));
 }
+
+// Catches a stored "Active" that switches the live recorder: on, the tick would record for a
+// recorder nobody activated; off (a configuration opened while recording), it would stop
+// supervising a recording that goes on.
+TEST(SettingsFile, LoadingNeverActivatesOrDeactivatesTheRecorder)
+{
+    AppFixture f;
+    prefs_test::preparePaths(f);
+    prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=1\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_FALSE(f.app->Korvanels[1].Active);
+
+    f.app->Korvanels[1].Active = true;
+    prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=0\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_TRUE(f.app->Korvanels[1].Active);
+}

@@ -48,7 +48,7 @@ const KeyCase kKeys[] = {
     {"Files", "AudioFileAutoSplit", true, "0", false, PREF(AudioFileAutoSplit)},
     {"Files", "RefreshAudioPlayerGridOnRecStop", false, "1", true, PREF(RefreshAudioPlayerGridOnRecStop)},
     {"Files", "AudioFilePurgeAuto", true, "0", false, PREF(AudioFilePurgeAuto)},
-    {"Rec1", "Active", false, "1", true, REC(Active)},
+    {"Rec1", "Active", false, "0", false, REC(Active)},   // the live state wins: see LoadingNeverActivates...
     {"Rec1", "AudioInputDevice", "", "Carte USB", "Carte USB", REC(InputDevice)},
     {"Rec1", "AudioInputDeviceLine", "", "Ligne", "Ligne", REC(InputDeviceLine)},
     {"Rec1", "Stereo", true, "0", false, REC(Stereo)},
