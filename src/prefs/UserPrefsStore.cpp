@@ -93,7 +93,8 @@ WindowPlacement UserPrefsStore::readPlacement(const QString &sFile, const QStrin
 
 void UserPrefsStore::writePlacement(const QString &sFile, const QString &section, const WindowPlacement &p)
 {
-    if (!m_app.UserPrefs.IniWritable)
+    // A window that does not exist has no placement: an empty one would read back as saved.
+    if (!m_app.UserPrefs.IniWritable || p.rect.isNull())
         return;
     IniFile ini(sFile);
     ini.writeInteger(section, QStringLiteral("Left"), p.rect.left());

@@ -3,6 +3,7 @@
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
 #include "prefs/IniFile.h"
+#include "prefs/UserPrefsStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,4 +163,20 @@ TEST(Startup, ExceptionsReachingTheLoopAreJournaled)
     f.app->App_OnException("division par zéro");
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur Windows : division par zéro"));
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
+
+// Catches placements saved for a window that does not exist, which the next start would take for
+// a saved placement instead of the default one.
+TEST(CloseSequence, PlacementsOfTheWindowsThatExist)
+{
+    AppFixture f;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    WindowPlacement main;
+    main.rect = QRect(10, 20, 700, 300);
+    f.app->lifecycle().FormClose(main, WindowPlacement{}, 180);
+    f.restart();
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_TRUE(f.shell.calls.contains("placement:1,0"));
+    EXPECT_EQ(iniValue(f, "fmLog", "pnlLogHeight"), "180");
+    EXPECT_EQ(f.app->prefs().readPlacement(f.iniPath(), "fmMain").rect, main.rect);
 }
