@@ -42,6 +42,7 @@ void SupervisionTick::Timer1Timer()
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();
+        journalEngineEvents(idx);
         const TKorvanel &k = m_app.Korvanels[idx];
         if (!k.Active || k.StopRequest)
             continue;
@@ -53,6 +54,24 @@ void SupervisionTick::Timer1Timer()
                                         .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
                                         .arg(secs % 60, 2, 10, QLatin1Char('0'));
             m_app.view().update([&](MainView &v) { v.recorder.elapsed = elapsed; });
+        }
+    }
+}
+
+// What the engine's threads noticed since the last tick: lost audio, a lost or recovered input
+// device, a file that cannot be written. Reported whether the recorder is active or not.
+void SupervisionTick::journalEngineEvents(int idx)
+{
+    AudioCtl *engine = m_app.AudioCapture(idx);
+    if (!engine)
+        return;
+    const QString prefix = m_app.Korvanel_GetName(idx);
+    for (const AudioEngineEvent &event : engine->TakeEvents()) {
+        switch (event.kind) {
+        case AudioEngineEvent::Overrun: m_app.journal().Log_AddWarning(prefix + event.text); break;
+        case AudioEngineEvent::DeviceBack: m_app.journal().Log_AddOK(prefix + event.text); break;
+        case AudioEngineEvent::DeviceLost:
+        case AudioEngineEvent::WriteError: m_app.journal().Log_AddError(prefix + event.text); break;
         }
     }
 }

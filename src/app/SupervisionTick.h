@@ -28,6 +28,7 @@ public:
 private:
     void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
     void onTimeout();
+    void journalEngineEvents(int idx);
 
     KorvanelApp &m_app;
     QTimer m_timer;

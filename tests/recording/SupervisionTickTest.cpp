@@ -150,3 +150,26 @@ TEST(Tick, LeavesInactiveAndStoppingRecordersAlone)
     EXPECT_EQ(g.app->Korvanels[1].OldHour, 24);
     EXPECT_EQ(g.engineCalls("StartRecord"), 0);
 }
+
+// Catches lost audio, a lost device or a failed write that never reaches the journal, or reaches
+// it only while the recorder is active.
+TEST(Tick, JournalsWhatTheEngineNoticed)
+{
+    RecordingFixture f;
+    f.engine->pendingEvents = {
+        {AudioEngineEvent::Overrun, "Débordement de la capture audio : 512 échantillons perdus", 512},
+        {AudioEngineEvent::DeviceLost, "Interface audio \"Carte\" perdue : nouvelle tentative chaque seconde", 0},
+        {AudioEngineEvent::DeviceBack, "Interface audio \"Carte\" retrouvée", 0},
+        {AudioEngineEvent::WriteError, "Erreur d'écriture du fichier \"a.wav\" : disque plein", 0},
+    };
+    const int from = f.mark();
+    f.tickAt(f.at(10, 0, 0));
+    EXPECT_EQ(f.lines(from), (QStringList{
+        "[Avertissement] Débordement de la capture audio : 512 échantillons perdus",
+        "[Erreur] Interface audio \"Carte\" perdue : nouvelle tentative chaque seconde",
+        "[-] Interface audio \"Carte\" retrouvée",
+        "[Erreur] Erreur d'écriture du fichier \"a.wav\" : disque plein"}));
+    const int again = f.mark();
+    f.tickAt(f.at(10, 0, 1));
+    EXPECT_TRUE(f.lines(again).isEmpty());
+}
