@@ -2,30 +2,17 @@
 """The program itself: started with --home under the offscreen platform, it creates its settings file
 owner-only with the running markers and a trace between banners; SIGTERM closes it through the close
 sequence with exit code 0 and the normal-close marker."""
-import configparser, os, signal, subprocess, sys, tempfile, time
+import os, subprocess, sys, tempfile, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from korvanel_program import ini, start, terminate, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 
 
-def ini(path):
-    parser = configparser.ConfigParser(strict=False, interpolation=None)
-    parser.optionxform = str.lower
-    parser.read(path, encoding="utf-8")
-    return parser
-
-
-def wait_for(predicate, timeout=60):
-    end = time.time() + timeout
-    while time.time() < end:
-        if predicate():
-            return True
-        time.sleep(0.2)
-    return False
-
-
 def run_once(home):
     path = os.path.join(home, "Korvanel.ini")
-    proc = subprocess.Popen([exe, "--home", home], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    proc = start(exe, home, output=subprocess.PIPE)
     try:
         running = wait_for(lambda: os.path.exists(path) and ini(path).get("System", "ClosedOK", fallback="") == "0")
         assert running, "ClosedOK=0 never appeared: " + (proc.stdout.read1().decode(errors="replace") if proc.poll() is not None else "")
@@ -34,11 +21,8 @@ def run_once(home):
         assert mode == 0o600, "settings file mode %o" % mode
         assert ini(path).get("System", "IniWriteTest") == "OK"
         time.sleep(1)
-        proc.send_signal(signal.SIGTERM)
-        code = proc.wait(timeout=60)
     finally:
-        if proc.poll() is None:
-            proc.kill()
+        code = terminate(proc)
     assert code == 0, "exit code %d" % code
     assert ini(path).get("System", "ClosedOK") == "1", "ClosedOK not set by the close"
 

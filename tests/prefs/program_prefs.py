@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The program itself, started with --home and closed by SIGTERM twice under the offscreen platform:
 its settings file then holds every settings key with its default, owner-only."""
-import configparser, os, signal, subprocess, sys, tempfile, time
+import os, subprocess, sys, tempfile, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from korvanel_program import ini as read_ini, start, terminate  # noqa: E402
 
 exe = sys.argv[1]
 
@@ -34,10 +37,7 @@ PRESENT = {"Rec1": ["AudioInputDevice", "AudioInputDeviceLine", "OutputParams"]}
 
 
 def ini(path):
-    parser = configparser.ConfigParser(strict=False, interpolation=None)
-    parser.optionxform = str
-    parser.read(path, encoding="utf-8")
-    return parser
+    return read_ini(path, keep_case=True)
 
 
 def mount_of(path):
@@ -49,18 +49,15 @@ def mount_of(path):
 
 def run_once(home):
     path = os.path.join(home, "Korvanel.ini")
-    proc = subprocess.Popen([exe, "--home", home], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    proc = start(exe, home, output=subprocess.PIPE)
     try:
         end = time.time() + 60
         while not (os.path.exists(path) and ini(path).get("System", "ClosedOK", fallback="") == "0"):
             assert time.time() < end and proc.poll() is None, "the program did not start"
             time.sleep(0.2)
         time.sleep(1)
-        proc.send_signal(signal.SIGTERM)
-        code = proc.wait(timeout=60)
     finally:
-        if proc.poll() is None:
-            proc.kill()
+        code = terminate(proc)
     assert code == 0, "exit code %d" % code
 
 

@@ -3,7 +3,11 @@
 renames the file after its real times and deactivates; after SIGKILL the next start (restart setting
 on) reactivates the recorder by itself and records again, moving the killed run's file aside instead
 of overwriting it. Needs a PulseAudio server (scripts/pulse-env); exits 77 (skipped) without one."""
-import configparser, glob, os, re, signal, subprocess, sys, tempfile, time
+import glob, os, re, signal, sys, tempfile, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import korvanel_program  # noqa: E402
+from korvanel_program import ini, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 if not os.environ.get("PULSE_SERVER"):
@@ -12,22 +16,6 @@ if not os.environ.get("PULSE_SERVER"):
 
 SLOT = re.compile(r"^Korvanel01_\d\d-\d\d-\d{4}_\d\dh-\d\dh\.mp3$")
 STAMPED = re.compile(r"^Korvanel01_\d\d-\d\d-\d{4}_\d\dh\d\dm\d\ds-\d\dh\d\dm\d\ds\.mp3$")
-
-
-def ini(path):
-    parser = configparser.ConfigParser(strict=False, interpolation=None)
-    parser.optionxform = str.lower
-    parser.read(path, encoding="utf-8")
-    return parser
-
-
-def wait_for(predicate, timeout=60):
-    end = time.time() + timeout
-    while time.time() < end:
-        if predicate():
-            return True
-        time.sleep(0.2)
-    return False
 
 
 def names(folder):
@@ -39,7 +27,7 @@ def slot_files(folder):
 
 
 def start(home, *args):
-    return subprocess.Popen([exe, "--home", home, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return korvanel_program.start(exe, home, *args)
 
 
 def record_a_while(proc, rec):
@@ -56,8 +44,7 @@ def record_a_while(proc, rec):
 
 
 def terminate(proc):
-    proc.send_signal(signal.SIGTERM)
-    code = proc.wait(timeout=60)
+    code = korvanel_program.terminate(proc)
     assert code == 0, "exit code %d" % code
 
 
