@@ -17,4 +17,6 @@ public:
     virtual QString openFile(const QString &filter, const QString &defaultExt, const QString &dir) = 0;
     virtual QString saveFile(const QString &filter, const QString &defaultExt, const QString &dir) = 0;
     virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
+    // Returns the chosen folder, or an empty text when cancelled.
+    virtual QString chooseFolder(const QString &title, const QString &dir) = 0;
 };

@@ -54,6 +54,11 @@ bool GuiDialogs::inputText(const QString &caption, const QString &prompt, QStrin
     return ok;
 }
 
+QString GuiDialogs::chooseFolder(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
+}
+
 QString GuiDialogs::qtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QChar('|'));

@@ -9,7 +9,6 @@
 #include "storage/RecordingNames.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,8 +155,8 @@ void RecorderPanel::wireEvents()
 
 void RecorderPanel::browseOutputDir()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Emplacement de stockage des enregistrements audio"), edOutputDir1->text());
+    const QString folder = m_app.dialogs().chooseFolder(
+        QStringLiteral("Emplacement de stockage des enregistrements audio"), edOutputDir1->text());
     if (folder.isEmpty())
         return;
     edOutputDir1->setText(folder);

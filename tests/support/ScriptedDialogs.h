@@ -23,6 +23,11 @@ public:
         filters << filter;
         return saveAnswer;
     }
+    QString chooseFolder(const QString &title, const QString &) override
+    {
+        questions << title;
+        return folderAnswer;
+    }
     bool inputText(const QString &, const QString &, QString &value) override
     {
         if (!inputAccepted)
@@ -33,6 +38,6 @@ public:
 
     QStringList messages, questions, filters;
     Answer confirmAnswer = Answer::Yes;
-    QString openAnswer, saveAnswer, inputAnswer;
+    QString openAnswer, saveAnswer, inputAnswer, folderAnswer;
     bool inputAccepted = true;
 };

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,20 @@ TEST(MainWindow, MissingFolderWarningAndEnterCreatesIt)
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_FALSE(w.panel().lblOutputDir2->isVisible());
     EXPECT_TRUE(w.panel().btnStart1->isEnabled());
+}
+
+// Catches a browse button that asks the desktop directly (unscriptable) or leaves the recorder's
+// folder unchanged.
+TEST(MainWindow, BrowseSetsTheDestinationFolder)
+{
+    WindowFixture w;
+    const QString folder = w.f.home() + QStringLiteral("Choisi");
+    QDir().mkpath(folder);
+    w.f.dialogs.folderAnswer = folder;
+    w.panel().btnBrowseDir->click();
+    EXPECT_EQ(w.f.dialogs.questions, QStringList{"Emplacement de stockage des enregistrements audio"});
+    EXPECT_EQ(QDir(w.f.app->Korvanels[1].OutputDir).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(w.panel().edOutputDir1->text(), folder);
 }
 
 // Catches a menu or pop-up menu pointing at the wrong actions, or a caption that differs from its hint.
