@@ -6,6 +6,7 @@
 namespace {
 constexpr size_t ChunkFrames = 4096;
 constexpr auto SyncEvery = std::chrono::milliseconds(1000);
+constexpr size_t MaxPendingErrors = 64;
 constexpr auto IdleWait = std::chrono::milliseconds(10);
 constexpr auto JoinWindow = std::chrono::milliseconds(5500);
 } // namespace
@@ -237,5 +238,7 @@ void RecordWriter::reportWriteError(const QString &reason)
         return;
     m_failing = true;
     std::lock_guard lock(m_mutex);
-    m_writeErrors.push_back(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
+    // Nobody may read them for a while: keep the first ones, never grow without bound.
+    if (m_writeErrors.size() < MaxPendingErrors)
+        m_writeErrors.push_back(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
 }

@@ -18,6 +18,8 @@ bool SndfileEncoder::open(const QString &path)
     m_file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     if (!m_file)
         return fail(QString::fromLocal8Bit(sf_strerror(nullptr)));
+    m_evenWrites = (m_set.sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_VOX_ADPCM && m_set.channels == 1;
+    m_hasPending = false;
     const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
     if (major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
@@ -28,8 +30,30 @@ bool SndfileEncoder::write(const int16_t *frames, size_t count)
 {
     if (!m_file)
         return fail(QStringLiteral("fichier fermé"));
+    if (!m_evenWrites)
+        return writeFrames(frames, count);
+    if (m_hasPending && count > 0) {
+        const int16_t pair[2] = {m_pending, frames[0]};
+        m_hasPending = false;
+        ++frames;
+        --count;
+        if (!writeFrames(pair, 2))
+            return false;
+    }
+    if (count % 2 == 1) {
+        m_pending = frames[count - 1];
+        m_hasPending = true;
+        --count;
+    }
+    return writeFrames(frames, count);
+}
+
+bool SndfileEncoder::writeFrames(const int16_t *frames, size_t count)
+{
+    if (count == 0)
+        return true;
     const sf_count_t done = sf_writef_short(m_file, frames, sf_count_t(count));
-    if (done != sf_count_t(count))
+    if (done < sf_count_t(count))
         return fail(QString::fromLocal8Bit(sf_strerror(m_file)));
     return true;
 }
@@ -45,6 +69,10 @@ bool SndfileEncoder::close()
 {
     if (!m_file)
         return true;
+    if (m_hasPending) {
+        m_hasPending = false;
+        writeFrames(&m_pending, 1);   // the last sample, padded by the library
+    }
     const int err = sf_close(m_file);
     m_file = nullptr;
     return err == 0 ? true : fail(QString::fromLocal8Bit(sf_error_number(err)));

@@ -18,6 +18,13 @@ public:
     bool close() override;
 
 private:
+    bool writeFrames(const int16_t *frames, size_t count);
+
     ParamSet m_set;
     SNDFILE *m_file = nullptr;
+    // libsndfile's Dialogic ADPCM writer pads every odd-sized write with one sample (two samples
+    // a byte), which would stretch the recording; VOX writes are kept even, the odd sample waits.
+    bool m_evenWrites = false;
+    bool m_hasPending = false;
+    int16_t m_pending = 0;
 };

@@ -1,10 +1,12 @@
 // The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
 // between files, peaks, overruns and refused starts.
 #include "EngineTestKit.h"
+#include "recording/engine/Encoder.h"
 
 #include "supervision/Decibels.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -262,3 +264,18 @@ TEST_F(EngineFileTest, RefusedStartsThrowAndLeaveNoFile)
 }
 
 } // namespace
+
+// Catches a VOX file stretched by the library's padding of odd-sized writes (one sample each:
+// seconds an hour) and odd-sized writes reported as failures.
+TEST_F(EngineFileTest, VoxKeepsTheExactSampleCountOverOddWrites)
+{
+    const ParamSet &set = FormatCatalog::sets(afVOX)[0];
+    auto encoder = Encoder::create(afVOX, set);
+    const QString file = path(QStringLiteral("odd.vox"));
+    ASSERT_TRUE(encoder->open(file));
+    const std::vector<int16_t> block(333, 1000);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(encoder->write(block.data(), block.size())) << i;
+    ASSERT_TRUE(encoder->close());
+    EXPECT_EQ(QFileInfo(file).size() * 2, 333000);   // two samples a byte
+}
