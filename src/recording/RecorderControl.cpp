@@ -185,6 +185,11 @@ void RecorderControl::Korvanel_Deactivate(int idx)
     } catch (const AudioCtlError &) {
         m_app.journal().Log_AddError(prefix + QStringLiteral("Erreur détectée durant le processus de désactivation."));
     }
+    if (idx == 1)
+        m_app.view().update([](MainView &v) {
+            v.recorder.seriesLeft.clear();
+            v.recorder.seriesRight.clear();
+        });
     closeSilenceFaults(idx);
     m_app.prefs().UserPrefs_SetActiveOnAppStart(m_app.IniFileName, idx, false);
     refreshAfter(idx);

@@ -65,6 +65,7 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     f.tickAt(f.at(14, 10, 0));
     ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
     f.clock.set(f.at(14, 20, 30));
+    f.app->view().update([](MainView &v) { v.recorder.seriesLeft = v.recorder.seriesRight = {10, 20}; });
     const int from = f.mark();
     f.rec().ActKorvanel1StopExecute(1);
 
@@ -87,6 +88,8 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     EXPECT_EQ(f.app->view().get().recorder.elapsed, "--:--:--");
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
+    EXPECT_TRUE(f.app->view().get().recorder.seriesLeft.isEmpty());   // the level chart is emptied
+    EXPECT_TRUE(f.app->view().get().recorder.seriesRight.isEmpty());
 }
 
 // Catches the restart flag not following AppStartDoStartRec, or left True by a deactivation.
