@@ -172,7 +172,7 @@ void KorvanelApp::App_GuiRefresh_Korvanel(int idx)
                                         "<FONT color=\"#804040\">Heures selon jour de la semaine</FONT>");
             break;
         case 2:
-            r.progHtml = QStringLiteral("<FONT color=\"#000000\">Prog. avancée :</FONT><br>") + Korvanel_GetProgAdvancedText(idx);
+            r.progHtml = QStringLiteral("<FONT color=\"#000000\">Prog. avancée :</FONT><br>") + m_programmes->Korvanel_GetProgAdvancedText(idx);
             break;
         default:
             r.progHtml.clear();
@@ -184,10 +184,4 @@ void KorvanelApp::App_GuiRefresh_Korvanel(int idx)
         r.gradientTo = recLook ? Colors::Yellow : Colors::MediumBlue;
         r.activeButtonOn = k.Active;
     });
-}
-
-// Today's dated slots, the running one in red.
-QString KorvanelApp::Korvanel_GetProgAdvancedText(int idx) const
-{
-    return m_programmes->Korvanel_GetProgAdvancedText(idx);
 }

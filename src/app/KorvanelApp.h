@@ -109,7 +109,6 @@ public:
     void App_GuiRefresh_MainStatus();
     void App_SetMainStatus(const QString &s);
 
-    QString Korvanel_GetProgAdvancedText(int idx) const;   // the advanced programme's summary for today
 
 private:
     AppSeams m_seams;

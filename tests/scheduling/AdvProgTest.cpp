@@ -82,7 +82,7 @@ TEST_F(AdvProg, SummaryShowsTheRunningSlotInRed)
     load(line(kToday, "08:00:00", "09:00:00") + line(kToday.addDays(1), "10:00:00", "11:00:00")
          + line(kToday, "14:00:00", "16:00:00"));
     f.clock.set(QDateTime(kToday, QTime(14, 20)));
-    EXPECT_EQ(f.app->Korvanel_GetProgAdvancedText(1),
+    EXPECT_EQ(programmes().Korvanel_GetProgAdvancedText(1),
               "<FONT color=\"#804040\">8h-9h; <FONT color=\"#FF0000\">14h-16h; </FONT><FONT color=\"#804040\"></FONT>");
     f.clock.set(QDateTime(kToday.addDays(2), QTime(9, 0)));
     EXPECT_EQ(programmes().Korvanel_GetProgAdvancedText(1), "<FONT color=\"#804040\">Aucune prog. pour ce jour</FONT>");
