@@ -1,15 +1,54 @@
 #pragma once
-// The program's start and end: the order in which folders, settings, the capture engine and the
-// recorder come to life, with the splash reporting progress, and what is asked, saved and marked
-// when the operator closes the main window. UI thread.
+// The program's start and end: the order in which folders, settings, the capture engine, the level
+// meter and the recorder come to life, with the splash reporting progress, and what is asked,
+// saved and marked when the operator closes the main window. UI thread.
 
 #include <QString>
 
-class KorvanelApp;
+class AudioEngines;
+class Clock;
+class DebugTrace;
+class Dialogs;
+class Journal;
+class LevelMeter;
+class Multimedia;
+class RecorderControl;
+class Recorders;
+class SettingsApply;
+class Shell;
+class UserPrefsStore;
+class ViewRefresh;
+class Waiter;
+struct AppPaths;
+struct AppState;
+struct TFaults;
+struct TUserPrefs;
+struct WindowPlacement;
 
 class AppLifecycle {
 public:
-    explicit AppLifecycle(KorvanelApp &app) : m_app(app) {}
+    struct Parts {
+        AppState &state;
+        AppPaths &paths;
+        TUserPrefs &prefs;
+        Recorders &recorders;
+        TFaults &faults;
+        AudioEngines &engines;
+        const Clock &clock;
+        Waiter &waiter;
+        Shell &shell;
+        Dialogs &dialogs;
+        Journal &journal;
+        DebugTrace &debug;
+        UserPrefsStore &prefsStore;
+        SettingsApply &settings;
+        Multimedia &multimedia;
+        RecorderControl &recorder;
+        LevelMeter &levelMeter;
+        ViewRefresh &view;
+    };
+
+    explicit AppLifecycle(const Parts &parts) : m(parts) {}
 
     // The start-up sequence up to the message loop. Returns 0, or the exit code of a start-up
     // that cannot go on (the capture engine could not be created).
@@ -17,6 +56,7 @@ public:
     void App_Init();
     void App_InitFolders();
     void Korvanels_Create();
+    void Korvanel_GuiReset(int idx);
     void App_FormsSetPosAndSize();
 
     // The close request. `interactive` is False for a request nobody can answer (a signal, the
@@ -24,17 +64,15 @@ public:
     bool FormCloseQuery(bool interactive = true);
     bool App_CloseConfirm(bool interactive);
     // The main window closes: the window placements and the journal pane's height are saved.
-    void FormClose(const struct WindowPlacement &mainPlacement, const struct WindowPlacement &logPlacement,
-                   int logPaneHeight);
+    void FormClose(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement, int logPaneHeight);
 
-    // Steps that the recording and supervision subsystems own.
-    void ActKorvanelStopAllExecute();
-    void Korvanels_WriteTest();
     void Faults_ResetAll();
-    void Korvanels_AutoRestart();
+    // Any exception that reached the event loop.
+    void App_OnException(const QString &message);
 
 private:
     void initRecorderDefaults(int idx);
+    QString dateTimeText() const;
 
-    KorvanelApp &m_app;
+    Parts m;
 };

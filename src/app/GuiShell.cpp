@@ -1,12 +1,12 @@
 #include "app/GuiShell.h"
 
 #include "app/AppLifecycle.h"
-#include "app/HtmlHint.h"
+#include "ui/HtmlHint.h"
 #include "app/KorvanelApp.h"
-#include "app/frmAbout.h"
-#include "app/frmMain.h"
+#include "ui/frmAbout.h"
+#include "ui/frmMain.h"
 #include "journal/Journal.h"
-#include "journal/frmLog.h"
+#include "ui/frmLog.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // The desktop side of start-up and shutdown: creates the splash and the windows, places them and
 // saves their placement when the main window closes, opens documents with the desktop. UI thread.
 
-#include "app/Shell.h"
-#include "app/frmAbout.h"
-#include "app/frmMain.h"
+#include "common/Shell.h"
+#include "ui/frmAbout.h"
+#include "ui/frmMain.h"
 
 #include <QPointer>
 

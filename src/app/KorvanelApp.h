@@ -1,35 +1,43 @@
 #pragma once
-// The application object: owns the recorder records, the settings, the global paths and flags, the
-// seams chosen at start-up and every core subsystem. Replaces the process globals of a classic
-// desktop program, so each test starts from a fresh instance with its own home folder. UI thread.
+// The composition root: builds the records, the seams the program chose and every core subsystem,
+// hands each subsystem what it uses, and owns them all. It has no behaviour of its own; each test
+// builds a fresh one on its own home folder. UI thread.
 
-#include "app/Clock.h"
-#include "app/Dialogs.h"
-#include "app/MainViewState.h"
-#include "app/Shell.h"
-#include "app/Types.h"
-#include "app/Waiter.h"
+#include "common/AppPaths.h"
+#include "common/AppState.h"
+#include "common/MainViewState.h"
+#include "common/Recorders.h"
+#include "common/Types.h"
 #include "recording/AudioCtl.h"
-#include "storage/VolumeTable.h"
 
-#include <QObject>
 #include <QStringList>
 
-#include <array>
 #include <memory>
 
 class AppLifecycle;
+class AudioEngines;
+class Clock;
+class ConfigFileActions;
 class DebugTrace;
+class Dialogs;
 class DiskSpace;
 class Journal;
+class LevelMeter;
+class Listening;
+class MainPresenter;
 class Multimedia;
 class Programmes;
 class Purge;
 class RecorderControl;
+class RecordingNames;
+class SettingsApply;
+class Shell;
 class SupervisionTick;
 class UserPrefsStore;
+class VolumeTable;
+class Waiter;
 
-// What the program's start chooses: the home folder and the seams.
+// What the program's start chooses: the seams.
 struct AppSeams {
     Clock *clock = nullptr;
     Waiter *waiter = nullptr;
@@ -39,89 +47,74 @@ struct AppSeams {
     VolumeTable *volumes = nullptr;
 };
 
-class KorvanelApp : public QObject {
-    Q_OBJECT
-
+class KorvanelApp {
 public:
+    // `dataFolder` receives the "Audio" and "Log" folders of a fresh install (empty: the home folder).
     KorvanelApp(const QString &homeDir, const QStringList &arguments, const AppSeams &seams,
-                QObject *parent = nullptr);
-    ~KorvanelApp() override;
+                const QString &dataFolder = QString());
+    ~KorvanelApp();
+    KorvanelApp(const KorvanelApp &) = delete;
+    KorvanelApp &operator=(const KorvanelApp &) = delete;
 
-    // State shared by every subsystem.
-    std::array<TKorvanel, KorvanelCount + 1> Korvanels;   // indexed 1..KorvanelCount
-    TUserPrefs UserPrefs;
-    TFaults AppFaults;
-    TDriveLowLimits DriveLowLimits;   // by mount point
-    QString AppPath;          // with a trailing separator
-    QString IniFileName;
-    QString DebugFileName;
-    QString AudioPath;
-    QString LogPath;
-    QString ConfigFileName;
-    QString DataFolder;       // where the "Audio" and "Log" folders of a fresh install go
-    bool AppStarting = false;
-    bool AppClosing = false;
-    QStringList Arguments;
+    // Records.
+    Recorders &recorders() { return m_recorders; }
+    TUserPrefs &userPrefs() { return m_prefs; }
+    TFaults &faults() { return m_faults; }
+    TDriveLowLimits &driveLimits() { return m_driveLimits; }
+    AppPaths &paths() { return m_paths; }
+    AppState &state() { return m_state; }
+    TListening &listeningState() { return m_listening; }
+    MainViewState &view() { return m_view; }
 
     // Seams and subsystems.
-    Clock &clock() const { return *m_seams.clock; }
+    const Clock &clock() const { return *m_seams.clock; }
     Dialogs &dialogs() const { return *m_seams.dialogs; }
     Shell &shell() const { return *m_seams.shell; }
+    AudioEngines &engines() const { return *m_engines; }
     Journal &journal() const { return *m_journal; }
     DebugTrace &debug() const { return *m_debug; }
-    UserPrefsStore &prefs() const { return *m_prefs; }
+    MainPresenter &presenter() const { return *m_presenter; }
+    UserPrefsStore &prefs() const { return *m_prefsStore; }
+    SettingsApply &settings() const { return *m_settings; }
+    ConfigFileActions &configFiles() const { return *m_configFiles; }
     Multimedia &multimedia() const { return *m_multimedia; }
-    AppLifecycle &lifecycle() const { return *m_lifecycle; }
     Programmes &programmes() const { return *m_programmes; }
     DiskSpace &diskSpace() const { return *m_diskSpace; }
+    RecordingNames &names() const { return *m_names; }
     Purge &purge() const { return *m_purge; }
     RecorderControl &recorder() const { return *m_recorder; }
+    Listening &listening() const { return *m_listeningControl; }
+    LevelMeter &levelMeter() const { return *m_levelMeter; }
     SupervisionTick &tick() const { return *m_tick; }
-    Waiter &waiter() const { return *m_seams.waiter; }
-    VolumeTable &volumes() const { return *m_seams.volumes; }
-    const AudioCtlFactory &audioFactory() const { return m_seams.audioFactory; }
-    MainViewState &view() { return m_view; }
-    AudioCtl *AudioCapture(int idx) const;
-    void setAudioCapture(int idx, std::unique_ptr<AudioCtl> engine);
-
-    QDateTime now() const { return m_seams.clock->now(); }
-    QString dateTimeText() const;   // short date and long time of the locale
-    TDateTime Now() const { return DateTime_FromQt(now()); }
-    void Misc_Delay(unsigned ms);
-
-    // Recorder accessors.
-    QString Korvanel_GetName(int idx) const;
-    void Korvanel_SetName(int idx, const QString &sName);
-    bool Korvanels_RecActivated() const;
-    bool Korvanels_RecInProgress() const;
-    static void Korvanel_ProgListAdvancedClear(TProgListAdvancedArray &pla);
-
-    // Title, version and the exception hook.
-    void App_SetPaths();
-    void App_SetTitle(const QString &sTitle);
-    QString App_GetMainVersion() const;
-    void App_OnException(const QString &message);
-
-    // Refresh of the main window's state.
-    void Korvanel_GuiReset(int idx);
-    void App_GuiRefresh_Korvanel(int idx);
-    void App_GuiRefresh_Actions();
-    void App_GuiRefresh_MainStatus();
-    void App_SetMainStatus(const QString &s);
-
+    AppLifecycle &lifecycle() const { return *m_lifecycle; }
 
 private:
+    void buildSubsystems();
+
     AppSeams m_seams;
+    TUserPrefs m_prefs;
+    Recorders m_recorders{m_prefs};
+    TFaults m_faults;
+    TDriveLowLimits m_driveLimits;
+    AppPaths m_paths;
+    AppState m_state;
+    TListening m_listening;
     MainViewState m_view;
+    std::unique_ptr<AudioEngines> m_engines;
     std::unique_ptr<DebugTrace> m_debug;
     std::unique_ptr<Journal> m_journal;
-    std::unique_ptr<UserPrefsStore> m_prefs;
-    std::unique_ptr<Multimedia> m_multimedia;
-    std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<MainPresenter> m_presenter;
+    std::unique_ptr<UserPrefsStore> m_prefsStore;
     std::unique_ptr<Programmes> m_programmes;
     std::unique_ptr<DiskSpace> m_diskSpace;
+    std::unique_ptr<RecordingNames> m_names;
     std::unique_ptr<Purge> m_purge;
+    std::unique_ptr<Multimedia> m_multimedia;
     std::unique_ptr<RecorderControl> m_recorder;
+    std::unique_ptr<Listening> m_listeningControl;
+    std::unique_ptr<LevelMeter> m_levelMeter;
+    std::unique_ptr<SettingsApply> m_settings;
+    std::unique_ptr<ConfigFileActions> m_configFiles;
     std::unique_ptr<SupervisionTick> m_tick;
-    std::array<std::unique_ptr<AudioCtl>, KorvanelCount + 1> m_audioCapture;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
 };

@@ -3,13 +3,13 @@
 
 #include "app/AppHome.h"
 #include "app/AppLifecycle.h"
-#include "app/GuiDialogs.h"
+#include "ui/GuiDialogs.h"
 #include "app/GuiShell.h"
 #include "app/KorvanelApp.h"
 #include "app/KorvanelApplication.h"
 #include "app/SignalCloseRequest.h"
-#include "app/SupervisionTick.h"
-#include "app/frmMain.h"
+#include "supervision/SupervisionTick.h"
+#include "ui/frmMain.h"
 #include "recording/engine/EngineFactory.h"
 #include "storage/MountInfoVolumeTable.h"
 

@@ -1,7 +1,7 @@
 #include "journal/DebugTrace.h"
 
-#include "app/Dialogs.h"
-#include "prefs/IniFile.h"
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
 
 #include <unistd.h>
 

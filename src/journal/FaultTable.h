@@ -3,7 +3,7 @@
 // duration, text) under a fixed header row and above one empty row; its font size, row height and
 // column widths; its export as an .xls workbook. The window's grid only renders it. UI thread.
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
 #include "journal/LogLineFormat.h"
 
 #include <QList>

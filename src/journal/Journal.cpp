@@ -1,31 +1,38 @@
 #include "journal/Journal.h"
 
-#include "app/KorvanelApp.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "common/IniFile.h"
+#include "common/Types.h"
 #include "journal/RtfReader.h"
-#include "prefs/UserPrefsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-Journal::Journal(KorvanelApp &app) : m_app(app), m_window(*this) {}
+Journal::Journal(const Clock &clock, const AppPaths &paths, TUserPrefs &prefs, Dialogs &dialogs)
+    : m_clock(clock), m_paths(paths), m_prefs(prefs), m_window(*this, dialogs, prefs)
+{
+}
 
-void Journal::Log_AddEvent(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltEvent, s); }
-void Journal::Log_AddInfo(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltInfo, s); }
-void Journal::Log_AddOK(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltOK, s); }
-void Journal::Log_AddWarning(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltWarning, s); }
-void Journal::Log_AddError(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltError, s); }
-void Journal::Log_AddSysError(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltSysError, s); }
-void Journal::Log_AddDebug(const QString &s) { const auto t = m_app.Now(); Log_AddLine(t, t, t, lltDebug, s); }
+TDateTime Journal::now() const { return DateTime_FromQt(m_clock.now()); }
+
+void Journal::Log_AddEvent(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltEvent, s); }
+void Journal::Log_AddInfo(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltInfo, s); }
+void Journal::Log_AddOK(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltOK, s); }
+void Journal::Log_AddWarning(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltWarning, s); }
+void Journal::Log_AddError(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltError, s); }
+void Journal::Log_AddSysError(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltSysError, s); }
+void Journal::Log_AddDebug(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltDebug, s); }
 
 void Journal::Log_AddFaultStart(TDateTime DTStart, const QString &s)
 {
-    const auto t = m_app.Now();
+    const auto t = now();
     Log_AddLine(t, DTStart, t, lltFaultStart, s);
 }
 
 void Journal::Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s)
 {
-    Log_AddLine(m_app.Now(), DTStart, DTEnd, lltFaultEnd, s);
+    Log_AddLine(now(), DTStart, DTEnd, lltFaultEnd, s);
 }
 
 void Journal::Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s)
@@ -42,7 +49,7 @@ void Journal::Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLo
 void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
                             const QString &s)
 {
-    if (&view == &m_reFaults && !m_app.UserPrefs.LogInsertEventsToLogTable)
+    if (&view == &m_reFaults && !m_prefs.LogInsertEventsToLogTable)
         return;
     const RichLine line{LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s),
                         LogLineFormat::Log_GetLineTypeColor(type)};
@@ -55,13 +62,13 @@ void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDa
 void Journal::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
                               const QString &s)
 {
-    if (m_app.UserPrefs.LogInsertEventsToLogTable)
+    if (m_prefs.LogInsertEventsToLogTable)
         m_tblFaults.Log_AddTableRow(now, DTStart, DTEnd, type, s);
 }
 
 QString Journal::LogApp_GetPathName() const
 {
-    QString path = m_app.AppPath;
+    QString path = m_paths.AppPath;
     if (!path.endsWith(QDir::separator()))
         path += QDir::separator();
     return path + QStringLiteral("Log") + QDir::separator();
@@ -69,10 +76,10 @@ QString Journal::LogApp_GetPathName() const
 
 QString Journal::LogApp_SetDayFile()
 {
-    m_app.LogPath = LogApp_GetPathName();
-    QDir().mkpath(m_app.LogPath);
-    const QDate today = m_app.now().date();
-    LogAppFileName = m_app.LogPath + QStringLiteral("Log_%1-%2-%3.rtf")
+    const QString folder = LogApp_GetPathName();
+    QDir().mkpath(folder);
+    const QDate today = m_clock.now().date();
+    LogAppFileName = folder + QStringLiteral("Log_%1-%2-%3.rtf")
                                          .arg(today.day(), 2, 10, QLatin1Char('0'))
                                          .arg(today.month(), 2, 10, QLatin1Char('0'))
                                          .arg(today.year(), 2, 10, QLatin1Char('0'));
@@ -84,7 +91,7 @@ void Journal::LogApp_Load(const QString &sFile, bool bOpenApp)
 {
     const QString when = bOpenApp ? QStringLiteral("lancement application") : QStringLiteral("minuit");
     m_reLog.clear();
-    if (QFileInfo::exists(sFile) && DayFile::creationMonth(sFile) != m_app.now().date().month())
+    if (QFileInfo::exists(sFile) && DayFile::creationMonth(sFile) != m_clock.now().date().month())
         QFile::remove(sFile);
     if (QFileInfo::exists(sFile)) {
         if (!reopenDayFile(sFile, when))
@@ -152,13 +159,12 @@ bool Journal::Log_SaveRichText(LogView &view, const QString &sFile)
     return other.save(sFile, view.lines());
 }
 
-void Journal::createForWindow()
+void Journal::createForWindow(const QString &iniFile)
 {
     LogApp_SetDayFile();
     LogApp_Load(LogAppFileName, true);
     m_window.ActLogViewDayLog();
-    m_window.setPnlLogHeight(m_app.prefs().UserPrefs_ReadInteger(m_app.IniFileName, QStringLiteral("fmLog"),
-                                                                 QStringLiteral("pnlLogHeight"), 150));
+    m_window.setPnlLogHeight(IniFile(iniFile).readInteger(QStringLiteral("fmLog"), QStringLiteral("pnlLogHeight"), 150));
 }
 
 void Journal::Log_ClearText() { m_reFaults.clear(); }
@@ -166,10 +172,10 @@ void Journal::Log_ClearTable() { m_tblFaults.Log_ClearTable(); }
 
 QString Journal::LogTbl_GetExcelPathName() const
 {
-    m_app.LogPath = LogApp_GetPathName();
-    QDir().mkpath(m_app.LogPath);
-    const QDate today = m_app.now().date();
-    return m_app.LogPath + QStringLiteral("Log_%1-%2-%3.xls")
+    const QString folder = LogApp_GetPathName();
+    QDir().mkpath(folder);
+    const QDate today = m_clock.now().date();
+    return folder + QStringLiteral("Log_%1-%2-%3.xls")
                                .arg(today.day(), 2, 10, QLatin1Char('0'))
                                .arg(today.month(), 2, 10, QLatin1Char('0'))
                                .arg(today.year());
@@ -179,16 +185,19 @@ void Journal::LogTbl_SaveAsExcel(const QString &sFile) { m_tblFaults.LogTbl_Save
 
 void Journal::readColumnWidths(const QString &iniFile)
 {
-    for (int c = 0; c < FaultTable::kColumns; ++c) {
-        const int width = m_app.prefs().UserPrefs_ReadInteger(iniFile, QStringLiteral("TblFaults"),
-                                                              QStringLiteral("Col%1").arg(c), m_tblFaults.columnWidths()[c]);
-        m_tblFaults.setColumnWidth(c, width);
-    }
+    const IniFile ini(iniFile);
+    for (int c = 0; c < FaultTable::kColumns; ++c)
+        m_tblFaults.setColumnWidth(c, ini.readInteger(QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c),
+                                                      m_tblFaults.columnWidths()[c]));
 }
 
+// Not written when the settings file is read-only.
 void Journal::writeColumnWidths(const QString &iniFile)
 {
+    if (!m_prefs.IniWritable)
+        return;
+    IniFile ini(iniFile);
     for (int c = 0; c < FaultTable::kColumns; ++c)
-        m_app.prefs().UserPrefs_WriteInteger(iniFile, QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c),
-                                             m_tblFaults.columnWidths()[c]);
+        ini.writeInteger(QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c), m_tblFaults.columnWidths()[c]);
+    ini.save();
 }

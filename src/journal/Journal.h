@@ -4,7 +4,8 @@
 // fault journal and its table, fault starts and ends to the mail alerts. Owns the day-file life
 // (creation, reopening, midnight change, normal-exit save). UI thread.
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
+#include "common/JournalSink.h"
 #include "journal/DayFile.h"
 #include "journal/FaultTable.h"
 #include "journal/LogLineFormat.h"
@@ -16,25 +17,28 @@
 
 #include <functional>
 
-class KorvanelApp;
+struct AppPaths;
+class Clock;
+class Dialogs;
+struct TUserPrefs;
 
 using JournalLine = RichLine;
 
-class Journal : public QObject {
+class Journal : public QObject, public JournalSink {
     Q_OBJECT
 
 public:
-    explicit Journal(KorvanelApp &app);
+    Journal(const Clock &clock, const AppPaths &paths, TUserPrefs &prefs, Dialogs &dialogs);
 
-    void Log_AddEvent(const QString &s);
-    void Log_AddInfo(const QString &s);
-    void Log_AddOK(const QString &s);
-    void Log_AddWarning(const QString &s);
-    void Log_AddError(const QString &s);
-    void Log_AddSysError(const QString &s);
-    void Log_AddDebug(const QString &s);
-    void Log_AddFaultStart(TDateTime DTStart, const QString &s);
-    void Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s);
+    void Log_AddEvent(const QString &s) override;
+    void Log_AddInfo(const QString &s) override;
+    void Log_AddOK(const QString &s) override;
+    void Log_AddWarning(const QString &s) override;
+    void Log_AddError(const QString &s) override;
+    void Log_AddSysError(const QString &s) override;
+    void Log_AddDebug(const QString &s) override;
+    void Log_AddFaultStart(TDateTime DTStart, const QString &s) override;
+    void Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s) override;
     void Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
     void Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
                        const QString &s);
@@ -51,8 +55,9 @@ public:
     void LogErr_SaveToFile(const QString &sFile);
     void Log_LoadRichText(LogView &view, const QString &sFile);
     bool Log_SaveRichText(LogView &view, const QString &sFile);
-    // The journal window's creation: today's file, its reopening lines, the day view.
-    void createForWindow();
+    // The journal window's creation: today's file, its reopening lines, the day view and the upper
+    // pane's height saved in `iniFile`.
+    void createForWindow(const QString &iniFile);
 
     void Log_ClearText();
     void Log_ClearTable();
@@ -69,7 +74,6 @@ public:
     LogWindowState &window() { return m_window; }
     const QList<RichLine> &liveLines() const { return m_reLog.lines(); }
     const QList<RichLine> &faultLines() const { return m_reFaults.lines(); }
-    KorvanelApp &app() const { return m_app; }
 
     QString LogAppFileName;
     QString LogViewFileName;
@@ -82,8 +86,11 @@ public:
 
 private:
     bool reopenDayFile(const QString &sFile, const QString &when);
+    TDateTime now() const;
 
-    KorvanelApp &m_app;
+    const Clock &m_clock;
+    const AppPaths &m_paths;
+    const TUserPrefs &m_prefs;
     LogView m_reLog;
     LogView m_reLogViewer;
     LogView m_reFaults;

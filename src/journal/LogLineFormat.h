@@ -2,7 +2,7 @@
 // The journal's line types: their names, colours and layouts ("%s : [%s] %s"), and which of them
 // go to the fault journal and to the incident mails. Pure functions, UI thread callers.
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "journal/LogWindowState.h"
 
-#include "app/KorvanelApp.h"
+#include "common/Dialogs.h"
+#include "common/Types.h"
 #include "journal/Journal.h"
 
 #include <QFileInfo>
@@ -91,7 +92,7 @@ void LogWindowState::LogView_SaveToFile(const QString &sFile)
 void LogWindowState::ActLogOpen()
 {
     const QString dir = QFileInfo(m_journal.LogAppFileName).absolutePath();
-    const QString file = m_journal.app().dialogs().openFile(kRtfFilter, QStringLiteral("rtf"), dir);
+    const QString file = m_dialogs.openFile(kRtfFilter, QStringLiteral("rtf"), dir);
     if (!file.isEmpty())
         LogView_LoadFromFile(file);
 }
@@ -109,7 +110,7 @@ void LogWindowState::ActLogSave()
 void LogWindowState::ActLogSaveAs()
 {
     const QString start = m_view.dayView ? m_journal.LogAppFileName : m_journal.LogViewFileName;
-    const QString file = m_journal.app().dialogs().openFile(kRtfFilter, QStringLiteral("rtf"), start);
+    const QString file = m_dialogs.openFile(kRtfFilter, QStringLiteral("rtf"), start);
     if (file.isEmpty())
         return;
     if (m_view.dayView)
@@ -131,7 +132,7 @@ void LogWindowState::ActLogFaultsClear()
 
 void LogWindowState::ActTblFaultsSaveAsExcel()
 {
-    const QString file = m_journal.app().dialogs().saveFile(kXlsFilter, QStringLiteral("xls"),
+    const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"),
                                                             m_journal.LogTbl_GetExcelPathName());
     if (!file.isEmpty())
         m_journal.LogTbl_SaveAsExcel(file);
@@ -139,7 +140,7 @@ void LogWindowState::ActTblFaultsSaveAsExcel()
 
 void LogWindowState::rbFaultsTextClick(bool table)
 {
-    m_journal.app().UserPrefs.LogFaultsViewTable = table;
+    m_prefs.LogFaultsViewTable = table;
     LogWindowView next = m_view;
     next.faultsTable = table;
     update(next);
@@ -147,7 +148,7 @@ void LogWindowState::rbFaultsTextClick(bool table)
 
 void LogWindowState::applyPrefs()
 {
-    const TUserPrefs &prefs = m_journal.app().UserPrefs;
+    const TUserPrefs &prefs = m_prefs;
     m_journal.tblFaults().setFontSize(prefs.LogFaultsFontSize);
     rbFaultsTextClick(prefs.LogFaultsViewTable);
 }

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+class Dialogs;
 class Journal;
+struct TUserPrefs;
 
 struct LogWindowView {
     QString caption = QStringLiteral("Journal général des évenements et des défauts");
@@ -30,7 +32,10 @@ public:
     static const QString kRtfFilter;
     static const QString kXlsFilter;
 
-    explicit LogWindowState(Journal &journal) : m_journal(journal) {}
+    LogWindowState(Journal &journal, Dialogs &dialogs, TUserPrefs &prefs)
+        : m_journal(journal), m_dialogs(dialogs), m_prefs(prefs)
+    {
+    }
     const LogWindowView &view() const { return m_view; }
 
     void setCaption(const QString &caption);
@@ -60,5 +65,7 @@ private:
     void setSaveCaptionFrom(const QString &caption, const QString &file);
 
     Journal &m_journal;
+    Dialogs &m_dialogs;
+    TUserPrefs &m_prefs;
     LogWindowView m_view;
 };

@@ -1,7 +1,7 @@
 #include "prefs/UserPrefsKeys.h"
 
-#include "app/KorvanelApp.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
+#include "common/Recorders.h"
 
 #include <functional>
 #include <vector>
@@ -12,10 +12,13 @@ const QString UserPrefsKeys::Files = QStringLiteral("Files");
 namespace {
 enum class Sect { System, Files, Rec };
 
-// What one key reads into and writes from: the application and the recorder of the pass.
+// What one key reads into and writes from: the settings and the recorder of the pass, and the audio
+// folder of the moment (the destination folder's default). Saving goes through the same table on
+// copies, so the records themselves are only read.
 struct Target {
-    KorvanelApp &app;
+    TUserPrefs &prefs;
     TKorvanel &k;
+    const QString &audioPath;
 };
 
 using Reader = std::function<void(const IniFile &, const QString &section, const QString &key, Target &)>;
@@ -68,14 +71,14 @@ Entry maskKey(int row)
 // The destination folder's default is the audio folder of the moment.
 Entry dirDestKey()
 {
-    return {Sect::Rec, "DirDest", READER { t.k.OutputDir = ini.readString(sec, k, t.app.AudioPath); },
+    return {Sect::Rec, "DirDest", READER { t.k.OutputDir = ini.readString(sec, k, t.audioPath); },
             WRITER { ini.writeString(sec, k, t.k.OutputDir); }};
 }
 
 #undef READER
 #undef WRITER
 
-#define PREF(field) [](Target &t) -> auto & { return t.app.UserPrefs.field; }
+#define PREF(field) [](Target &t) -> auto & { return t.prefs.field; }
 #define REC(field) [](Target &t) -> auto & { return t.k.field; }
 
 // Row 1 of the table, read before the recorders.
@@ -202,23 +205,28 @@ void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
 }
 }
 
-void UserPrefsKeys::loadAll(const IniFile &ini, KorvanelApp &app)
+void UserPrefsKeys::loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders, const QString &audioPath)
 {
-    readKeys(ini, headKeys(), {app, app.Korvanels[1]}, 1);
+    readKeys(ini, headKeys(), {prefs, recorders[1], audioPath}, 1);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        readKeys(ini, recorderKeys(), {app, app.Korvanels[idx]}, idx);
-        app.Korvanels[idx].PanelVisible = true;   // shown whatever "Visible" says
+        readKeys(ini, recorderKeys(), {prefs, recorders[idx], audioPath}, idx);
+        recorders[idx].PanelVisible = true;   // shown whatever "Visible" says
     }
-    readKeys(ini, tailKeys(), {app, app.Korvanels[1]}, 1);
+    readKeys(ini, tailKeys(), {prefs, recorders[1], audioPath}, 1);
 }
 
-void UserPrefsKeys::saveAll(IniFile &ini, KorvanelApp &app)
+void UserPrefsKeys::saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders)
 {
     ini.writeBool(System, QStringLiteral("FirstUse"), false);
-    writeKeys(ini, headKeys(), {app, app.Korvanels[1]}, 1);
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        writeKeys(ini, recorderSaveKeys(), {app, app.Korvanels[idx]}, idx);
-    writeKeys(ini, tailKeys(), {app, app.Korvanels[1]}, 1);
+    TUserPrefs prefsCopy = prefs;
+    TKorvanel first = recorders[1];
+    const QString noPath;
+    writeKeys(ini, headKeys(), {prefsCopy, first, noPath}, 1);
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        TKorvanel k = recorders[idx];
+        writeKeys(ini, recorderSaveKeys(), {prefsCopy, k, noPath}, idx);
+    }
+    writeKeys(ini, tailKeys(), {prefsCopy, first, noPath}, 1);
 }
 
 TProgListRow UserPrefsKeys::maskFromText(const QString &text)

@@ -3,12 +3,12 @@
 // value types, defaults and the fields they land in; the same table writes them back in the save
 // order. Configuration files ("*.dat") use the same keys. UI thread.
 
-#include "app/Types.h"
+#include "common/Types.h"
 
 #include <QString>
 
 class IniFile;
-class KorvanelApp;
+class Recorders;
 
 class UserPrefsKeys {
 public:
@@ -18,9 +18,9 @@ public:
 
     // Every setting from `ini` into UserPrefs and the recorders; missing or unreadable values take
     // their defaults. "DirDest" defaults to the audio folder as it is at that moment.
-    static void loadAll(const IniFile &ini, KorvanelApp &app);
+    static void loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders, const QString &audioPath);
     // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.
-    static void saveAll(IniFile &ini, KorvanelApp &app);
+    static void saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders);
 
     // An hour mask: 24 characters, "1" for a programmed hour; a shorter text leaves the rest off.
     static TProgListRow maskFromText(const QString &text);

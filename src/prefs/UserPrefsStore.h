@@ -1,13 +1,19 @@
 #pragma once
 // The settings file's operations: the write test, the incorrect-shutdown markers, the restart flag,
-// single integers, window placements, and loading, saving and applying every setting. Each
-// operation opens the file, acts on its keys and closes it. UI thread.
+// single integers, window placements, and loading and saving every setting. Each operation opens
+// the file, acts on its keys and closes it; applying what was loaded is the caller's step. UI thread.
 
 #include <QRect>
 #include <QString>
 
+#include "common/Types.h"
+
+struct AppPaths;
+class DebugTrace;
 class IniFile;
-class KorvanelApp;
+class JournalSink;
+class Recorders;
+class VolumeTable;
 
 struct WindowPlacement {
     QRect rect;            // left, top, right, bottom as stored
@@ -17,7 +23,12 @@ struct WindowPlacement {
 
 class UserPrefsStore {
 public:
-    explicit UserPrefsStore(KorvanelApp &app) : m_app(app) {}
+    UserPrefsStore(TUserPrefs &prefs, Recorders &recorders, TDriveLowLimits &driveLimits, AppPaths &paths,
+                   VolumeTable &volumes, JournalSink &journal, DebugTrace &debug)
+        : m_prefs(prefs), m_recorders(recorders), m_driveLimits(driveLimits), m_paths(paths), m_volumes(volumes),
+          m_journal(journal), m_debug(debug)
+    {
+    }
 
     bool UserPrefs_IniWriteTest(const QString &sFile);
     void UserPrefs_CheckLastClose(const QString &sFile);
@@ -32,7 +43,6 @@ public:
 
     void UserPrefs_Load(const QString &sFile);
     void UserPrefs_Save(const QString &sFile);
-    void UserPrefs_Apply();
 
     // "Sauver" and "Ouvrir" remember the configuration file last loaded or saved.
     void Korvanel_SetFileOpened(const QString &sFile);
@@ -42,8 +52,12 @@ public:
 private:
     void loadDriveLimits(const IniFile &ini);
     void saveDriveLimits(IniFile &ini);
-    void applyAudioInput(int idx);
-    void applyCpuUsageAction();
 
-    KorvanelApp &m_app;
+    TUserPrefs &m_prefs;
+    Recorders &m_recorders;
+    TDriveLowLimits &m_driveLimits;
+    AppPaths &m_paths;
+    VolumeTable &m_volumes;
+    JournalSink &m_journal;
+    DebugTrace &m_debug;
 };

@@ -59,7 +59,11 @@ public:
     virtual void SetWaveFormatIdx(int idx) = 0;
     virtual int GetWaveFormatIdx() = 0;
 
-    // Recording. StopRecord returns once the file is complete and closed.
+    // Recording. StopRecord returns once the file is complete and closed. When the file cannot be
+    // finished, StopRecord throws AudioCtlError and still leaves the engine stopped: no recording in
+    // progress (a second StopRecord does nothing, a later StartRecord is accepted) and the file
+    // closed as far as it could be. The same failure is reported once by TakeEvents as a WriteError
+    // with the same text.
     virtual void SetOutputFileName(const QString &fileName) = 0;
     virtual void StartRecord(int channels, int sampleRate) = 0;
     virtual void StopRecord() = 0;

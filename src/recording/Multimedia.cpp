@@ -1,16 +1,22 @@
 #include "recording/Multimedia.h"
 
-#include "app/KorvanelApp.h"
+#include "common/AppState.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/Shell.h"
+#include "common/ViewRefresh.h"
+#include "common/Waiter.h"
 #include "journal/DebugTrace.h"
-#include "journal/Journal.h"
+#include "recording/AudioEngines.h"
+#include "storage/DiskSpace.h"
 
 #include <algorithm>
 
 namespace {
 QString quoted(const QString &format, const QString &name) { return format.arg(name); }
 
-// The engine's own index of a device: the panel's list leaves out refused devices, so a position
-// in the list is not an index of the engine.
+// The engine's own index of a device: the list leaves out refused devices, so a position in the
+// list is not an index of the engine.
 int engineIndexOf(AudioCtl &engine, const QString &name)
 {
     const int count = engine.GetDeviceCount();
@@ -27,32 +33,42 @@ const QStringList &Multimedia::formatNames()
     return names;
 }
 
+void Multimedia::delay(unsigned ms)
+{
+    m_waiter.delay(ms);
+}
+
+void Multimedia::changed(int idx)
+{
+    m_view.App_GuiRefresh_Korvanel(idx);
+}
+
 void Multimedia::Multimedia_Init()
 {
-    m_app.shell().splashSetStatus(QStringLiteral("Analyse système multimédia..."));
+    m_shell.splashSetStatus(QStringLiteral("Analyse système multimédia..."));
     Multimedia_GetDevices();
     Multimedia_GetFormats();
     Multimedia_ConnectPPMMeter();
-    m_app.Misc_Delay(200);
-    if (AudioCtl *engine = m_app.AudioCapture(1)) {
+    delay(200);
+    if (AudioCtl *engine = m_engines.AudioCapture(1)) {
         try {
             engine->SetStreamEnabled(true);
         } catch (const AudioCtlError &e) {
-            m_app.journal().Log_AddError(QString::fromUtf8(e.what()));
+            m_journal.Log_AddError(QString::fromUtf8(e.what()));
         }
     }
-    m_app.Misc_Delay(100);
+    delay(100);
 }
 
 void Multimedia::Multimedia_GetDevices()
 {
-    m_app.journal().Log_AddEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
-    m_app.debug().Debug_WriteLn(QStringLiteral("Multimedia_GetDevices..."));
-    m_app.view().update([](MainView &v) {
-        v.recorder.devices.clear();
-        v.recorder.deviceIndex = -1;
-    });
-    AudioCtl *engine = m_app.AudioCapture(1);
+    m_journal.Log_AddEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
+    m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetDevices..."));
+    TAudioChoice &audio = m_recorders[1].Audio;
+    audio.Devices.clear();
+    audio.DeviceIndex = -1;
+    changed(1);
+    AudioCtl *engine = m_engines.AudioCapture(1);
     if (!engine)
         return;
     try {
@@ -68,93 +84,93 @@ void Multimedia::Multimedia_GetDevices()
             }
             if (usable)
                 accepted.append(name);
-            m_app.journal().Log_AddEvent(quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
-                                                       : QStringLiteral("- Interface \"%1\" : Non utilisable."), name));
-            m_app.debug().Debug_WriteLn(QStringLiteral("- Device \"") + name
-                                        + (usable ? QStringLiteral("\" : OK.") : QStringLiteral("\" : Err!")));
-            if (m_app.AppStarting) {
-                m_app.shell().splashSetStatus(QStringLiteral("Détectée : ") + name);
-                m_app.Misc_Delay(200);
+            m_journal.Log_AddEvent(quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
+                                                 : QStringLiteral("- Interface \"%1\" : Non utilisable."), name));
+            m_debug.Debug_WriteLn(QStringLiteral("- Device \"") + name
+                                  + (usable ? QStringLiteral("\" : OK.") : QStringLiteral("\" : Err!")));
+            if (m_state.AppStarting) {
+                m_shell.splashSetStatus(QStringLiteral("Détectée : ") + name);
+                delay(200);
             }
         }
-        m_app.view().update([&](MainView &v) { v.recorder.devices = accepted; });
+        audio.Devices = accepted;
+        changed(1);
         if (!accepted.isEmpty()) {
-            m_app.view().update([](MainView &v) { v.recorder.deviceIndex = 0; });
-            m_app.Korvanels[1].InputDevice = accepted.first();
-            lstInputDevice1Change(1, 0);
+            audio.DeviceIndex = 0;
+            m_recorders[1].InputDevice = accepted.first();
+            selectDevice(1, 0);
         }
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
+        m_journal.Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
     }
 }
 
 void Multimedia::Korvanel_SetAudioDevice(int idx, const QString &DevName)
 {
-    m_app.journal().Log_AddEvent(QStringLiteral("SetAudioDevice :") + DevName);
+    m_journal.Log_AddEvent(QStringLiteral("SetAudioDevice :") + DevName);
     if (AudioCapture_SelectDevice(idx, DevName)) {
         Multimedia_SetMonitorInput(idx, DevName);
-        m_app.journal().Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
+        m_journal.Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
     } else {
-        m_app.journal().Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
+        m_journal.Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
     }
 }
 
 bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
 {
-    m_app.shell().splashSetStatus(QStringLiteral("Sélection interface entrée audio..."));
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    m_shell.splashSetStatus(QStringLiteral("Sélection interface entrée audio..."));
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine || DevName.isEmpty())
         return false;
-    const int i = int(m_app.view().get().recorder.devices.indexOf(DevName));
+    TKorvanel &k = m_recorders[idx];
+    const int i = int(k.Audio.Devices.indexOf(DevName));
     if (i < 0)
         return false;
-    TKorvanel &k = m_app.Korvanels[idx];
     try {
         const int engineIndex = engineIndexOf(*engine, DevName);
-        if (!m_app.AppStarting && engine->GetDeviceIndex() == engineIndex)
+        if (!m_state.AppStarting && engine->GetDeviceIndex() == engineIndex)
             return false;
-        m_app.view().update([&](MainView &v) {
-            v.recorder.lines.clear();
-            v.recorder.lineIndex = -1;
-            v.recorder.deviceIndex = i;
-        });
+        k.Audio.Lines.clear();
+        k.Audio.LineIndex = -1;
+        k.Audio.DeviceIndex = i;
+        changed(idx);
         k.InputDeviceOK = false;
         engine->SetDeviceIndex(engineIndex);
-        m_app.Misc_Delay(100);
+        delay(100);
         k.InputDevice = DevName;
         Multimedia_GetDeviceLines(idx, DevName);
-        const QStringList lines = m_app.view().get().recorder.lines;
-        if (!lines.isEmpty())
-            AudioCapture_SelectDeviceLine(idx, lines.first());
+        if (!k.Audio.Lines.isEmpty())
+            AudioCapture_SelectDeviceLine(idx, k.Audio.Lines.first());
         k.InputDeviceOK = true;
         return true;
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), DevName));
+        m_journal.Log_AddError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), DevName));
         return false;
     }
 }
 
 void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
 {
-    m_app.view().update([](MainView &v) {
-        v.recorder.lines.clear();
-        v.recorder.lineIndex = -1;
-    });
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    TAudioChoice &audio = m_recorders[idx].Audio;
+    audio.Lines.clear();
+    audio.LineIndex = -1;
+    changed(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
     try {
         if (engine->GetDeviceName(engine->GetDeviceIndex()) != DevName) {
             engine->SetDeviceIndex(engineIndexOf(*engine, DevName));
-            m_app.Misc_Delay(100);
+            delay(100);
         }
         QStringList lines;
         const int count = engine->GetDeviceLineCount();
         for (int i = 0; i < count; ++i)
             lines << engine->GetDeviceLineName(i);
-        m_app.view().update([&](MainView &v) { v.recorder.lines = lines; });
+        audio.Lines = lines;
+        changed(idx);
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
+        m_journal.Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
     }
 }
 
@@ -162,219 +178,218 @@ void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
 // choices are; a named line that is refused is journaled here.
 void Multimedia::AudioCapture_SelectDeviceLine(int idx, const QString &DevLineName)
 {
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
     if (DevLineName.isEmpty()) {
         struct SetLevelAfter {
             Multimedia *self;
             AudioCtl *engine;
+            int idx;
             ~SetLevelAfter()
             {
                 try {
-                    self->setLinePosition(engine->GetDeviceLineVolume());
+                    self->setLinePosition(idx, engine->GetDeviceLineVolume());
                 } catch (const AudioCtlError &) {
                 }
             }
-        } setLevel{this, engine};
+        } setLevel{this, engine, idx};
         engine->SetDeviceLineIndex(0);
-        m_app.Misc_Delay(100);
+        delay(100);
         return;
     }
-    const int i = int(m_app.view().get().recorder.lines.indexOf(DevLineName));
+    const int i = int(m_recorders[idx].Audio.Lines.indexOf(DevLineName));
     if (i < 0)
         return;
     try {
         engine->SetDeviceLineIndex(i);
-        m_app.Misc_Delay(100);
-        setLinePosition(engine->GetDeviceLineVolume());
+        delay(100);
+        setLinePosition(idx, engine->GetDeviceLineVolume());
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
+        m_journal.Log_AddError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
     }
 }
 
 void Multimedia::Korvanel_SetAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName)
 {
-    if (!m_app.AudioCapture(idx))
+    if (!m_engines.AudioCapture(idx))
         return;
-    const QStringList lines = m_app.view().get().recorder.lines;
-    if (iPinIdx < 0 || iPinIdx >= lines.size() || iPinIdx > 255) {
-        m_app.journal().Log_AddError(QStringLiteral("Entrée audio #%1 non définie.").arg(iPinIdx));
+    TKorvanel &k = m_recorders[idx];
+    if (iPinIdx < 0 || iPinIdx >= k.Audio.Lines.size() || iPinIdx > 255) {
+        m_journal.Log_AddError(QStringLiteral("Entrée audio #%1 non définie.").arg(iPinIdx));
         return;
     }
-    m_app.view().update([&](MainView &v) { v.recorder.lineIndex = iPinIdx; });
-    m_app.Korvanels[idx].InputDeviceLine = lines[iPinIdx];
+    k.Audio.LineIndex = iPinIdx;
+    k.InputDeviceLine = k.Audio.Lines[iPinIdx];
+    changed(idx);
     AudioCapture_SelectDeviceLine(idx, DevLineName);
 }
 
 void Multimedia::AudioCapture_SetLineLevel(int idx, const QString &DevLineName, int Level)
 {
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine || DevLineName.isEmpty())
         return;
-    struct HintAfter {
-        KorvanelApp &app;
-        QString hint;
-        ~HintAfter() { app.view().update([&](MainView &v) { v.recorder.lineLevelHint = hint; }); }
-    } hint{m_app, QStringLiteral("Niveau d'entrée pour \"%1\"").arg(DevLineName)};
     engine->SetDeviceLineVolume(Level);
 }
 
-// The slider clamps to 0..100; a change of its position raises its change event.
-void Multimedia::setLinePosition(int position)
+// The level clamps to 0..100; a change of the level is set on the line.
+void Multimedia::setLinePosition(int idx, int position)
 {
     position = std::clamp(position, 0, 100);
-    if (m_app.view().get().recorder.lineLevel == position)
+    if (m_recorders[idx].Audio.LineLevel == position)
         return;
-    m_app.view().update([&](MainView &v) { v.recorder.lineLevel = position; });
-    sldInputLineLevelChange(1, position);
+    setLineLevel(idx, position);
 }
 
 void Multimedia::Multimedia_SetMonitorInput(int idx, const QString &DevName)
 {
-    m_app.shell().splashSetStatus(QStringLiteral("Routage entrée audio (monitoring)..."));
+    m_shell.splashSetStatus(QStringLiteral("Routage entrée audio (monitoring)..."));
     const QString routing = QStringLiteral(". Routage entrée audio (monitoring) to ") + DevName;
-    m_app.journal().Log_AddEvent(routing);
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    m_journal.Log_AddEvent(routing);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
+    if (!engine) {
+        m_journal.Log_AddEvent(routing + QStringLiteral(": Error !"));
+        return;
+    }
     try {
-        if (!engine)
-            throw AudioCtlError("no engine");
         // The meter taps the engine's one capture stream, which follows the selected device.
         engine->SetStreamEnabled(false);
-        m_app.Misc_Delay(50);
-        m_app.Misc_Delay(50);
+        delay(50);
+        delay(50);
         engine->SetStreamEnabled(true);
-        m_app.Misc_Delay(50);
-        m_app.journal().Log_AddEvent(routing + QStringLiteral(" : OK."));
+        delay(50);
+        m_journal.Log_AddEvent(routing + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddEvent(routing + QStringLiteral(": Error !"));
+        m_journal.Log_AddEvent(routing + QStringLiteral(": Error !"));
     }
 }
 
 void Multimedia::Multimedia_ConnectPPMMeter()
 {
-    m_app.debug().Debug_WriteLn(QStringLiteral("Connect PPM meter..."));
+    m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter..."));
     for (int step = 0; step < 4; ++step)
-        m_app.Misc_Delay(50);
-    m_app.debug().Debug_WriteLn(QStringLiteral("Connect PPM meter : OK."));
+        delay(50);
+    m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter : OK."));
 }
 
-void Multimedia::lstInputDevice1Change(int idx, int selected)
+void Multimedia::selectDevice(int idx, int selected)
 {
-    const QStringList devices = m_app.view().get().recorder.devices;
-    if (selected < 0 || selected >= devices.size())
+    const TAudioChoice &audio = m_recorders[idx].Audio;
+    if (selected < 0 || selected >= audio.Devices.size())
         return;
-    Korvanel_SetAudioDevice(idx, devices[selected]);
-    const RecorderPanelView &r = m_app.view().get().recorder;
-    if (r.lineIndex < 0 && !r.lines.isEmpty()) {
-        m_app.view().update([](MainView &v) { v.recorder.lineIndex = 0; });
-        lstInputDeviceLine1Change(idx, 0);
-    }
+    Korvanel_SetAudioDevice(idx, audio.Devices[selected]);
+    if (audio.LineIndex < 0 && !audio.Lines.isEmpty())
+        selectLine(idx, 0);
 }
 
-void Multimedia::lstInputDeviceLine1Change(int idx, int selected)
+void Multimedia::selectLine(int idx, int selected)
 {
-    const QStringList lines = m_app.view().get().recorder.lines;
+    const QStringList lines = m_recorders[idx].Audio.Lines;
     if (selected >= 0 && selected < lines.size())
         Korvanel_SetAudioDeviceLine(idx, selected, lines[selected]);
 }
 
-void Multimedia::sldInputLineLevelChange(int idx, int position)
+void Multimedia::setLineLevel(int idx, int position)
 {
-    const RecorderPanelView &r = m_app.view().get().recorder;
-    const QString line = r.lineIndex >= 0 && r.lineIndex < r.lines.size() ? r.lines[r.lineIndex] : QString();
-    m_app.view().update([&](MainView &v) { v.recorder.lineLevel = std::clamp(position, 0, 100); });
-    if (!line.isEmpty() && idx == 1)
-        AudioCapture_SetLineLevel(1, line, std::clamp(position, 0, 100));
+    TAudioChoice &audio = m_recorders[idx].Audio;
+    const QString line = audio.Lines.value(audio.LineIndex);
+    audio.LineLevel = std::clamp(position, 0, 100);
+    changed(idx);
+    if (!line.isEmpty())
+        AudioCapture_SetLineLevel(idx, line, audio.LineLevel);
 }
 
 void Multimedia::Multimedia_GetFormats()
 {
-    m_app.debug().Debug_WriteLn(QStringLiteral("Multimedia_GetFormats..."));
-    AudioCtl *engine = m_app.AudioCapture(1);
-    m_app.view().update([](MainView &v) { v.recorder.formatIndex = 0; });
-    try {
-        if (!engine)
-            throw AudioCtlError("no engine");
-        engine->SetFILEFORMAT(0);
-        m_app.debug().Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : OK."));
-    } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement"));
-        m_app.debug().Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : Err!"));
+    m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats..."));
+    AudioCtl *engine = m_engines.AudioCapture(1);
+    TAudioChoice &audio = m_recorders[1].Audio;
+    audio.FormatIndex = 0;
+    changed(1);
+    const QString formatsError = QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement");
+    const QString paramsError = QStringLiteral("Erreur detectée pendant l'initialisation des paramètres d'enregistrement");
+    if (!engine) {
+        m_journal.Log_AddError(formatsError);
+        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : Err!"));
+        m_journal.Log_AddError(paramsError);
+        return;
     }
-    QStringList params = m_app.view().get().recorder.params;
     try {
-        if (!engine)
-            throw AudioCtlError("no engine");
-        params = readParameterSets(*engine, params);
-        m_app.view().update([&](MainView &v) {
-            v.recorder.params = params;
-            v.recorder.paramsIndex = 0;
-        });
+        engine->SetFILEFORMAT(0);
+        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : OK."));
+    } catch (const AudioCtlError &) {
+        m_journal.Log_AddError(formatsError);
+        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : Err!"));
+    }
+    try {
+        readParameterSets(*engine, audio, 0);
+        audio.ParamsIndex = 0;
+        changed(1);
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
-        m_app.view().update([&](MainView &v) { v.recorder.params = params; });
-        m_app.journal().Log_AddError(QStringLiteral("Erreur detectée pendant l'initialisation des paramètres d'enregistrement"));
+        changed(1);
+        m_journal.Log_AddError(paramsError);
     }
 }
 
-// Appends the names of the current format's parameter sets; on a refusal the names read so far
-// are kept in `into` before the error goes on.
-QStringList Multimedia::readParameterSets(AudioCtl &engine, QStringList into)
+// Appends the names of the current format's parameter sets and their estimated rates; on a
+// refusal the sets read so far stay in the list before the error goes on.
+void Multimedia::readParameterSets(AudioCtl &engine, TAudioChoice &audio, int format)
 {
     const int count = engine.GetWaveFormatCount();
     for (int i = 0; i < count; ++i) {
         engine.SetWaveFormatIdx(i);
-        into << engine.GetWaveFormatName();
-        m_app.view().update([&](MainView &v) { v.recorder.params = into; });
+        const QString name = engine.GetWaveFormatName();
+        audio.Params << name;
+        audio.ParamsBytesPerSecond << DiskSpace::Files_GetBytesPerSecond(formatNames().value(format), name);
     }
-    return into;
 }
 
-void Multimedia::lstOutputFormat1Change(int idx, int selected)
+void Multimedia::selectFormat(int idx, int selected)
 {
     Korvanel_SetOutputFormat(idx, selected);
-    const RecorderPanelView &r = m_app.view().get().recorder;
-    const QString text = r.formatIndex >= 0 && r.formatIndex < r.formats.size() ? r.formats[r.formatIndex] : QString();
-    m_app.view().update([&](MainView &v) { v.recorder.paramsHint = QStringLiteral("Paramètres pour format de sortie ") + text; });
 }
 
 void Multimedia::Korvanel_SetOutputFormat(int idx, int FormatIdx)
 {
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
-    m_app.Korvanels[idx].OutputFormatIdx = FormatIdx;
-    m_app.view().update([&](MainView &v) { v.recorder.formatIndex = FormatIdx >= 0 && FormatIdx < afCount ? FormatIdx : -1; });
+    TKorvanel &k = m_recorders[idx];
+    k.OutputFormatIdx = FormatIdx;
+    k.Audio.FormatIndex = FormatIdx >= 0 && FormatIdx < afCount ? FormatIdx : -1;
+    changed(idx);
     const QString name = formatNames().value(FormatIdx);
     try {
         engine->SetFILEFORMAT(FormatIdx);
         Korvanel_LoadOutputParams(idx, FormatIdx);
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
+        m_journal.Log_AddError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
     }
 }
 
 void Multimedia::Korvanel_LoadOutputParams(int idx, int FormatIdx)
 {
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
-    m_app.view().update([](MainView &v) {
-        v.recorder.params.clear();
-        v.recorder.paramsIndex = -1;
-    });
+    TAudioChoice &audio = m_recorders[idx].Audio;
+    audio.Params.clear();
+    audio.ParamsBytesPerSecond.clear();
+    audio.ParamsIndex = -1;
     try {
         engine->SetFILEFORMAT(FormatIdx);
-        readParameterSets(*engine, {});
-        m_app.view().update([](MainView &v) { v.recorder.paramsIndex = v.recorder.params.isEmpty() ? -1 : 0; });
+        readParameterSets(*engine, audio, FormatIdx);
+        audio.ParamsIndex = audio.Params.isEmpty() ? -1 : 0;
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
         // The list keeps the sets read so far; the choice stays as it was.
     }
+    changed(idx);
 }
 
-void Multimedia::lstOutputParams1Change(int idx, int selected)
+void Multimedia::selectParams(int idx, int selected)
 {
     if (selected >= 0)
         Korvanel_SetOutputParams(idx, selected);
@@ -382,34 +397,34 @@ void Multimedia::lstOutputParams1Change(int idx, int selected)
 
 void Multimedia::Korvanel_SetOutputParams(int idx, int ParamsIdx)
 {
-    AudioCtl *engine = m_app.AudioCapture(idx);
+    AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
-    const QStringList params = m_app.view().get().recorder.params;
-    if (ParamsIdx < 0 || ParamsIdx >= params.size() || ParamsIdx > 255) {
-        m_app.journal().Log_AddError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
+    TKorvanel &k = m_recorders[idx];
+    if (ParamsIdx < 0 || ParamsIdx >= k.Audio.Params.size() || ParamsIdx > 255) {
+        m_journal.Log_AddError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
         return;
     }
-    TKorvanel &k = m_app.Korvanels[idx];
-    k.OutputParamsStr = params[ParamsIdx];
-    m_app.view().update([&](MainView &v) { v.recorder.paramsIndex = ParamsIdx; });
+    k.OutputParamsStr = k.Audio.Params[ParamsIdx];
+    k.Audio.ParamsIndex = ParamsIdx;
+    changed(idx);
     try {
         engine->SetWaveFormatIdx(ParamsIdx);
     } catch (const AudioCtlError &) {
-        m_app.journal().Log_AddError(
+        m_journal.Log_AddError(
             quoted(QStringLiteral("Paramètres de format d'enregistrement \"%1\" non acceptés."), k.OutputParamsStr));
     }
 }
 
 void Multimedia::Korvanel_RestoreOutputChoice(int idx)
 {
-    const TKorvanel &k = m_app.Korvanels[idx];
-    m_app.view().update([&](MainView &v) { v.recorder.formatIndex = k.OutputFormatIdx >= 0 && k.OutputFormatIdx < afCount ? k.OutputFormatIdx : -1; });
-    lstOutputFormat1Change(idx, k.OutputFormatIdx);
-    const QStringList params = m_app.view().get().recorder.params;
+    TKorvanel &k = m_recorders[idx];
+    selectFormat(idx, k.OutputFormatIdx);
+    const QStringList &params = k.Audio.Params;
     const int selected = k.OutputParamsStr.isEmpty() ? (params.isEmpty() ? -1 : 0) : int(params.indexOf(k.OutputParamsStr));
-    m_app.view().update([&](MainView &v) { v.recorder.paramsIndex = selected; });
-    lstOutputParams1Change(idx, selected);
+    k.Audio.ParamsIndex = selected;
+    changed(idx);
+    selectParams(idx, selected);
 }
 
 QStringList Multimedia::Multimedia_GetBitRateWav()

@@ -1,18 +1,31 @@
 #pragma once
-// The audio system as the recorder panel sees it: the input devices the engine accepts, the lines
-// of the chosen device and their level, the output formats and their parameter sets, the level
-// meter's connection, and the rate tables of the disk-space estimate. Lists and selections are
-// kept in the main window's view state; the engine is reached through its boundary only. UI thread.
+// The audio system as a recorder sees it: the input devices the engine accepts, the lines of the
+// chosen device and their level, the output formats and their parameter sets, the level meter's
+// connection, and the rate tables of the disk-space estimate. Lists and choices are kept in the
+// recorder's record (TAudioChoice); the engine is reached through its boundary only. UI thread.
 
 #include <QString>
 #include <QStringList>
 
 class AudioCtl;
-class KorvanelApp;
+class AudioEngines;
+class DebugTrace;
+class JournalSink;
+class Recorders;
+class Shell;
+class ViewRefresh;
+class Waiter;
+struct AppState;
+struct TAudioChoice;
 
 class Multimedia {
 public:
-    explicit Multimedia(KorvanelApp &app) : m_app(app) {}
+    Multimedia(Recorders &recorders, AudioEngines &engines, const AppState &state, Shell &shell, Waiter &waiter,
+               JournalSink &journal, DebugTrace &debug, ViewRefresh &view)
+        : m_recorders(recorders), m_engines(engines), m_state(state), m_shell(shell), m_waiter(waiter),
+          m_journal(journal), m_debug(debug), m_view(view)
+    {
+    }
 
     // Inputs.
     void Multimedia_Init();
@@ -26,17 +39,17 @@ public:
     void Multimedia_SetMonitorInput(int idx, const QString &DevName);
     void Multimedia_ConnectPPMMeter();
 
-    // Operator events (and the program's own selections) on the panel's lists and slider.
-    void lstInputDevice1Change(int idx, int selected);
-    void lstInputDeviceLine1Change(int idx, int selected);
-    void sldInputLineLevelChange(int idx, int position);
+    // The operator's (and the program's own) choices among the lists, by position.
+    void selectDevice(int idx, int selected);
+    void selectLine(int idx, int selected);
+    void setLineLevel(int idx, int position);
 
     // Formats and parameter sets.
     void Multimedia_GetFormats();
-    void lstOutputFormat1Change(int idx, int selected);
+    void selectFormat(int idx, int selected);
     void Korvanel_SetOutputFormat(int idx, int FormatIdx);
     void Korvanel_LoadOutputParams(int idx, int FormatIdx);
-    void lstOutputParams1Change(int idx, int selected);
+    void selectParams(int idx, int selected);
     void Korvanel_SetOutputParams(int idx, int ParamsIdx);
     // The saved choice of format and parameter set, put back when the settings are applied.
     void Korvanel_RestoreOutputChoice(int idx);
@@ -50,8 +63,17 @@ public:
     static const QStringList &formatNames();
 
 private:
-    void setLinePosition(int position);
-    QStringList readParameterSets(AudioCtl &engine, QStringList into);
+    void delay(unsigned ms);
+    void setLinePosition(int idx, int position);
+    void readParameterSets(AudioCtl &engine, TAudioChoice &audio, int format);
+    void changed(int idx);
 
-    KorvanelApp &m_app;
+    Recorders &m_recorders;
+    AudioEngines &m_engines;
+    const AppState &m_state;
+    Shell &m_shell;
+    Waiter &m_waiter;
+    JournalSink &m_journal;
+    DebugTrace &m_debug;
+    ViewRefresh &m_view;
 };

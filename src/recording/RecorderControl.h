@@ -1,36 +1,60 @@
 #pragma once
 // The recorder's life: activation and deactivation, starting the hour-slot recording (with its
 // bounded retries and the unblocking test), stopping, pausing and resuming it, the start-up write
-// test and the automatic restart, with their journal lines and the status looks of the panel.
+// test and the automatic restart, with their journal lines and the recorder's status.
 // UI thread; the waits inside process events, so ticks and operator actions may run in between.
-
-#include "app/MainViewState.h"
 
 #include <QString>
 
-class KorvanelApp;
+class AudioEngines;
+class Clock;
+class JournalSink;
+class Multimedia;
+class Recorders;
+class RecordingNames;
+class DiskSpace;
+class UserPrefsStore;
+class ViewRefresh;
+class Waiter;
+struct AppPaths;
+struct AppState;
+struct TUserPrefs;
 
 class RecorderControl {
 public:
-    explicit RecorderControl(KorvanelApp &app) : m_app(app) {}
+    // What the recorder works with; every member is owned elsewhere.
+    struct Parts {
+        Recorders &recorders;
+        const TUserPrefs &prefs;
+        AudioEngines &engines;
+        const Clock &clock;
+        Waiter &waiter;
+        JournalSink &journal;
+        UserPrefsStore &prefsStore;
+        AppPaths &paths;
+        const AppState &state;
+        RecordingNames &names;
+        DiskSpace &diskSpace;
+        Multimedia &multimedia;
+        ViewRefresh &view;
+    };
 
-    // Status looks of the recorder panel.
-    static StatusLook lookInactive();
-    static StatusLook lookWaiting();
-    static StatusLook lookStopped();     // stopped, paused or start failed
-    static StatusLook lookRecording();
+    explicit RecorderControl(const Parts &parts) : m(parts) {}
 
-    // Operator events. `on` is the power button's new state.
-    void btnStart1Click(int idx, bool on);
+    // The power button now reads `on`: activates or deactivates, refused without a usable input.
+    void Korvanel_SwitchPower(int idx, bool on);
     void ActKorvanel1StartExecute(int idx);
     void ActKorvanel1StopExecute(int idx);
     void ActKorvanelStartAllExecute();
     void ActKorvanelStopAllExecute();
+    void Korvanel_SetName(int idx, const QString &sName);
 
     // Activation and recording control.
     void Korvanel_Activate(int idx);
     void Korvanel_Deactivate(int idx);
-    void Korvanel_RecStop(int idx);      // rethrows a failed StopRecord after its closing step
+    // False when the engine could not finish the file: the failure is journaled, the recorder no
+    // longer records and the next tick starts its slot again.
+    bool Korvanel_RecStop(int idx);
     void Korvanel_RecPause(int idx);
     void Korvanel_RecResume(int idx);
     QString Korvanel_GetFormatText(int idx) const;
@@ -45,15 +69,14 @@ public:
     static constexpr int UnblockTestAtErrors = 3;
 
 private:
-    void setStatus(int idx, const StatusLook &look);
-    void setElapsed(int idx, const QString &text);
-    void setPowerButton(int idx, bool on);
     QString currentDeviceName(int idx) const;
     QString currentLineName(int idx) const;
     bool tryStartRecord(int idx, const QString &fileName);
     void recStartFailed(int idx);
+    bool stopEngine(int idx);
     void closeSilenceFaults(int idx);
     void refreshAfter(int idx);
+    void delay(unsigned ms);
 
-    KorvanelApp &m_app;
+    Parts m;
 };

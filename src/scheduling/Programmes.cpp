@@ -1,9 +1,10 @@
 #include "scheduling/Programmes.h"
 
-#include "app/KorvanelApp.h"
-#include "app/Misc.h"
+#include "common/Clock.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/Misc.h"
 #include "journal/Cp1252.h"
-#include "journal/Journal.h"
 #include "scheduling/AdvProgPlanner.h"
 
 #include <QFile>
@@ -88,14 +89,12 @@ bool copyOver(const QString &from, const QString &to)
 }
 }
 
-Programmes::Programmes(KorvanelApp &app) : m_app(app) {}
-
 bool Programmes::Korvanel_IsHourProgrammed(int idx)
 {
     if (idx < 1 || idx > KorvanelCount)
         return false;
-    const TKorvanel &k = m_app.Korvanels[idx];
-    const QDateTime current = m_app.now();
+    const TKorvanel &k = m_recorders[idx];
+    const QDateTime current = m_clock.now();
     const int hour = current.time().hour();
     switch (k.ProgType) {
     case 0:
@@ -122,7 +121,7 @@ QString Programmes::Korvanel_GetSlotText(int iHour)
 
 QString Programmes::AdvProg_FileName(int idx, bool bTmp) const
 {
-    return m_app.AppPath + QStringLiteral("AdvProg%1.%2").arg(idx).arg(bTmp ? QStringLiteral("tmp") : QStringLiteral("dat"));
+    return m_appPath + QStringLiteral("AdvProg%1.%2").arg(idx).arg(bTmp ? QStringLiteral("tmp") : QStringLiteral("dat"));
 }
 
 void Programmes::AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp)
@@ -136,7 +135,7 @@ void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &p
     QFile file(fileName);
     if (!file.exists())
         return;
-    KorvanelApp::Korvanel_ProgListAdvancedClear(pla);
+    Recorders::Korvanel_ProgListAdvancedClear(pla);
     if (!file.open(QIODevice::ReadOnly)) {
         journalReadError(idx, fileName);
         return;
@@ -147,7 +146,7 @@ void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &p
 
     if (planner)
         planner->beginUpdate();
-    const QDate today = m_app.now().date();
+    const QDate today = m_clock.now().date();
     QList<QByteArray> lines = content.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();   // what follows the last line's end
@@ -185,8 +184,8 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
 
 void Programmes::journalReadError(int idx, const QString &fileName)
 {
-    m_app.journal().Log_AddError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
-                                     .arg(m_app.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+    m_journal.Log_AddError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
+                                     .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
 }
 
 bool Programmes::AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp)
@@ -219,8 +218,8 @@ QList<TProgListAdvanced> Programmes::todaysSlots(int idx) const
     QList<TProgListAdvanced> found;
     if (idx < 1 || idx > KorvanelCount)
         return found;
-    const QDate today = m_app.now().date();
-    for (const TProgListAdvanced &slot : m_app.Korvanels[idx].ProgListAdvanced)
+    const QDate today = m_clock.now().date();
+    for (const TProgListAdvanced &slot : m_recorders[idx].ProgListAdvanced)
         if (slot.dtDate != 0 && DateTime_ToQt(slot.dtDate).date() == today)
             found.append(slot);
     return found;
@@ -228,7 +227,7 @@ QList<TProgListAdvanced> Programmes::todaysSlots(int idx) const
 
 bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
 {
-    const int hour = m_app.now().time().hour();
+    const int hour = m_clock.now().time().hour();
     for (const TProgListAdvanced &slot : todaysSlots(idx))
         if (hourOf(slot.dtStart) <= hour && hour < hourOf(slot.dtEnd))
             return true;
@@ -238,7 +237,7 @@ bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
 // Today's dated slots, the running one in red.
 QString Programmes::Korvanel_GetProgAdvancedText(int idx) const
 {
-    const int hour = m_app.now().time().hour();
+    const int hour = m_clock.now().time().hour();
     QString list;
     for (const TProgListAdvanced &slot : todaysSlots(idx)) {
         const int startHour = hourOf(slot.dtStart);

@@ -3,18 +3,23 @@
 // programme and their files "AdvProg<n>.dat" / ".tmp" beside the program. Every answer is computed
 // afresh from the clock. UI thread (the supervision tick and the options dialog).
 
-#include "app/Types.h"
+#include "common/Types.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 class AdvProgPlanner;
-class KorvanelApp;
+class Clock;
+class JournalSink;
+class Recorders;
 
 class Programmes {
 public:
-    explicit Programmes(KorvanelApp &app);
+    Programmes(Recorders &recorders, const Clock &clock, JournalSink &journal, const QString &appPath)
+        : m_recorders(recorders), m_clock(clock), m_journal(journal), m_appPath(appPath)
+    {
+    }
 
     // Hour tables.
     bool Korvanel_IsHourProgrammed(int idx);
@@ -36,5 +41,8 @@ private:
     void journalReadError(int idx, const QString &fileName);
     QList<TProgListAdvanced> todaysSlots(int idx) const;
 
-    KorvanelApp &m_app;
+    Recorders &m_recorders;
+    const Clock &m_clock;
+    JournalSink &m_journal;
+    const QString &m_appPath;   // the folder of the "AdvProg" files
 };

@@ -1,31 +1,38 @@
 #pragma once
 // Free space of the destination drive: the estimate of one hour of recording, the check made before
-// each recording starts (which deactivates the recorder when space runs short) and the data of the
-// panel's disk gauge (position, colour, HTML hint). UI thread.
+// each recording starts, and the measure behind the panel's disk gauge. The check only gives its
+// verdict and journals it; deactivating a recorder short of space is the caller's step. UI thread.
 
 #include <QString>
 
-class KorvanelApp;
+class JournalSink;
+class Recorders;
+class ViewRefresh;
+class VolumeTable;
+
+enum class DiskVerdict { CannotRecord, Enough, Short };
 
 class DiskSpace {
 public:
-    explicit DiskSpace(KorvanelApp &app);
+    DiskSpace(Recorders &recorders, VolumeTable &volumes, JournalSink &journal, ViewRefresh &view)
+        : m_recorders(recorders), m_volumes(volumes), m_journal(journal), m_view(view)
+    {
+    }
 
-    // A rough data rate from the texts of the format and parameter lists; 0 when unknown.
+    // A rough data rate from a format's name and the name of one of its parameter sets; 0 when unknown.
     static qint64 Files_GetBytesPerSecond(const QString &sFormat, const QString &sParams);
     static qint64 Files_GetBytesPerHour(const QString &sFormat, const QString &sParams);
-    bool Korvanel_DiskSpaceCheck(int idx);
-    void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);
-    // A click on the gauge, or on a label or gauge whose tag is a recorder index: refreshes that gauge.
-    void vuDisk1Click(int tag);
 
-    static constexpr quint32 GaugeGrey = 0x808080;
+    // Whether the destination drive can take one more hour of the chosen format.
+    DiskVerdict Korvanel_DiskSpaceCheck(int idx);
+    // Measures the drive of `sPath` for the recorder's gauge.
+    void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);
 
 private:
     QString driveName(const QString &path) const;
-    QString gaugeBody(int idx, qint64 total, qint64 free, int rate) const;
-    void setGauge(int idx, int position, quint32 bar, const QString &hint);
-    void deactivate(int idx);
 
-    KorvanelApp &m_app;
+    Recorders &m_recorders;
+    VolumeTable &m_volumes;
+    JournalSink &m_journal;
+    ViewRefresh &m_view;
 };

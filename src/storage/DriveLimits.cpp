@@ -1,6 +1,6 @@
 #include "storage/DriveLimits.h"
 
-#include "storage/VolumeTable.h"
+#include "common/VolumeTable.h"
 
 QString DriveLimits::driveOf(const QString &path)
 {

@@ -3,7 +3,7 @@
 // drive (mounted filesystem) that holds it. Acts on the application's DriveLowLimits only, so the
 // drives window, the settings and the disk check share one table. UI thread.
 
-#include "app/Types.h"
+#include "common/Types.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "storage/Files.h"
 
-#include "storage/VolumeTable.h"
+#include "common/VolumeTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // filesystem that holds a path (read through the volume seam). Every helper catches its own
 // failures and answers with a failure value; none of them raises. UI thread.
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // a kernel pseudo filesystem, typed from its filesystem and its block device's removable flag,
 // sized by statvfs. Read afresh at each call (drives come and go). UI thread.
 
-#include "storage/VolumeTable.h"
+#include "common/VolumeTable.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,7 @@
 #include "storage/Purge.h"
 
-#include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "common/Recorders.h"
 #include "journal/Journal.h"
 #include "storage/Files.h"
 
@@ -36,18 +37,16 @@ bool isTwoDigits(const QString &s)
 }
 }
 
-Purge::Purge(KorvanelApp &app) : m_app(app) {}
-
 void Purge::Korvanel_PurgeAuto(int idx)
 {
     if (idx < 1 || idx > KorvanelCount)
         return;
-    const TUserPrefs &prefs = m_app.UserPrefs;
-    Journal &journal = m_app.journal();
+    const TUserPrefs &prefs = m_prefs;
+    Journal &journal = m_journal;
     journal.Log_AddEvent(QStringLiteral("Purge automatique, recherche des fichiers dont l'âge est supérieur à %1 jours...")
                              .arg(prefs.BackupDurationInDays));
     if (prefs.AudioFilePurgeAuto)
-        search(m_app.Korvanels[idx].OutputDir, QStringLiteral("Korvanel%1_*.*").arg(idx, 2, 10, QChar('0')));
+        search(m_recorders[idx].OutputDir, QStringLiteral("Korvanel%1_*.*").arg(idx, 2, 10, QChar('0')));
     else
         journal.Log_AddWarning(QStringLiteral("Purge automatique des fichiers audio désactivée."));
     if (prefs.LogFilePurgeAuto)
@@ -58,8 +57,8 @@ void Purge::Korvanel_PurgeAuto(int idx)
 
 void Purge::search(const QString &root, const QString &mask)
 {
-    const QDateTime lastChange = m_app.now().addDays(2 - qint64(m_app.UserPrefs.BackupDurationInDays));
-    searchFiles(root, mask, lastChange, [this](const QString &name) { JvSearchFiles1FindFile(name); });
+    const QDateTime lastChange = m_clock.now().addDays(2 - qint64(m_prefs.BackupDurationInDays));
+    searchFiles(root, mask, lastChange, [this](const QString &name) { deleteIfExpired(name); });
 }
 
 void Purge::searchFiles(const QString &root, const QString &mask, const QDateTime &lastChange,
@@ -84,7 +83,7 @@ void Purge::searchFiles(const QString &root, const QString &mask, const QDateTim
     }
 }
 
-void Purge::JvSearchFiles1FindFile(const QString &AName)
+void Purge::deleteIfExpired(const QString &AName)
 {
     const QFileInfo info(AName);
     const QString name = info.fileName();
@@ -103,11 +102,11 @@ void Purge::JvSearchFiles1FindFile(const QString &AName)
     TDateTime created = 0;
     if (!Files::Files_GetFileCreation(AName, created))
         return;
-    const int age = int(std::floor(m_app.Now() - created));
-    if (age <= m_app.UserPrefs.BackupDurationInDays)
+    const int age = int(std::floor(DateTime_FromQt(m_clock.now()) - created));
+    if (age <= m_prefs.BackupDurationInDays)
         return;
     Files::Files_Delete(AName);
-    const QString prefix = index >= 1 && index <= KorvanelCount ? m_app.Korvanel_GetName(index) : QString();
-    m_app.journal().Log_AddEvent(journalFile ? QStringLiteral("%1 : fichier âgé de %2 jours, supprimé.").arg(name, QString::number(age))
+    const QString prefix = index >= 1 && index <= KorvanelCount ? m_recorders.Korvanel_GetName(index) : QString();
+    m_journal.Log_AddEvent(journalFile ? QStringLiteral("%1 : fichier âgé de %2 jours, supprimé.").arg(name, QString::number(age))
                                              : QStringLiteral("%1%2 : fichier âgé de %3 jours, supprimé.").arg(prefix, name, QString::number(age)));
 }

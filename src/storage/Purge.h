@@ -3,21 +3,27 @@
 // period are deleted from the destination and journal folders and their subfolders. Symbolic links
 // are never followed nor deleted. UI thread (the supervision tick's hour change).
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
 
 #include <QString>
 
 #include <functional>
 
-class KorvanelApp;
+class Clock;
+class Journal;
+class Recorders;
+struct TUserPrefs;
 
 class Purge {
 public:
-    explicit Purge(KorvanelApp &app);
+    Purge(const Recorders &recorders, const TUserPrefs &prefs, const Clock &clock, Journal &journal)
+        : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_journal(journal)
+    {
+    }
 
     void Korvanel_PurgeAuto(int idx);
-    // One file the search reported, by its full name: deleted when old enough and of our own.
-    void JvSearchFiles1FindFile(const QString &AName);
+    // One file the search found, by its full name: deleted when old enough and of our own.
+    void deleteIfExpired(const QString &AName);
 
     // Regular files under `root` (not through symbolic links) whose name matches `mask` (case
     // ignored, "*.*" as any name) and whose last write is earlier than `lastChange`.
@@ -27,5 +33,8 @@ public:
 private:
     void search(const QString &root, const QString &mask);
 
-    KorvanelApp &m_app;
+    const Recorders &m_recorders;
+    const TUserPrefs &m_prefs;
+    const Clock &m_clock;
+    Journal &m_journal;
 };

@@ -1,10 +1,14 @@
 #include "storage/RecordingNames.h"
 
-#include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/VolumeTable.h"
 #include "journal/Journal.h"
 #include "storage/DiskSpace.h"
 #include "storage/Files.h"
-#include "storage/VolumeTable.h"
+#include "common/VolumeTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,8 +105,8 @@ QString RecordingNames::slotFileName(const QString &folder, int idx, const QDate
 // The moment is read once, so date and hour always belong to the same instant.
 QString RecordingNames::Korvanel_GetOutputFileName(int idx) const
 {
-    const TKorvanel &k = m_app.Korvanels[idx];
-    return slotFileName(k.OutputDir, idx, m_app.now(), k.OutputFormatIdx);
+    const TKorvanel &k = m_recorders[idx];
+    return slotFileName(k.OutputDir, idx, m_clock.now(), k.OutputFormatIdx);
 }
 
 QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm)
@@ -124,14 +128,14 @@ QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtSta
 
 bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &to)
 {
-    const QString prefix = m_app.Korvanel_GetName(idx);
-    m_app.journal().Log_AddEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
+    const QString prefix = m_recorders.Korvanel_GetName(idx);
+    m_journal.Log_AddEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
                                      .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
     if (Files::Files_Move(from, to)) {
-        m_app.journal().Log_AddOK(prefix + QStringLiteral("Renommage effectué avec succès."));
+        m_journal.Log_AddOK(prefix + QStringLiteral("Renommage effectué avec succès."));
         return true;
     }
-    m_app.journal().Log_AddError(prefix + QStringLiteral("Erreur détectée lors du renommage !"));
+    m_journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors du renommage !"));
     return false;
 }
 
@@ -139,8 +143,8 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 // of its slot and stopped in the first minute of the next hour.
 void RecordingNames::Files_KorvanelFileRename(int idx)
 {
-    const TKorvanel &k = m_app.Korvanels[idx];
-    const bool autoSplit = m_app.UserPrefs.AudioFileAutoSplit;
+    const TKorvanel &k = m_recorders[idx];
+    const bool autoSplit = m_prefs.AudioFileAutoSplit;
     const QDateTime start = DateTime_ToQt(k.DTStart), stop = DateTime_ToQt(k.DTStop);
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
@@ -155,7 +159,7 @@ bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
         return true;
     TDateTime created = 0, written = 0, accessed = 0;
     if (!Files::Files_GetFileTimes(sFile, created, written, accessed))
-        created = written = m_app.Now();
+        created = written = DateTime_FromQt(m_clock.now());
     QString target = timeStampedName(sFile, created, written, false);
     const QFileInfo base(target);
     for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
@@ -198,43 +202,33 @@ bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFi
 
 void RecordingNames::Korvanel_SetOutputDir(int idx, const QString &sPath)
 {
-    m_app.Korvanels[idx].OutputDir = sPath;
-    edOutputDir1Change(idx);
+    m_recorders[idx].OutputDir = sPath;
+    Korvanel_CheckOutputDir(idx);
 }
 
-// The folder must exist and lie on a drive that can be written to (no CD or DVD).
-void RecordingNames::edOutputDir1Change(int idx)
+// No CD or DVD: the folder's drive must be writable.
+void RecordingNames::Korvanel_CheckOutputDir(int idx)
 {
-    TKorvanel &k = m_app.Korvanels[idx];
+    TKorvanel &k = m_recorders[idx];
     const QString folder = k.OutputDir;
-    const bool exists = QFileInfo(folder).isDir();
     QString typeText;
-    const int type = Files(m_app.volumes()).Files_GetDriveTypeText(folder, typeText);
-    const bool cdrom = type == Files::DriveTypeCdRom;
-    k.OutputDirCanBeUsed = !cdrom;
-    if (idx == 1) {
-        const std::optional<Volume> drive = m_app.volumes().volumeOf(QDir::cleanPath(folder));
-        const QString hint = !exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
-                                     : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD")
-                                           .arg(drive ? drive->mountPoint : folder.left(3));
-        m_app.view().update([&](MainView &v) {
-            v.recorder.powerEnabled = exists && !cdrom;
-            v.recorder.outputDirHint = hint;
-            v.recorder.outputDirHintVisible = !exists || cdrom;
-        });
-    }
-    m_app.diskSpace().App_GuiRefresh_DiskSpace(idx, folder);
+    const int type = Files(m_volumes).Files_GetDriveTypeText(folder, typeText);
+    const std::optional<Volume> drive = m_volumes.volumeOf(QDir::cleanPath(folder));
+    k.OutputDirCheck = {true, QFileInfo(folder).isDir(), type == Files::DriveTypeCdRom,
+                        drive ? drive->mountPoint : folder.left(3)};
+    k.OutputDirCanBeUsed = !k.OutputDirCheck.CdRom;
+    m_diskSpace.App_GuiRefresh_DiskSpace(idx, folder);
 }
 
-void RecordingNames::edOutputDir1KeyDown(int idx)
+void RecordingNames::Korvanel_CreateOutputDir(int idx)
 {
-    const QString folder = m_app.Korvanels[idx].OutputDir;
+    const QString folder = m_recorders[idx].OutputDir;
     if (QFileInfo(folder).isDir())
         return;
     const QString question = QStringLiteral("Le répertoire spécifié\r%1\rn'existe pas. Souhaitez-vous le créer maintenant ?")
                                  .arg(folder);
-    if (m_app.dialogs().confirm(question) != Dialogs::Answer::Yes)
+    if (m_dialogs.confirm(question) != Dialogs::Answer::Yes)
         return;
     QDir().mkdir(folder);
-    edOutputDir1Change(idx);
+    Korvanel_CheckOutputDir(idx);
 }

@@ -4,11 +4,17 @@
 // overwrite, the parsing of a name back into its facts, and the destination folder's validation.
 // UI thread.
 
-#include "app/DateTime.h"
+#include "common/DateTime.h"
 
 #include <QString>
 
-class KorvanelApp;
+class Clock;
+class Dialogs;
+class DiskSpace;
+class JournalSink;
+class Recorders;
+class VolumeTable;
+struct TUserPrefs;
 
 // What a recording's file name says, plus the file's times and the player's figures.
 struct TKorvanelFileInfo {
@@ -30,7 +36,12 @@ struct TKorvanelFileInfo {
 
 class RecordingNames {
 public:
-    explicit RecordingNames(KorvanelApp &app) : m_app(app) {}
+    RecordingNames(Recorders &recorders, const TUserPrefs &prefs, const Clock &clock, VolumeTable &volumes,
+                   JournalSink &journal, Dialogs &dialogs, DiskSpace &diskSpace)
+        : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_volumes(volumes), m_journal(journal),
+          m_dialogs(dialogs), m_diskSpace(diskSpace)
+    {
+    }
 
     // The hour-slot file of the current moment in the recorder's destination folder.
     QString Korvanel_GetOutputFileName(int idx) const;
@@ -49,12 +60,19 @@ public:
 
     // The destination folder.
     void Korvanel_SetOutputDir(int idx, const QString &sPath);
-    void edOutputDir1Change(int idx);
-    // The Enter key in the folder's control: offers to create a missing folder.
-    void edOutputDir1KeyDown(int idx);
+    // Checks the folder (it must exist and lie on a drive that can be written to) and measures its drive.
+    void Korvanel_CheckOutputDir(int idx);
+    // Offers to create a missing folder (the Enter key in the folder's control).
+    void Korvanel_CreateOutputDir(int idx);
 
 private:
     bool moveJournaled(int idx, const QString &from, const QString &to);
 
-    KorvanelApp &m_app;
+    Recorders &m_recorders;
+    const TUserPrefs &m_prefs;
+    const Clock &m_clock;
+    VolumeTable &m_volumes;
+    JournalSink &m_journal;
+    Dialogs &m_dialogs;
+    DiskSpace &m_diskSpace;
 };

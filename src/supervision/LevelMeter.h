@@ -1,20 +1,26 @@
 #pragma once
-// Level metering of the recorded input: a ~50 ms timer reads the engine's latest peaks and runs the
-// value handler for each channel, which moves the bar meter, advances the history chart while the
-// recorder records, and gives silence detection its levels in dB. A stream that stops delivering
-// new measurements shows as silence, not as a frozen bar. UI thread.
+// Level metering of the recorded input: a ~50 ms timer reads the engine's latest peaks and hands
+// each channel's value to the recorder's record, which moves the bar meter, advances the history
+// chart while the recorder records, and gives silence detection its levels in dB. A stream that
+// stops delivering new measurements shows as silence, not as a frozen bar. Runs with or without a
+// window. UI thread.
 
 #include <QObject>
 #include <QTimer>
 
-class KorvanelApp;
-class Listening;
+class AudioEngines;
+class Recorders;
+class ViewRefresh;
+struct AppState;
+struct TListening;
+struct TUserPrefs;
 
 class LevelMeter : public QObject {
     Q_OBJECT
 
 public:
-    LevelMeter(KorvanelApp &app, const Listening &listening, QObject *parent = nullptr);
+    LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppState &state, AudioEngines &engines,
+               const TListening &listening, ViewRefresh &view, QObject *parent = nullptr);
 
     static constexpr int PollMs = 50;
     static constexpr int StallPolls = 5;          // ~250 ms without a new measurement: silence
@@ -26,14 +32,18 @@ public:
 
     // One reading of the engine's peaks.
     void poll();
-    // A new peak of channel `AChannel` (0 left, 1 right) from the meter of recorder `tag`.
-    void ALPPMMeter1ValueChange(int tag, int AChannel, double AValue, double AMin, double AMax);
+    // A new peak of channel `AChannel` (0 left, 1 right) of recorder `tag`, on a scale of AMin..AMax.
+    void channelLevel(int tag, int AChannel, double AValue, double AMin, double AMax);
 
 private:
     void advanceHistory(int idx, int AChannel);
 
-    KorvanelApp &m_app;
-    const Listening &m_listening;
+    Recorders &m_recorders;
+    const TUserPrefs &m_prefs;
+    const AppState &m_state;
+    AudioEngines &m_engines;
+    const TListening &m_listening;
+    ViewRefresh &m_view;
     QTimer m_timer;
     quint64 m_lastSequence = 0;
     int m_stalePolls = 0;

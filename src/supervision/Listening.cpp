@@ -1,17 +1,23 @@
 #include "supervision/Listening.h"
 
-#include "app/KorvanelApp.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "common/Waiter.h"
+#include "recording/AudioEngines.h"
 
-void Listening::btnMonitorInput1Click(int tag, bool on)
+void Listening::delay(unsigned ms)
 {
-    if (tag < 1 || tag > KorvanelCount)
+    m_waiter.delay(ms);
+}
+
+void Listening::setListening(int tag, bool on)
+{
+    if (!Recorders::isIndex(tag))
         return;
-    const QString text = on ? QStringLiteral("Ecoute : Activée (%1)").arg(m_app.Korvanels[tag].Name)
-                            : QStringLiteral("Ecoute : Désactivée");
-    m_app.view().update([&](MainView &v) {
-        v.monitorText = text;
-        v.monitorOn = on;
-    });
+    m_state.On = on;
+    m_state.Name = m_recorders[tag].Name;
+    m_view.App_GuiRefresh_StatusStrip();
     Multimedia_MonitorOutput(tag, on);
 }
 
@@ -19,47 +25,49 @@ void Listening::btnMonitorInput1Click(int tag, bool on)
 // operator expects from the button; a failure is journaled and never leaves the meter muted.
 void Listening::Multimedia_MonitorOutput(int idx, bool bListen)
 {
-    MonitorRouting = true;
-    m_app.view().update([](MainView &v) { v.routingBusy = true; });
-    try {
-        rewire(idx, bListen);
-    } catch (const AudioCtlError &e) {
-        m_app.App_OnException(QString::fromUtf8(e.what()));
+    AudioCtl *engine = m_engines.AudioCapture(1);
+    if (!engine) {
+        m_journal.Log_AddError(QStringLiteral("Erreur Windows : Moteur audio absent"));
+        return;
     }
-    m_app.view().update([](MainView &v) { v.routingBusy = false; });
-    MonitorRouting = false;
+    m_state.MonitorRouting = true;
+    m_view.App_GuiRefresh_StatusStrip();
+    try {
+        rewire(*engine, idx, bListen);
+    } catch (const AudioCtlError &e) {
+        m_journal.Log_AddError(QStringLiteral("Erreur Windows : ") + QString::fromUtf8(e.what()));
+    }
+    m_state.MonitorRouting = false;
+    m_view.App_GuiRefresh_StatusStrip();
 }
 
-void Listening::rewire(int idx, bool bListen)
+void Listening::rewire(AudioCtl &engine, int idx, bool bListen)
 {
-    AudioCtl *engine = m_app.AudioCapture(1);
-    if (!engine)
-        throw AudioCtlError("Moteur audio absent");
-    if (engine->IsMonitorOutput()) {
-        engine->SetMonitorOutput(false);
-        m_app.Misc_Delay(100);
+    if (engine.IsMonitorOutput()) {
+        engine.SetMonitorOutput(false);
+        delay(100);
     }
-    m_app.Misc_Delay(100);   // the output's input is disconnected
-    const bool streamWasEnabled = engine->IsStreamEnabled();
+    delay(100);   // the output's input is disconnected
+    const bool streamWasEnabled = engine.IsStreamEnabled();
     if (streamWasEnabled) {
-        engine->SetStreamEnabled(false);
-        m_app.Misc_Delay(100);
+        engine.SetStreamEnabled(false);
+        delay(100);
     }
     try {
-        m_app.Misc_Delay(100);   // the output follows the input of recorder 1 only
+        delay(100);   // the output follows the input of recorder 1 only
         if (bListen && idx == 1) {
-            engine->SetMonitorOutput(true);
-            m_app.Misc_Delay(100);
+            engine.SetMonitorOutput(true);
+            delay(100);
         }
     } catch (const AudioCtlError &) {
         if (streamWasEnabled)
-            engine->SetStreamEnabled(true);   // the meter and the recording need their stream back
+            engine.SetStreamEnabled(true);   // the meter and the recording need their stream back
         throw;
     }
     if (streamWasEnabled) {
-        engine->SetStreamEnabled(true);
-        m_app.Misc_Delay(100);
+        engine.SetStreamEnabled(true);
+        delay(100);
     }
-    m_app.Misc_Delay(50);    // the meter is reconnected to the input
-    m_app.Misc_Delay(50);
+    delay(50);    // the meter is reconnected to the input
+    delay(50);
 }

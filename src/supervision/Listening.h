@@ -1,22 +1,39 @@
 #pragma once
-// Listening to the recorded input on the default playback device: the button's handler and the
-// rewiring of the engine's listening output, during which `MonitorRouting` keeps the level meter
+// Listening to the recorded input on the default playback device: switching it on and off, and the
+// rewiring of the engine's listening output, during which the state's `MonitorRouting` keeps the level meter
 // quiet. Listening neither needs nor changes the recorder's state and is never saved. UI thread.
 
-class KorvanelApp;
+#include "common/Types.h"
+
+#include <QString>
+
+class AudioCtl;
+class AudioEngines;
+class JournalSink;
+class Recorders;
+class ViewRefresh;
+class Waiter;
 
 class Listening {
 public:
-    explicit Listening(KorvanelApp &app) : m_app(app) {}
+    Listening(TListening &state, const Recorders &recorders, AudioEngines &engines, Waiter &waiter,
+              JournalSink &journal, ViewRefresh &view)
+        : m_state(state), m_recorders(recorders), m_engines(engines), m_waiter(waiter), m_journal(journal), m_view(view)
+    {
+    }
 
-    // The listening button of recorder `tag` now reads `on`.
-    void btnMonitorInput1Click(int tag, bool on);
+    // The operator switches listening to recorder `tag`'s input on or off.
+    void setListening(int tag, bool on);
     void Multimedia_MonitorOutput(int idx, bool bListen);
 
-    bool MonitorRouting = false;
-
 private:
-    void rewire(int idx, bool bListen);
+    void rewire(AudioCtl &engine, int idx, bool bListen);
+    void delay(unsigned ms);
 
-    KorvanelApp &m_app;
+    TListening &m_state;
+    const Recorders &m_recorders;
+    AudioEngines &m_engines;
+    Waiter &m_waiter;
+    JournalSink &m_journal;
+    ViewRefresh &m_view;
 };

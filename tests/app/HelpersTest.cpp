@@ -1,6 +1,6 @@
 // The small helpers every subsystem relies on, and the recorder accessors.
 #include "AppFixture.h"
-#include "app/Misc.h"
+#include "common/Misc.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "AppFixture.h"
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // fault table's rows and look, the view and pane switching, captions, and operator events
 // forwarded to the core.
 #include "JournalTestSupport.h"
-#include "journal/frmLog.h"
+#include "ui/frmLog.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // file dialogs scripted.
 #include "PrefsTestSupport.h"
 #include "prefs/ConfigFileActions.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The settings file layer: the profile semantics operators rely on, and files that are corrupt or
 // read-only.
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

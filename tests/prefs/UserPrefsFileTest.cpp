@@ -4,7 +4,7 @@
 #include "PrefsTestSupport.h"
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Every settings key: its default, a stored value reaching its field, and the same text written
 // back; the save order; hour masks, hexadecimal integers and reals in both decimal conventions.
 #include "PrefsTestSupport.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
-#include "app/SupervisionTick.h"
+#include "supervision/SupervisionTick.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "recording/engine/EngineFactory.h"

@@ -1,7 +1,7 @@
 // Activation, deactivation, stop, pause and resume of the recorder: their journal lines in order,
 // the panel's status looks and the restart flag in the settings file.
 #include "RecordingFixture.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

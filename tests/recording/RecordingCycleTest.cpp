@@ -3,7 +3,7 @@
 // restart.
 #include "RecordingFixture.h"
 #include "journal/Journal.h"
-#include "prefs/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

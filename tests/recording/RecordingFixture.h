@@ -5,7 +5,7 @@
 
 #include "AppFixture.h"
 #include "app/AppLifecycle.h"
-#include "app/SupervisionTick.h"
+#include "supervision/SupervisionTick.h"
 #include "recording/RecorderControl.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // A clock the test sets and advances; the fake wait advances it instead of sleeping.
 
-#include "app/Clock.h"
-#include "app/Waiter.h"
+#include "common/Clock.h"
+#include "common/Waiter.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Records what the core asks of the desktop, in order.
 
-#include "app/Shell.h"
+#include "common/Shell.h"
 
 #include <QStringList>
 

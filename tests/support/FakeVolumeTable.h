@@ -1,7 +1,7 @@
 #pragma once
 // Drives described by the test: mount points, types and free space.
 
-#include "storage/VolumeTable.h"
+#include "common/VolumeTable.h"
 
 class FakeVolumeTable : public VolumeTable {
 public:

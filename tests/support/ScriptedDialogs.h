@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs whose answers the test scripts; every message and question is recorded.
 
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 
 #include <QStringList>
 

@@ -75,11 +75,16 @@ bool LameEncoder::sync()
     return true;
 }
 
-void LameEncoder::writeTag()
+// The tag replaces the placeholder frame at the start of the file. The seek writes out what the
+// stream still buffers, so a failed seek means the end of the audio is lost.
+bool LameEncoder::writeTag()
 {
     const size_t size = lame_get_lametag_frame(m_lame, m_buffer.data(), m_buffer.size());
-    if (size > 0 && size <= m_buffer.size() && std::fseek(m_out, 0, SEEK_SET) == 0)
-        std::fwrite(m_buffer.data(), 1, size, m_out);
+    if (size == 0 || size > m_buffer.size())
+        return true;
+    if (std::fseek(m_out, 0, SEEK_SET) != 0 || std::fwrite(m_buffer.data(), 1, size, m_out) != size)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
 }
 
 bool LameEncoder::close()
@@ -87,8 +92,11 @@ bool LameEncoder::close()
     bool ok = true;
     if (m_lame && m_out) {
         const int bytes = lame_encode_flush(m_lame, m_buffer.data(), int(m_buffer.size()));
-        ok = bytes >= 0 && writeBytes(bytes);
-        writeTag();
+        if (bytes < 0)
+            ok = fail(QStringLiteral("erreur de l'encodeur MP3 (%1)").arg(bytes));
+        else
+            ok = writeBytes(bytes);
+        ok = ok && writeTag();
     }
     if (m_out) {
         if (std::fclose(m_out) != 0 && ok)

@@ -22,7 +22,7 @@ public:
 
 private:
     bool writeBytes(int bytes);
-    void writeTag();
+    bool writeTag();
 
     ParamSet m_set;
     lame_global_struct *m_lame = nullptr;

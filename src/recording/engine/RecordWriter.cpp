@@ -42,7 +42,7 @@ void RecordWriter::startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<S
     post({Command::Start, position, std::move(encoder), std::move(converter), mayContinue, fileName});
 }
 
-bool RecordWriter::stopFile(uint64_t position, QString *error)
+bool RecordWriter::stopFile(uint64_t position, QString *error, bool report)
 {
     std::unique_lock lock(m_mutex);
     const uint64_t target = m_stopsDone + 1 + uint64_t(std::count_if(m_commands.begin(), m_commands.end(),
@@ -51,6 +51,9 @@ bool RecordWriter::stopFile(uint64_t position, QString *error)
     m_wake.notify_all();
     m_done.wait(lock, [&] { return m_stopsDone >= target; });
     *error = m_stopError;
+    // The writer has no file now, so nothing of the stopped file can be queued after this.
+    if (!m_stopError.isEmpty() && report)
+        queueError(m_stopError);
     return m_stopError.isEmpty();
 }
 
@@ -129,6 +132,7 @@ void RecordWriter::apply(Command &command)
         m_converter = std::move(command.converter);
         m_fileName = command.fileName;
         m_failing = false;
+        m_failedSinceSync = false;
         m_closeError.clear();
         if (m_mode == Mode::Hold && command.mayContinue)
             encode(m_hold.data(), m_holdFrames);
@@ -141,7 +145,10 @@ void RecordWriter::apply(Command &command)
         m_holdFrames = 0;
         m_stoppedAt = std::chrono::steady_clock::now();
         std::lock_guard lock(m_mutex);
-        m_stopError = m_closeError;
+        m_stopError = m_closeError.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_fileName, m_closeError);
+        m_closeError.clear();
         m_stopsDone += 1;
         m_done.notify_all();
         break;
@@ -194,13 +201,13 @@ void RecordWriter::encode(const int16_t *frames, size_t count)
         const int16_t *out = m_converter->convert(frames, n, &outCount);
         if (outCount > 0 && !m_encoder->write(out, outCount))
             reportWriteError(m_encoder->lastError());
-        else if (outCount > 0)
-            m_failing = false;
         frames += n * 2;
         count -= n;
     }
 }
 
+// Writes what the converter still holds and closes the file. The first failure is the stop's
+// (m_closeError): one report for a badly finished file, not one per step.
 void RecordWriter::finishFile()
 {
     if (!m_encoder)
@@ -211,11 +218,11 @@ void RecordWriter::finishFile()
         if (outCount == 0)
             break;
         if (!m_encoder->write(out, outCount)) {
-            reportWriteError(m_encoder->lastError());
+            m_closeError = m_encoder->lastError();
             break;
         }
     }
-    if (!m_encoder->close())
+    if (!m_encoder->close() && m_closeError.isEmpty())
         m_closeError = m_encoder->lastError();
     m_encoder.reset();
     m_converter.reset();
@@ -227,18 +234,31 @@ void RecordWriter::syncIfDue()
     if (now - m_lastSync < SyncEvery)
         return;
     m_lastSync = now;
-    if (m_encoder && !m_encoder->sync())
+    if (!m_encoder)
+        return;
+    if (!m_encoder->sync())
         reportWriteError(m_encoder->lastError());
+    // A spell ends with a whole sync period of good writes and a good sync: an encoder that
+    // buffers accepts writes while the disk is full and only fails when its buffer goes out.
+    if (!m_failedSinceSync)
+        m_failing = false;
+    m_failedSinceSync = false;
 }
 
 // One report per failing spell: a disk that stays full does not flood the journal.
 void RecordWriter::reportWriteError(const QString &reason)
 {
+    m_failedSinceSync = true;
     if (m_failing)
         return;
     m_failing = true;
     std::lock_guard lock(m_mutex);
-    // Nobody may read them for a while: keep the first ones, never grow without bound.
+    queueError(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
+}
+
+// With m_mutex held. Nobody may read them for a while: keep the first ones, never grow without bound.
+void RecordWriter::queueError(const QString &text)
+{
     if (m_writeErrors.size() < MaxPendingErrors)
-        m_writeErrors.push_back(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
+        m_writeErrors.push_back(text);
 }

@@ -29,12 +29,15 @@ public:
     // UI thread. `position` is the ring's write position when the operation was called.
     void startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleConverter> converter,
                    uint64_t position, bool mayContinue, const QString &fileName);
-    // Returns once the file is closed; false with `error` set when finishing it failed.
-    bool stopFile(uint64_t position, QString *error);
+    // Returns once the file is closed; false with `error` set (file name and reason) when finishing
+    // it failed. The failure is also queued for takeWriteErrors, after the file's write errors,
+    // unless `report` is false (a file that is about to be removed).
+    bool stopFile(uint64_t position, QString *error, bool report = true);
     void pause(uint64_t position);
     void resume(uint64_t position);
 
-    // Write errors since the previous call (file name and reason), for the UI thread.
+    // Write errors since the previous call, for the UI thread, in order: failed writes and syncs
+    // (one per failing spell) and failed finishes (one per stopped file).
     std::vector<QString> takeWriteErrors();
 
 private:
@@ -59,6 +62,7 @@ private:
     void finishFile();
     void syncIfDue();
     void reportWriteError(const QString &reason);
+    void queueError(const QString &text);
 
     SpscRing &m_ring;
     std::thread m_thread;
@@ -76,7 +80,8 @@ private:
     std::unique_ptr<Encoder> m_encoder;
     std::unique_ptr<SampleConverter> m_converter;
     QString m_fileName;
-    bool m_failing = false;
+    bool m_failing = false;          // a write error of the current spell was reported
+    bool m_failedSinceSync = false;
     QString m_closeError;
     std::vector<int16_t> m_hold;
     size_t m_holdFrames = 0;

@@ -208,7 +208,7 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
         ensureCapture();
     } catch (const AudioCtlError &) {
         QString ignored;
-        m_writer.stopFile(position, &ignored);
+        m_writer.stopFile(position, &ignored, false);
         QFile::remove(m_fileName);
         throw;
     }
@@ -216,6 +216,11 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
     m_paused = false;
 }
 
+// A file that could not be finished still ends the recording: the engine is stopped and the
+// writer holds the following samples as after any stop, so the next file joins it without a gap
+// (the audio after the stop belongs to the next file whatever became of this one). The failure
+// reaches the caller twice on purpose, with the same text: thrown here, and queued as a write
+// error for TakeEvents.
 void TAlsaAudioCtl::StopRecord()
 {
     if (!m_recording)
@@ -227,7 +232,7 @@ void TAlsaAudioCtl::StopRecord()
     m_hadStop = true;
     m_lastStop = std::chrono::steady_clock::now();
     if (!ok)
-        refuse(QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_fileName, error));
+        refuse(error);
 }
 
 void TAlsaAudioCtl::PauseRecord()

@@ -1,7 +1,7 @@
 // The light widgets of the main window: LED meter colours, chart halves and the hint background.
-#include "app/HtmlHint.h"
-#include "app/LevelChartWidget.h"
-#include "app/VuMeterWidget.h"
+#include "ui/HtmlHint.h"
+#include "ui/LevelChartWidget.h"
+#include "ui/VuMeterWidget.h"
 
 #include <QComboBox>
 #include <QImage>

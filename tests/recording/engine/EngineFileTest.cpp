@@ -1,9 +1,10 @@
 // The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
-// between files, peaks, overruns and refused starts.
+// between files, peaks, overruns, refused starts and files that cannot be written or finished.
 #include "EngineTestKit.h"
 #include "recording/engine/Encoder.h"
+#include "recording/engine/RecordWriter.h"
 
-#include "supervision/Decibels.h"
+#include "common/Decibels.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -261,6 +264,103 @@ TEST_F(EngineFileTest, RefusedStartsThrowAndLeaveNoFile)
     }
     engine->StopRecord();   // nothing recording: harmless
     EXPECT_THROW(engine->PauseRecord(), AudioCtlError);
+}
+
+// Catches a failed stop that leaves the engine recording (a second failure, a refused next start,
+// a locked format), a failure told only by the exception or told twice, and a next file that
+// loses the samples after the failed stop. The first file is an MP3 on a full device: its writes
+// and its close fail for real.
+TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
+{
+    const size_t frames = Rate * 40;
+    const auto input = EngineTestKit::ramp(frames);
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = Rate;          // capture waits for the writer, so the stop lands mid-input
+    config.fullRingWaitMs = 60000;
+    auto engine = makeEngine(config);
+    // Through a link: whatever the engine removes, the device itself stays.
+    const QString full = path(QStringLiteral("full.mp3"));
+    QFile::remove(full);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
+    engine->SetFILEFORMAT(afMP3);
+    engine->SetOutputFileName(full);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 2));
+    QString failure;
+    try {
+        engine->StopRecord();
+    } catch (const AudioCtlError &error) {
+        failure = QString::fromStdString(error.what());
+    }
+    const quint64 capturedAfterStop = engine->capturedFrames();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Fichier \"%1\" mal terminé : ").arg(full))) << failure.toStdString();
+    ASSERT_NO_THROW(engine->SetFILEFORMAT(afWAV));   // refused while a recording is in progress
+    EXPECT_NO_THROW(engine->StopRecord());           // stopped already: nothing left to fail
+
+    const QString next = path(QStringLiteral("after-failed-stop.wav"));
+    engine->SetOutputFileName(next);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+    engine->StopRecord();
+
+    const Decoded d = EngineTestKit::decode(next);
+    EXPECT_EQ(d.rate, 44100);
+    EXPECT_EQ(d.channels, 2);
+    ASSERT_GE(d.samples.size(), 2u);
+    // Each ramp frame holds its own index: the file starts at the failed stop (no later than the
+    // capture position right after it) and runs without a gap to the end of the input.
+    const size_t start = size_t(uint16_t(d.samples[0])) | size_t(uint16_t(d.samples[1])) << 16;
+    EXPECT_LE(start, capturedAfterStop);
+    ASSERT_EQ(start * 2 + d.samples.size(), input.size());
+    EXPECT_TRUE(std::equal(d.samples.begin(), d.samples.end(), input.begin() + std::ptrdiff_t(start * 2)));
+
+    // The writes that failed before the stop are reported too; the stop's own failure once.
+    int stopFailures = 0;
+    for (const AudioEngineEvent &event : engine->TakeEvents()) {
+        EXPECT_EQ(event.kind, AudioEngineEvent::WriteError) << event.text.toStdString();
+        stopFailures += event.text == failure ? 1 : 0;
+    }
+    EXPECT_EQ(stopFailures, 1);
+    EXPECT_TRUE(engine->TakeEvents().isEmpty());
+}
+
+// A file on a full disk behind an encoder that buffers: every write is accepted, every sync and
+// the close fail.
+class FullDiskEncoder : public Encoder {
+public:
+    bool open(const QString &) override { return true; }
+    bool write(const int16_t *, size_t) override { return true; }
+    bool sync() override { return fail(QStringLiteral("disque plein")); }
+    bool close() override { return fail(QStringLiteral("disque plein")); }
+};
+
+// Catches a disk that stays full reported again at every sync (the accepted writes between two
+// syncs taken for a recovery: a journal line a second), and a failed finish missing from the
+// write errors, out of order, or worded otherwise than the failure StopRecord throws.
+TEST(RecordWriterTest, AFullDiskIsOneWriteErrorThenOneBadlyFinishedFile)
+{
+    SpscRing ring(Rate);
+    RecordWriter writer(ring);
+    writer.startFile(std::make_unique<FullDiskEncoder>(), std::make_unique<SampleConverter>(44100, 2), 0, false,
+                     QStringLiteral("heure.mp3"));
+    // Audio keeps coming over at least two syncs (one a second).
+    const size_t chunk = Rate / 100;
+    const std::vector<int16_t> block(chunk * 2, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) {
+        if (ring.freeFrames() >= chunk)
+            ring.write(block.data(), chunk);
+        QThread::msleep(10);
+    }
+    QString error;
+    EXPECT_FALSE(writer.stopFile(ring.writePos(), &error));
+    EXPECT_EQ(error, QStringLiteral("Fichier \"heure.mp3\" mal terminé : disque plein"));
+    const std::vector<QString> errors = writer.takeWriteErrors();
+    const QStringList expected{QStringLiteral("Erreur d'écriture du fichier \"heure.mp3\" : disque plein"), error};
+    EXPECT_EQ(QStringList(errors.begin(), errors.end()).join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace

@@ -1,0 +1,224 @@
+#include "app/MainPresenter.h"
+
+#include "common/Clock.h"
+#include "common/Version.h"
+#include "common/Recorders.h"
+#include "recording/Multimedia.h"
+#include "scheduling/Programmes.h"
+
+#include <QLocale>
+
+namespace {
+constexpr double kGiB = double(qint64(1) << 30);
+const QString kNoTime = QStringLiteral("--:--:--");
+
+QString oneDecimal(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 1);
+}
+
+QString green(const QString &text) { return QStringLiteral("<FONT color=\"#00FF00\">%1</FONT>").arg(text); }
+QString silver(const QString &text) { return QStringLiteral("<FONT color=\"#C0C0C0\">%1</FONT>").arg(text); }
+
+// The figures of a measured drive, in the gauge's hint.
+QString gaugeBody(const TKorvanel &k, int rate)
+{
+    const TDiskMeasure &d = k.Disk;
+    const QString c = rate < 90 ? QStringLiteral("<FONT color=\"#00FF00\">") : QStringLiteral("<FONT color=\"#FF0000\">");
+    return silver(QStringLiteral("Total = ")) + green(oneDecimal(d.Total / kGiB) + QStringLiteral(" GO")) + QStringLiteral("<br>")
+           + silver(QStringLiteral("Occupé = ")) + green(oneDecimal((d.Total - d.Free) / kGiB) + QStringLiteral(" GO"))
+           + QStringLiteral("<br>") + silver(QStringLiteral("Libre = ")) + c
+           + QStringLiteral("%1 GO</FONT><br>").arg(oneDecimal(d.Free / kGiB))
+           + silver(QStringLiteral("Limite basse - Statut = "))
+           + green(k.FreeDiskSpaceLowLimit ? QStringLiteral("activée") : QStringLiteral("désactivée")) + QStringLiteral("<br>")
+           + silver(QStringLiteral("Limite basse - Valeur = "))
+           + green(oneDecimal(k.FreeDiskSpaceLowLimitValue / 1024.0) + QStringLiteral(" GO")) + QStringLiteral("<br>")
+           + silver(QStringLiteral("Taux occupation = ")) + c + QString::number(rate);
+}
+}
+
+StatusLook MainPresenter::statusLook(TRecStatus status)
+{
+    const QString waiting = QStringLiteral("Enregistrement en attente");
+    switch (status) {
+    case TRecStatus::Waiting: return {waiting, Colors::Silver, Colors::Black, false};
+    case TRecStatus::Stopped: return {waiting, Colors::Maroon, Colors::Black, false};
+    case TRecStatus::Recording: return {QStringLiteral("Enregistrement en cours"), Colors::Red, Colors::Yellow, true};
+    case TRecStatus::Inactive: break;
+    }
+    return {QStringLiteral("Enregistreur désactivé"), Colors::Navy, Colors::Silver, false};
+}
+
+QString MainPresenter::elapsedText(const TKorvanel &k) const
+{
+    if (!k.RecInProgress)
+        return kNoTime;
+    const qint64 secs = qMax<qint64>(0, DateTime_ToQt(k.DTStart).secsTo(m_clock.now()));
+    return QStringLiteral("%1:%2:%3")
+        .arg(secs / 3600, 2, 10, QLatin1Char('0'))
+        .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString MainPresenter::progHtml(int idx) const
+{
+    switch (m_recorders[idx].ProgType) {
+    case 0:
+        return QStringLiteral("<FONT color=\"#000000\">Prog. journalière</FONT><br>"
+                              "<FONT color=\"#804040\">Mêmes heures tous les jours</FONT>");
+    case 1:
+        return QStringLiteral("<FONT color=\"#000000\">Prog. hebdo.</FONT><br>"
+                              "<FONT color=\"#804040\">Heures selon jour de la semaine</FONT>");
+    case 2:
+        return QStringLiteral("<FONT color=\"#000000\">Prog. avancée :</FONT><br>")
+               + (m_programmes ? m_programmes->Korvanel_GetProgAdvancedText(idx) : QString());
+    default:
+        return QString();
+    }
+}
+
+void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) const
+{
+    const TAudioChoice &a = k.Audio;
+    r.devices = a.Devices;
+    r.deviceIndex = a.DeviceIndex;
+    r.lines = a.Lines;
+    r.lineIndex = a.LineIndex;
+    r.lineLevel = a.LineLevel;
+    const QString line = a.Lines.value(a.LineIndex);
+    r.lineLevelHint = line.isEmpty() ? QStringLiteral("Niveau d'entrée") : QStringLiteral("Niveau d'entrée pour \"%1\"").arg(line);
+    r.formatIndex = a.FormatIndex;
+    r.params = a.Params;
+    r.paramsIndex = a.ParamsIndex;
+    r.paramsHint = QStringLiteral("Paramètres pour format de sortie ") + Multimedia::formatNames().value(a.FormatIndex);
+    const TOutputDirCheck &dir = k.OutputDirCheck;
+    r.outputDir = k.OutputDir;
+    r.outputDirHintVisible = dir.Checked && (!dir.Exists || dir.CdRom);
+    r.outputDirHint = !dir.Exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
+                                  : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD").arg(dir.Drive);
+    r.powerEnabled = !a.Devices.isEmpty() && (!dir.Checked || (dir.Exists && !dir.CdRom));
+}
+
+void MainPresenter::composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const
+{
+    const TDiskMeasure &d = k.Disk;
+    const QString header = QStringLiteral("<b><FONT color=\"#FFFF00\">Espace disque lecteur %1</FONT></b><br>").arg(d.Drive);
+    switch (d.State) {
+    case TDiskMeasure::NotMeasured:
+        return;
+    case TDiskMeasure::Unusable:
+        r.diskPosition = 100;
+        r.diskBar = GaugeGrey;
+        r.diskHint = header + QStringLiteral("<FONT color=\"#FF0000\">Type de lecteur non supporté\r"
+                                             "ou répertoire spécifié inexistant</FONT>");
+        return;
+    case TDiskMeasure::Failed:
+        r.diskHint.clear();   // the gauge keeps its last position
+        return;
+    case TDiskMeasure::Measured:
+        break;
+    }
+    const int rate = int((d.Total - d.Free) * 100 / d.Total);
+    r.diskPosition = rate;
+    r.diskBar = rate < 90 ? Colors::Lime : Colors::Red;
+    r.diskHint = header + QStringLiteral("<FONT color=\"#C0C0C0\">") + gaugeBody(k, rate) + QStringLiteral("%</FONT>");
+}
+
+// The history chart: the left channel in the lower half, the right one in the upper half.
+void MainPresenter::composeLevels(const TKorvanel &k, RecorderPanelView &r)
+{
+    r.meterLeft = k.MeterLeft;
+    r.meterRight = k.MeterRight;
+    r.seriesLeft.clear();
+    r.seriesRight.clear();
+    if (!k.VuChartShown)
+        return;
+    r.seriesLeft.reserve(VuHistoryLength);
+    r.seriesRight.reserve(VuHistoryLength);
+    for (int i = 0; i < VuHistoryLength; ++i) {
+        r.seriesLeft << k.vuDataLeft[i] / 2.0;
+        r.seriesRight << k.vuDataRight[i] / 2.0 + 50.0;
+    }
+}
+
+// One panel is shown: recorder 1's.
+void MainPresenter::App_GuiRefresh_Korvanel(int idx)
+{
+    if (idx != 1)
+        return;
+    const TKorvanel &k = m_recorders[idx];
+    const QString html = progHtml(idx);
+    const QString elapsed = elapsedText(k);
+    m_view.update([&](MainView &v) {
+        RecorderPanelView &r = v.recorder;
+        r.caption = k.Name;
+        r.startCaption = QStringLiteral("Démarrer ") + k.Name;
+        r.stopCaption = QStringLiteral("Arrêter ") + k.Name;
+        r.status = statusLook(k.Status);
+        r.elapsed = elapsed;
+        r.progHtml = html;
+        r.inputsEnabled = !k.Active;
+        r.inputsBackground = k.Active ? Colors::Silver : Colors::LightBlue;
+        const bool recLook = m_prefs.KorvanelPanelColorRec && k.RecInProgress;
+        r.gradientFrom = recLook ? Colors::Red : Colors::LightBlue;
+        r.gradientTo = recLook ? Colors::Yellow : Colors::MediumBlue;
+        r.activeButtonOn = k.Active;
+        composeInputs(k, r);
+        composeDiskGauge(k, r);
+        composeLevels(k, r);
+    });
+}
+
+void MainPresenter::App_GuiRefresh_Levels(int idx)
+{
+    if (idx != 1)
+        return;
+    const TKorvanel &k = m_recorders[idx];
+    m_view.update([&](MainView &v) { composeLevels(k, v.recorder); });
+}
+
+void MainPresenter::App_GuiRefresh_Actions()
+{
+    const bool active = m_recorders[1].Active;
+    const QString title = active ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
+    m_view.update([&](MainView &v) {
+        v.appTitle = title;
+        v.caption = title + QStringLiteral(" - ") + App_GetMainVersion();
+        v.recorder.startEnabled = !active;
+        v.recorder.stopEnabled = active;
+    });
+}
+
+void MainPresenter::App_SetMainStatus(const QString &s)
+{
+    if (!s.isEmpty())
+        m_view.update([&](MainView &v) { v.mainStatus = s; });
+}
+
+void MainPresenter::App_GuiRefresh_MainStatus()
+{
+    if (!m_recorders.Korvanels_RecActivated())
+        App_SetMainStatus(QStringLiteral("Système prêt"));
+    else if (m_recorders.Korvanels_RecInProgress())
+        App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
+    else
+        App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en attente"));
+}
+
+// An unchecked CPU gauge reads 0 (the window greys it).
+void MainPresenter::App_GuiRefresh_StatusStrip()
+{
+    const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
+                                           : QStringLiteral("Ecoute : Désactivée");
+    const bool cpuChecked = m_prefs.AppShowCpuUsage;
+    m_view.update([&](MainView &v) {
+        v.monitorText = monitor;
+        v.monitorOn = m_listening.On;
+        v.routingBusy = m_listening.MonitorRouting;
+        v.cpuUsageChecked = cpuChecked;
+        if (!cpuChecked)
+            v.cpuLoad = 0;
+    });
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Computes the main window's view state (texts, looks, colours, HTML hints, lists and enabled
+// states) from the records; the only writer of MainViewState. Subsystems ask for a refresh through
+// ViewRefresh after they changed a record. UI thread.
+
+#include "common/MainViewState.h"
+#include "common/Types.h"
+#include "common/ViewRefresh.h"
+
+class Clock;
+class Programmes;
+class Recorders;
+struct TListening;
+struct TUserPrefs;
+
+class MainPresenter : public ViewRefresh {
+public:
+    MainPresenter(MainViewState &view, const Recorders &recorders, const TUserPrefs &prefs,
+                  const TListening &listening, const Clock &clock)
+        : m_view(view), m_recorders(recorders), m_prefs(prefs), m_listening(listening), m_clock(clock)
+    {
+    }
+    // The advanced programme's text comes from the programmes, built after the presenter.
+    void setProgrammes(const Programmes *programmes) { m_programmes = programmes; }
+
+    void App_GuiRefresh_Korvanel(int idx) override;
+    void App_GuiRefresh_Actions() override;
+    void App_GuiRefresh_MainStatus() override;
+    void App_SetMainStatus(const QString &s) override;
+    void App_GuiRefresh_Levels(int idx) override;
+    void App_GuiRefresh_StatusStrip() override;
+
+    static StatusLook statusLook(TRecStatus status);
+    static constexpr Rgb GaugeGrey = 0x808080;
+
+private:
+    void composeInputs(const TKorvanel &k, RecorderPanelView &r) const;
+    void composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const;
+    static void composeLevels(const TKorvanel &k, RecorderPanelView &r);
+    QString progHtml(int idx) const;
+    QString elapsedText(const TKorvanel &k) const;
+
+    MainViewState &m_view;
+    const Recorders &m_recorders;
+    const TUserPrefs &m_prefs;
+    const TListening &m_listening;
+    const Clock &m_clock;
+    const Programmes *m_programmes = nullptr;
+};

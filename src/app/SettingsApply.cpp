@@ -1,0 +1,45 @@
+#include "app/SettingsApply.h"
+
+#include "common/AppPaths.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "journal/LogWindowState.h"
+#include "recording/Multimedia.h"
+#include "scheduling/Programmes.h"
+#include "storage/DiskSpace.h"
+#include "storage/DriveLimits.h"
+
+#include <QFileInfo>
+
+void SettingsApply::UserPrefs_Apply()
+{
+    m.view.App_GuiRefresh_StatusStrip();   // the CPU gauge's action takes the stored state
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        TKorvanel &k = m.recorders[idx];
+        m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
+        m.view.App_GuiRefresh_Korvanel(idx);
+        if (!QFileInfo(k.OutputDir).isDir())
+            k.OutputDir = m.paths.AudioPath;
+        DriveLimits limits(m.driveLimits, m.volumes);
+        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
+        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
+        m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
+        applyAudioInput(idx);
+        m.multimedia.Korvanel_RestoreOutputChoice(idx);
+    }
+    m.logWindow.applyPrefs();   // the fault table's font size, row height and view
+}
+
+// The stored device, then the stored line when the device offers it, else its first line.
+void SettingsApply::applyAudioInput(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    const QString line = k.InputDeviceLine;
+    m.multimedia.Korvanel_SetAudioDevice(idx, k.InputDevice);
+    const QStringList lines = k.Audio.Lines;
+    const int i = int(lines.indexOf(line));
+    if (i >= 0)
+        m.multimedia.Korvanel_SetAudioDeviceLine(idx, i, line);
+    else if (!lines.isEmpty())
+        m.multimedia.Korvanel_SetAudioDeviceLine(idx, 0, line);
+}

@@ -1,0 +1,140 @@
+#include "common/IniFile.h"
+
+#include "common/Misc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+namespace {
+// Settings files are a few kilobytes; anything far larger is not ours to rewrite.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+QByteArray toStore(const QString &s) { return s.toUtf8(); }
+
+// Files written by older versions may be in a single-byte code page: keep their accents readable.
+QString fromStore(const char *bytes)
+{
+    const QByteArray raw(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(raw);
+}
+
+bool parseInteger(QString text, int &out)
+{
+    text = text.trimmed();
+    bool ok = false;
+    qlonglong value = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = text.mid(2).toLongLong(&ok, 16);
+    else
+        value = text.toLongLong(&ok, 10);
+    if (!ok || value < INT_MIN || value > UINT_MAX)
+        return false;
+    out = int(qint64(value));   // 0xFFFFFFFF reads as -1, as a 32-bit profile value does
+    return true;
+}
+}
+
+struct IniFile::Data {
+    CSimpleIniA ini{false, false, false};   // names compare without regard to case
+};
+
+IniFile::IniFile(const QString &path) : m_path(path), m_data(std::make_unique<Data>())
+{
+    m_data->ini.SetSpaces(false);
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
+        m_loadRefused = true;
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    bytes.replace('\0', ' ');
+    m_data->ini.LoadData(bytes.constData(), size_t(bytes.size()));
+}
+
+IniFile::~IniFile() = default;
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    return m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr) != nullptr;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const char *value = m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr);
+    return value ? fromStore(value) : def;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    int value = def;
+    return hasKey(section, key) && parseInteger(readString(section, key, QString()), value) ? value : def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(const QString &section, const QString &key, double def) const
+{
+    if (!hasKey(section, key))
+        return def;
+    bool ok = false;
+    const double value = QLocale().toDouble(readString(section, key, QString()).trimmed(), &ok);
+    return ok ? value : def;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    // A value is one line: a line break would turn the rest into keys of its own.
+    QString line = value;
+    line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+    m_data->ini.SetValue(toStore(section).constData(), toStore(key).constData(), toStore(line).constData());
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeFloat(const QString &section, const QString &key, double value)
+{
+    writeString(section, key, Misc_FloatToText(value));
+}
+
+bool IniFile::save()
+{
+    if (m_loadRefused)
+        return false;
+    const QFileInfo info(m_path);
+    // The owner's write bit plays the part of the read-only attribute (root ignores the mode).
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        return false;
+    std::string text;
+    if (m_data->ini.Save(text) < 0)
+        return false;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        return false;
+    return file.commit();
+}

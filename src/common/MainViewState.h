@@ -1,0 +1,105 @@
+#pragma once
+// What the main window shows, as core data: title, status strip and the recorder panel's texts,
+// looks and enabled states. The refresh operations compute it; the window only renders it when
+// `changed` is emitted (once per actual change). UI thread.
+
+#include <QObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A colour as 0xRRGGBB (the core does not depend on the GUI module).
+using Rgb = quint32;
+namespace Colors {
+constexpr Rgb Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Yellow = 0xFFFF00, Lime = 0x00FF00,
+              Green = 0x008000, Maroon = 0x800000, Navy = 0x000080, Silver = 0xC0C0C0, Aqua = 0x00FFFF,
+              LightBlue = 0xD6E7FF, MediumBlue = 0x527BC6;
+}
+
+// The look of the recorder's status line.
+struct StatusLook {
+    QString text;
+    Rgb background = Colors::Navy;
+    Rgb foreground = Colors::Silver;
+    bool bold = false;
+    bool operator==(const StatusLook &) const = default;
+};
+
+struct RecorderPanelView {
+    QString caption;              // the recorder's name
+    StatusLook status{QStringLiteral("Enregistrement arrêté")};
+    QString elapsed = QStringLiteral("--:--:--");
+    QString startCaption = QStringLiteral("Démarrer enregistrement");
+    QString stopCaption = QStringLiteral("Arrêter enregistrement");
+    bool startEnabled = true;
+    bool stopEnabled = false;
+    bool inputsEnabled = true;    // device, line, format, parameters and folder
+    Rgb inputsBackground = Colors::LightBlue;
+    Rgb gradientFrom = Colors::LightBlue;
+    Rgb gradientTo = Colors::MediumBlue;
+    QString progHtml;
+    bool activeButtonOn = false;
+    bool powerEnabled = true;     // the power button: a usable device and destination folder
+    QString outputDir;            // the destination folder
+    QString outputDirHint;        // why the destination folder cannot be used yet
+    bool outputDirHintVisible = false;
+    QStringList devices;          // input devices the engine accepted
+    int deviceIndex = -1;
+    QStringList lines;            // input lines of the selected device
+    int lineIndex = -1;
+    int lineLevel = 75;           // 0..100
+    QString lineLevelHint = QStringLiteral("Niveau d'entrée");
+    QStringList formats{"WAV", "MP3", "WMA", "OGG", "VOX", "AU", "AIFF", "MP4", "FLAC"};
+    int formatIndex = 0;
+    QStringList params;           // parameter sets of the selected format
+    int paramsIndex = -1;
+    QString paramsHint = QStringLiteral("Débit (bitrate)");
+    // Level area: the bar meter (0..100 per channel) and the history chart's two series, the
+    // left channel in the lower half (0..50), the right one in the upper half (50..100).
+    int meterLeft = 0;
+    int meterRight = 0;
+    QList<double> seriesLeft;
+    QList<double> seriesRight;
+    // Disk gauge of the destination drive.
+    int diskPosition = 0;         // 0..100
+    Rgb diskBar = Colors::Lime;
+    QString diskHint;             // HTML
+    bool operator==(const RecorderPanelView &) const = default;
+};
+
+struct MainView {
+    QString caption;
+    QString appTitle;
+    QString mainStatus = QStringLiteral("Système prêt");
+    RecorderPanelView recorder;
+    // Status strip: listening, fault label, CPU gauge.
+    QString monitorText = QStringLiteral("Ecoute : Désactivée");
+    bool monitorOn = false;
+    bool routingBusy = false;     // the listening output is being rewired: hourglass cursor
+    QString faultsText = QStringLiteral("Merci de patienter...");
+    QString faultsHint;           // HTML
+    bool faultsVisible = false;
+    int cpuLoad = 0;              // 0..100
+    bool cpuUsageChecked = false;
+    // Enabled state of actions by name; an action absent from the map keeps its design state.
+    QMap<QString, bool> actionEnabled;
+    bool operator==(const MainView &) const = default;
+};
+
+class MainViewState : public QObject {
+    Q_OBJECT
+
+public:
+    const MainView &get() const { return m_view; }
+    // Applies `edit` to a copy; stores it and emits `changed` only when something differs.
+    void update(const std::function<void(MainView &)> &edit);
+
+signals:
+    void changed();
+
+private:
+    MainView m_view;
+};

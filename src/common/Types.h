@@ -1,0 +1,219 @@
+#pragma once
+// The shared state of the recorder: one record per recorder, the global settings, the system-wide
+// fault counters and the drive limits. Plain data only; the behaviour that reads and writes each
+// field lives with its subsystem. Touched from the UI thread only.
+
+#include "common/DateTime.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+constexpr int KorvanelCount = 1;
+constexpr int ProgListAdvancedCount = 32;
+constexpr int VuHistoryLength = 128;
+
+struct TSystemErr {
+    int FaultCount = 0;
+};
+
+struct TFaultDetectSilence {
+    bool Active = false;
+    bool LinkLeftRight = false;
+    bool AlwaysAnalyse = false;
+    bool FaultLeft = false;
+    bool FaultRight = false;
+    bool FaultLeftChanged = false;
+    bool FaultRightChanged = false;
+    int FaultCountLeft = 0;
+    int FaultCountRight = 0;
+    double LevelLeft = 0.0;
+    double LevelRight = 0.0;
+    double ThresLeft = 0.0;
+    double ThresRight = 0.0;
+    int DurationLeft = 0;
+    int DurationRight = 0;
+    int MaxDurationLeft = 0;
+    int MaxDurationRight = 0;
+    TDateTime DTStartLeft = 0;
+    TDateTime DTStartRight = 0;
+    TDateTime DTEndLeft = 0;
+    TDateTime DTEndRight = 0;
+};
+
+struct TFaultCpuUsage {
+    bool Active = false;
+    int CPULoad = 0;
+    bool CPUOverload = false;
+    int OverloadCount = 0;
+    int OverloadDuration = 0;
+    int CPULoadOKDuration = 0;
+    bool CPULoadOK = false;
+    bool Fault = false;
+    int FaultCount = 0;
+    TDateTime DTStart = 0;
+    TDateTime DTEnd = 0;
+};
+
+struct TFaults {
+    int TotalFaultCount = 0;
+    TSystemErr SystemErr;
+    TFaultDetectSilence DetectSilence;
+    TFaultDetectSilence DetectSilence2;
+    TFaultCpuUsage CpuUsage;
+};
+
+struct TComNetMails {
+    bool Active = false;
+    int Count = 0;
+    bool CountLimit = false;
+    int CountLimitValue = 0;
+    bool CounterReseted = false;
+    bool SMTPDetected = false;
+    QString SMTPHost;
+    QString SMTPUsername;
+    QString SMTPPassword;
+    QString MsgFromAddress;
+    QString MsgToAddresses;
+    QString MsgSubject;
+};
+
+struct TComNet {
+    TComNetMails Mails;
+};
+
+struct TProgListAdvanced {
+    TDateTime dtDate = 0;   // 0: empty entry
+    TDateTime dtStart = 0;
+    TDateTime dtEnd = 0;
+};
+
+using TProgListRow = std::array<bool, 24>;
+using TProgListAdvancedArray = std::array<TProgListAdvanced, ProgListAdvancedCount>;
+
+// Where the recorder stands, as its panel's status line shows it.
+enum class TRecStatus { Inactive, Waiting, Stopped, Recording };
+
+// The input and format choices offered by the capture engine and the ones in force: the input
+// devices the engine accepted, the lines of the chosen device and its level, the parameter sets
+// of the chosen format. Indexes are positions in these lists (-1: none).
+struct TAudioChoice {
+    QStringList Devices;
+    int DeviceIndex = -1;
+    QStringList Lines;
+    int LineIndex = -1;
+    int LineLevel = 75;          // 0..100
+    int FormatIndex = 0;         // AudioFileFormat, -1: none
+    QStringList Params;
+    QList<qint64> ParamsBytesPerSecond;   // estimate of each set's data rate (0: unknown)
+    int ParamsIndex = -1;
+};
+
+// The last check of the destination folder.
+struct TOutputDirCheck {
+    bool Checked = false;
+    bool Exists = false;
+    bool CdRom = false;
+    QString Drive;               // mount point of the folder's drive
+};
+
+// The last measure of the destination drive, for its gauge.
+struct TDiskMeasure {
+    enum Result { NotMeasured, Unusable, Failed, Measured };
+    Result State = NotMeasured;
+    QString Drive;
+    qint64 Total = 0;
+    qint64 Free = 0;
+};
+
+// One recorder: its settings, its live state and what its panel shows.
+struct TKorvanel {
+    QString Name;
+    TFaults Faults;
+    TComNet ComNet;
+    bool Active = false;
+    bool CanRecord = false;
+    bool RecInProgress = false;
+    bool Paused = false;
+    bool RecFileChangeInProgress = false;
+    quint8 RecStartErrorCount = 0;
+    bool FreeDiskSpaceLowLimit = false;
+    qint64 FreeDiskSpaceLowLimitValue = 0;
+    bool DiskFreeSpaceIsEnought = false;
+    bool HourChanging = false;
+    quint8 OldHour = 0;
+    quint8 ActualHour = 0;
+    bool StopRequest = false;
+    std::array<int, VuHistoryLength> vuDataLeft{};
+    std::array<int, VuHistoryLength> vuDataRight{};
+    quint16 ProgType = 0;
+    std::array<TProgListRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
+    TProgListAdvancedArray ProgListAdvanced{};
+    bool Stereo = false;
+    bool Bps16 = false;
+    QString InputDevice;
+    bool InputDeviceOK = false;
+    QString InputDeviceLine;
+    int OutputFormatIdx = 0;
+    int OutputParamsIdx = 0;
+    QString OutputParamsStr;
+    QString OutputDir;          // text of the destination folder control
+    bool OutputDirCanBeUsed = false;
+    bool PanelVisible = true;
+    QString OutputFileName;
+    TDateTime DTStart = 0;
+    TDateTime DTStop = 0;
+    TRecStatus Status = TRecStatus::Inactive;
+    TAudioChoice Audio;
+    TOutputDirCheck OutputDirCheck;
+    TDiskMeasure Disk;
+    int MeterLeft = 0;           // bar meter, 0..100
+    int MeterRight = 0;
+    bool VuChartShown = false;   // the history chart shows vuData; emptied at deactivation
+};
+
+struct TUserPrefs {
+    bool IniWritable = false;
+    bool sAppCloseForbiden = false;
+    bool AppStartDoWriteTest = false;
+    bool AppStartDoStartRec = false;
+    bool AppShowCpuUsage = false;
+    bool AppDebug = false;
+    bool VuGraphEnabled = false;
+    bool AudioFileRename = false;
+    bool AudioFilePurgeAuto = false;
+    bool AudioFileAutoSplit = false;
+    int BackupDurationInDays = 0;
+    bool KorvanelNameShowIndex = false;
+    bool KorvanelNameShowName = false;
+    bool KorvanelPanelColorRec = false;
+    bool RefreshAudioPlayerGridOnRecStop = false;
+    bool CpuOverloadLogInsertMsg = false;
+    bool CpuOverloadPauseRec = false;
+    bool SystemErrShowUserMsg = false;
+    quint8 OffsetHourChangeDetect = 0;
+    bool LogFilePurgeAuto = false;
+    bool LogFaultsViewTable = false;
+    int LogFaultsFontSize = 0;
+    bool LogInsertEventsToLogTable = false;
+};
+
+// Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the
+// level meter is quiet meanwhile).
+struct TListening {
+    bool On = false;
+    QString Name;
+    bool MonitorRouting = false;
+};
+
+// Low limit of free space of one drive (a mounted filesystem), in mebibytes.
+struct TDriveLowLimit {
+    bool LowLimit = false;
+    qint64 LowLimitValue = 0;
+};
+
+// The drives' low limits, by mount point. A drive without an entry has no limit (off, 0).
+using TDriveLowLimits = QMap<QString, TDriveLowLimit>;

@@ -1,0 +1,22 @@
+#pragma once
+// The refresh operations: a subsystem that changed a record asks for the part of the main window's
+// view state that shows it to be computed again. The presenter implements them and is the only
+// writer of the view state. UI thread.
+
+#include <QString>
+
+class ViewRefresh {
+public:
+    virtual ~ViewRefresh() = default;
+    // The recorder's panel: name, status, elapsed time, inputs, programme, disk gauge, levels.
+    virtual void App_GuiRefresh_Korvanel(int idx) = 0;
+    // The title and the enabled states of the start and stop actions.
+    virtual void App_GuiRefresh_Actions() = 0;
+    // The main status line from the recorders' state, or a text of the moment.
+    virtual void App_GuiRefresh_MainStatus() = 0;
+    virtual void App_SetMainStatus(const QString &s) = 0;
+    // The bar meter and the history chart only (about 20 times a second).
+    virtual void App_GuiRefresh_Levels(int idx) = 0;
+    // The status strip: listening, the rewiring hourglass, the CPU gauge's state.
+    virtual void App_GuiRefresh_StatusStrip() = 0;
+};

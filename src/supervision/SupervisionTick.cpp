@@ -1,0 +1,149 @@
+#include "supervision/SupervisionTick.h"
+
+#include "common/Clock.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "journal/Journal.h"
+#include "recording/AudioEngines.h"
+#include "recording/RecorderControl.h"
+#include "scheduling/Programmes.h"
+#include "storage/DiskSpace.h"
+#include "storage/Purge.h"
+
+#include <QCoreApplication>
+
+SupervisionTick::SupervisionTick(const Parts &parts) : m(parts)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(IntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &SupervisionTick::onTimeout);
+}
+
+void SupervisionTick::start()
+{
+    m_running = true;
+    m_timer.start();
+}
+
+void SupervisionTick::stop()
+{
+    m_running = false;
+    m_timer.stop();
+}
+
+// The next interval counts from the end of the handler.
+void SupervisionTick::onTimeout()
+{
+    Timer1Timer();
+    if (m_running)
+        m_timer.start();
+}
+
+void SupervisionTick::Timer1Timer()
+{
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        QCoreApplication::processEvents();
+        journalEngineEvents(idx);
+        const TKorvanel &k = m.recorders[idx];
+        if (!k.Active || k.StopRequest)
+            continue;
+        Korvanel_Tick(idx);
+        if (k.RecInProgress)
+            m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
+    }
+}
+
+// What the engine's threads noticed since the last tick: lost audio, a lost or recovered input
+// device, a file that cannot be written. Reported whether the recorder is active or not.
+void SupervisionTick::journalEngineEvents(int idx)
+{
+    AudioCtl *engine = m.engines.AudioCapture(idx);
+    if (!engine)
+        return;
+    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    for (const AudioEngineEvent &event : engine->TakeEvents()) {
+        switch (event.kind) {
+        case AudioEngineEvent::Overrun: m.journal.Log_AddWarning(prefix + event.text); break;
+        case AudioEngineEvent::DeviceBack: m.journal.Log_AddOK(prefix + event.text); break;
+        case AudioEngineEvent::DeviceLost:
+        case AudioEngineEvent::WriteError: m.journal.Log_AddError(prefix + event.text); break;
+        }
+    }
+}
+
+bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour)
+{
+    TKorvanel &k = m.recorders[idx];
+    const QTime time = m.clock.now().time();
+    if (!time.isValid())
+        return false;
+    OldHour = k.OldHour;
+    NewHour = quint8(time.hour());
+    if (OldHour == NewHour)
+        return false;
+    const bool changed = time.second() >= m.prefs.OffsetHourChangeDetect;
+    if (changed)
+        k.RecStartErrorCount = 0;
+    return changed;
+}
+
+// A recorder short of disk space is deactivated; a failure inside a step is journaled and the next
+// tick starts afresh.
+void SupervisionTick::Korvanel_Tick(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (k.StopRequest)
+        return;
+    const bool autoSplit = m.prefs.AudioFileAutoSplit;
+    const bool wasRecording = k.RecInProgress;
+    try {
+        quint8 oldHour = 0, newHour = 0;
+        if (Korvanel_HourChangeDetect(idx, oldHour, newHour))
+            hourChange(idx, oldHour, newHour, wasRecording, autoSplit);
+        const bool recNow = k.RecInProgress;
+        const bool programmed = m.programmes.Korvanel_IsHourProgrammed(idx);
+        if (programmed && !recNow) {
+            const DiskVerdict disk = m.diskSpace.Korvanel_DiskSpaceCheck(idx);
+            if (disk == DiskVerdict::Enough)
+                m.recorder.Korvanel_RecStart(idx);
+            else if (disk == DiskVerdict::Short)
+                m.recorder.Korvanel_Deactivate(idx);
+        }
+        if (!programmed && recNow)
+            m.recorder.Korvanel_RecStop(idx);
+    } catch (const std::exception &e) {
+        k.HourChanging = false;
+        m.journal.Log_AddError(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Erreur détectée : ")
+                               + QString::fromUtf8(e.what()));
+    }
+}
+
+void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit)
+{
+    TKorvanel &k = m.recorders[idx];
+    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    k.CanRecord = true;
+    k.HourChanging = true;
+    if (oldHour <= 23)
+        m.journal.Log_AddEvent(QStringLiteral("%1Détection changement d'heure [%2h -> %3h]...")
+                                   .arg(prefix)
+                                   .arg(oldHour, 2, 10, QLatin1Char('0'))
+                                   .arg(newHour, 2, 10, QLatin1Char('0')));
+    k.OldHour = newHour;
+    k.ActualHour = newHour;
+    m.view.App_GuiRefresh_Actions();
+    if (!autoSplit)
+        m.journal.Log_AddOK(prefix + QStringLiteral(" [Rappel] : Découpage automatique des fichiers audio désactivé."));
+    if (k.ActualHour == 0) {
+        if (!m.journal.LogAppBackupDone)
+            m.journal.LogApp_Backup();
+    } else {
+        m.journal.LogAppBackupDone = false;
+    }
+    if (wasRecording && autoSplit)
+        m.recorder.Korvanel_RecStop(idx);
+    if (k.ProgType == 2)
+        m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
+    m.purge.Korvanel_PurgeAuto(idx);
+    k.HourChanging = false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The one-second supervision step: a single-shot timer, armed again once its handler has returned
+// (so ticks never overlap), drives every active recorder through hour-change detection, the hourly
+// and midnight housekeeping, the programme question, the disk check and the start or stop of the
+// recording. UI thread.
+
+#include <QObject>
+#include <QTimer>
+
+class AudioEngines;
+class Clock;
+class DiskSpace;
+class Journal;
+class Programmes;
+class Purge;
+class RecorderControl;
+class Recorders;
+class ViewRefresh;
+struct TUserPrefs;
+
+class SupervisionTick : public QObject {
+    Q_OBJECT
+
+public:
+    // What the tick drives; every member is owned elsewhere.
+    struct Parts {
+        Recorders &recorders;
+        const TUserPrefs &prefs;
+        AudioEngines &engines;
+        const Clock &clock;
+        Journal &journal;
+        RecorderControl &recorder;
+        Programmes &programmes;
+        DiskSpace &diskSpace;
+        Purge &purge;
+        ViewRefresh &view;
+    };
+
+    explicit SupervisionTick(const Parts &parts);
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    void Timer1Timer();
+    void Korvanel_Tick(int idx);
+    bool Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour);
+
+    static constexpr int IntervalMs = 1000;
+
+private:
+    void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
+    void onTimeout();
+    void journalEngineEvents(int idx);
+
+    Parts m;
+    QTimer m_timer;
+    bool m_running = false;
+};

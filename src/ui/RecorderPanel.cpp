@@ -1,0 +1,273 @@
+#include "ui/RecorderPanel.h"
+
+#include "app/KorvanelApp.h"
+#include "ui/LevelChartWidget.h"
+#include "ui/VuMeterWidget.h"
+#include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+#include "storage/DiskSpace.h"
+#include "storage/RecordingNames.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+QString css(Rgb rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QChar('0')); }
+
+void setItems(QComboBox *box, const QStringList &items, int index)
+{
+    QSignalBlocker block(box);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    if (shown != items) {
+        box->clear();
+        box->addItems(items);
+    }
+    box->setCurrentIndex(index);
+}
+
+// Style sheets cost a re-polish: set one only when it changes.
+void setSheet(QWidget *w, const QString &sheet)
+{
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: black;"));
+    return label;
+}
+}
+
+RecorderPanel::RecorderPanel(KorvanelApp &app, int tag, QWidget *parent) : QWidget(parent), m_app(app), m_tag(tag)
+{
+    setObjectName(QStringLiteral("pnlKorvanel%1").arg(tag));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 22, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    buildChoices(grid);
+    buildLevelArea(grid);
+    wireEvents();
+}
+
+void RecorderPanel::buildChoices(QGridLayout *grid)
+{
+    lstInputDevice1 = new QComboBox(this);
+    lstInputDevice1->setToolTip(QStringLiteral("Interface d'entrée audio"));
+    lstInputDeviceLine1 = new QComboBox(this);
+    sldInputLineLevel = new QSlider(Qt::Horizontal, this);
+    sldInputLineLevel->setRange(0, 100);
+    lstOutputFormat1 = new QComboBox(this);
+    lstOutputFormat1->setToolTip(QStringLiteral("Format d'enregistrement"));
+    lstOutputParams1 = new QComboBox(this);
+    edOutputDir1 = new QLineEdit(this);
+    edOutputDir1->setToolTip(QStringLiteral("Emplacement archivage audio"));
+    edOutputDir1->setPlaceholderText(QStringLiteral("Aucun emplacement d'archivage spécifié"));
+    btnBrowseDir = new QToolButton(this);
+    btnBrowseDir->setText(QStringLiteral("..."));
+    btnBrowseDir->setToolTip(QStringLiteral("Emplacement de stockage des enregistrements audio"));
+    lblOutputDir2 = new QLabel(this);
+    lblOutputDir2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblOutputDir2->hide();
+    grid->addWidget(caption(QStringLiteral("Interface audio"), this), 0, 0, 1, 2);
+    grid->addWidget(lstInputDevice1, 1, 0, 1, 2);
+    grid->addWidget(caption(QStringLiteral("Entrée audio + niveau audio"), this), 2, 0, 1, 2);
+    grid->addWidget(lstInputDeviceLine1, 3, 0);
+    grid->addWidget(sldInputLineLevel, 3, 1);
+    grid->addWidget(caption(QStringLiteral("Format de sortie (format des fichiers enregistrés)"), this), 4, 0, 1, 2);
+    grid->addWidget(lstOutputFormat1, 5, 0);
+    grid->addWidget(lstOutputParams1, 5, 1);
+    grid->addWidget(caption(QStringLiteral("Répertoire de destination des enregistrements audio"), this), 6, 0, 1, 2);
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(edOutputDir1, 1);
+    dirRow->addWidget(btnBrowseDir);
+    grid->addLayout(dirRow, 7, 0, 1, 2);
+    grid->addWidget(lblOutputDir2, 8, 0, 1, 2);
+}
+
+void RecorderPanel::buildLevelArea(QGridLayout *grid)
+{
+    btnStart1 = new QPushButton(QStringLiteral("Active"), this);
+    btnStart1->setCheckable(true);
+    btnStart1->setMinimumWidth(70);
+    lblProg1 = new QLabel(this);
+    lblProg1->setTextFormat(Qt::RichText);
+    lblNoAudio = new QLabel(QStringLiteral("Absence audio"), this);
+    lblNoAudio->setStyleSheet(QStringLiteral("color: red;"));
+    lblNoAudio->hide();
+    VuMeter1 = new VuMeterWidget(this);
+    vuChart1 = new LevelChartWidget(this);
+    vuChart1->setMinimumSize(256, 56);
+    DT1 = new QLabel(this);
+    DT1->setAlignment(Qt::AlignCenter);
+    DT1->setStyleSheet(QStringLiteral("background: navy; color: aqua; font-weight: bold; font-family: monospace; padding: 2px;"));
+    lblStatus1 = new QLabel(this);
+    lblStatus1->setAlignment(Qt::AlignCenter);
+    vuDisk1 = new QProgressBar(this);
+    vuDisk1->setRange(0, 100);
+    vuDisk1->setTextVisible(false);
+    vuDisk1->setMaximumHeight(12);
+    vuDisk1->installEventFilter(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(btnStart1);
+    top->addWidget(lblProg1, 1);
+    grid->addLayout(top, 0, 2, 2, 2);
+    grid->addWidget(lblNoAudio, 2, 2, 1, 2);
+    grid->addWidget(VuMeter1, 2, 2, 1, 2);
+    grid->addWidget(vuChart1, 3, 2, 3, 2);
+    grid->addWidget(DT1, 6, 2);
+    grid->addWidget(lblStatus1, 6, 3);
+    grid->addWidget(caption(QStringLiteral("Remplissage disque :"), this), 7, 2);
+    grid->addWidget(vuDisk1, 7, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(3, 1);
+}
+
+void RecorderPanel::wireEvents()
+{
+    Multimedia &mm = m_app.multimedia();
+    connect(lstInputDevice1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstInputDevice1Change(m_tag, i); });
+    connect(lstInputDeviceLine1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstInputDeviceLine1Change(m_tag, i); });
+    connect(sldInputLineLevel, &QSlider::valueChanged, this, [this, &mm](int v) { mm.sldInputLineLevelChange(m_tag, v); });
+    connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstOutputFormat1Change(m_tag, i); });
+    connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstOutputParams1Change(m_tag, i); });
+    connect(edOutputDir1, &QLineEdit::textEdited, this,
+            [this](const QString &text) { RecordingNames(m_app).Korvanel_SetOutputDir(m_tag, text); });
+    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { RecordingNames(m_app).edOutputDir1KeyDown(m_tag); });
+    connect(btnBrowseDir, &QToolButton::clicked, this, &RecorderPanel::browseOutputDir);
+    connect(btnStart1, &QPushButton::clicked, this, [this](bool on) {
+        m_app.recorder().btnStart1Click(m_tag, on);
+        btnStart1->setChecked(m_app.view().get().recorder.activeButtonOn);   // the core may refuse
+    });
+}
+
+void RecorderPanel::browseOutputDir()
+{
+    const QString folder = m_app.dialogs().chooseFolder(
+        QStringLiteral("Emplacement de stockage des enregistrements audio"), edOutputDir1->text());
+    if (folder.isEmpty())
+        return;
+    edOutputDir1->setText(folder);
+    RecordingNames(m_app).Korvanel_SetOutputDir(m_tag, folder);
+}
+
+void RecorderPanel::pnlKorvanel1DblClick()
+{
+    QString name = m_app.Korvanels[m_tag].Name;
+    if (m_app.dialogs().inputText(QStringLiteral("Nom pour l'enregistreur :"), QStringLiteral("Nouveau nom :"), name))
+        m_app.Korvanel_SetName(m_tag, name);
+}
+
+void RecorderPanel::showOutputDir(const QString &folder)
+{
+    if (edOutputDir1->text() != folder)
+        edOutputDir1->setText(folder);
+}
+
+void RecorderPanel::render(const RecorderPanelView &r)
+{
+    VuMeter1->setValues(r.meterLeft, r.meterRight);
+    vuChart1->setSeries(r.seriesLeft, r.seriesRight);
+    RecorderPanelView rest = r;
+    rest.meterLeft = rest.meterRight = 0;
+    rest.seriesLeft.clear();
+    rest.seriesRight.clear();
+    if (m_rendered && rest == m_shown)
+        return;   // only the level area moved
+    m_shown = rest;
+    m_rendered = true;
+    renderChoices(r);
+    renderLooks(r);
+}
+
+void RecorderPanel::renderChoices(const RecorderPanelView &r)
+{
+    setItems(lstInputDevice1, r.devices, r.deviceIndex);
+    setItems(lstInputDeviceLine1, r.lines, r.lineIndex);
+    setItems(lstOutputFormat1, r.formats, r.formatIndex);
+    setItems(lstOutputParams1, r.params, r.paramsIndex);
+    lstInputDeviceLine1->setToolTip(r.lineLevelHint);
+    sldInputLineLevel->setToolTip(r.lineLevelHint);
+    lstOutputParams1->setToolTip(r.paramsHint);
+    {
+        QSignalBlocker block(sldInputLineLevel);
+        sldInputLineLevel->setValue(r.lineLevel);
+    }
+    const QString inputsLook =
+        QStringLiteral("background: %1; color: black; border: 1px solid #7a8aa8; padding: 1px 3px;").arg(css(r.inputsBackground));
+    for (QWidget *w : std::initializer_list<QWidget *>{lstInputDevice1, lstInputDeviceLine1, lstOutputFormat1,
+                                                      lstOutputParams1, edOutputDir1}) {
+        w->setEnabled(r.inputsEnabled);
+        setSheet(w, inputsLook);
+    }
+    btnBrowseDir->setEnabled(r.inputsEnabled);
+    lblOutputDir2->setText(r.outputDirHint);
+    lblOutputDir2->setVisible(r.outputDirHintVisible);
+}
+
+void RecorderPanel::renderLooks(const RecorderPanelView &r)
+{
+    if (m_caption != r.caption || m_gradientFrom != r.gradientFrom || m_gradientTo != r.gradientTo) {
+        m_caption = r.caption;
+        m_gradientFrom = r.gradientFrom;
+        m_gradientTo = r.gradientTo;
+        update();
+    }
+    btnStart1->setChecked(r.activeButtonOn);
+    btnStart1->setEnabled(r.powerEnabled);
+    setSheet(btnStart1, r.activeButtonOn ? QStringLiteral("QPushButton { color: #00c000; font-weight: bold; }")
+                                              : QStringLiteral("QPushButton { color: #404040; }"));
+    lblProg1->setText(r.progHtml);
+    DT1->setText(r.elapsed);
+    lblStatus1->setText(r.status.text);
+    setSheet(lblStatus1, QStringLiteral("background: %1; color: %2; font-weight: %3; padding: 2px;")
+                                  .arg(css(r.status.background), css(r.status.foreground),
+                                       r.status.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+    vuDisk1->setValue(r.diskPosition);
+    vuDisk1->setToolTip(r.diskHint.isEmpty() ? QStringLiteral("Occupation disque") : r.diskHint);
+    setSheet(vuDisk1, QStringLiteral("QProgressBar { background: black; border: 1px solid gray; }"
+                                          "QProgressBar::chunk { background: %1; }")
+                               .arg(css(r.diskBar)));
+}
+
+void RecorderPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient gradient(0, 0, width(), 0);
+    gradient.setColorAt(0, QColor::fromRgb(m_gradientFrom));
+    gradient.setColorAt(1, QColor::fromRgb(m_gradientTo));
+    p.fillRect(rect(), gradient);
+    p.setPen(QColor(0, 0, 128));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    p.drawText(QRect(8, 2, width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+}
+
+void RecorderPanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    pnlKorvanel1DblClick();
+    event->accept();
+}
+
+// vuDisk1MouseDown: pressing the gauge refreshes it.
+bool RecorderPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == vuDisk1 && event->type() == QEvent::MouseButtonPress)
+        m_app.diskSpace().vuDisk1Click(m_tag);
+    return QWidget::eventFilter(watched, event);
+}

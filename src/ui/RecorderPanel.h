@@ -1,0 +1,71 @@
+#pragma once
+// The recorder panel of the main window: input, format and destination choices, the power button,
+// the programme summary, the level meter and chart, elapsed time, status and disk gauge. Renders a
+// RecorderPanelView and hands every operator event to the core. UI thread.
+
+#include "common/MainViewState.h"
+
+#include <QWidget>
+
+class KorvanelApp;
+class LevelChartWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QToolButton;
+class VuMeterWidget;
+
+class RecorderPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    RecorderPanel(KorvanelApp &app, int tag, QWidget *parent = nullptr);
+
+    void render(const RecorderPanelView &r);
+    // The destination folder text, set by the window when it differs from the recorder's.
+    void showOutputDir(const QString &folder);
+
+    // pnlKorvanel1DblClick: the rename dialog.
+    void pnlKorvanel1DblClick();
+
+    QComboBox *lstInputDevice1 = nullptr;
+    QComboBox *lstInputDeviceLine1 = nullptr;
+    QSlider *sldInputLineLevel = nullptr;
+    QComboBox *lstOutputFormat1 = nullptr;
+    QComboBox *lstOutputParams1 = nullptr;
+    QLineEdit *edOutputDir1 = nullptr;
+    QToolButton *btnBrowseDir = nullptr;
+    QLabel *lblOutputDir2 = nullptr;
+    QPushButton *btnStart1 = nullptr;
+    QLabel *lblProg1 = nullptr;
+    QLabel *lblNoAudio = nullptr;
+    VuMeterWidget *VuMeter1 = nullptr;
+    LevelChartWidget *vuChart1 = nullptr;
+    QLabel *DT1 = nullptr;
+    QLabel *lblStatus1 = nullptr;
+    QProgressBar *vuDisk1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildChoices(class QGridLayout *grid);
+    void buildLevelArea(class QGridLayout *grid);
+    void wireEvents();
+    void renderChoices(const RecorderPanelView &r);
+    void renderLooks(const RecorderPanelView &r);
+    void browseOutputDir();
+
+    KorvanelApp &m_app;
+    int m_tag;
+    QString m_caption;
+    Rgb m_gradientFrom = Colors::LightBlue;
+    Rgb m_gradientTo = Colors::MediumBlue;
+    bool m_rendered = false;
+    RecorderPanelView m_shown;   // what was rendered last (level area excluded)
+};

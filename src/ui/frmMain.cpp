@@ -1,0 +1,249 @@
+#include "ui/frmMain.h"
+
+#include "app/AppLifecycle.h"
+#include "app/KorvanelApp.h"
+#include "ui/MainActions.h"
+#include "ui/RecorderPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+void addNamedActions(QWidget *menu, MainActions &actions, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (name.isEmpty()) {
+            auto *separator = new QAction(menu);
+            separator->setSeparator(true);
+            menu->addAction(separator);
+        } else {
+            menu->addAction(actions.action(name));
+        }
+    }
+}
+}
+
+TfmMain::TfmMain(KorvanelApp &app, QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_listening(app), m_levelMeter(app, m_listening)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_actions = new MainActions(app, this);
+    buildMenus();
+    buildToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildStatusStrip(central));
+    pnlKorvanel1 = new RecorderPanel(app, 1, central);
+    pnlKorvanel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlKorvanel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
+    layout->addWidget(pnlKorvanel1);
+    setCentralWidget(central);
+    connect(&m_app.view(), &MainViewState::changed, this, &TfmMain::render);
+    m_clockTimer.setInterval(1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, &TfmMain::refreshClock);
+    m_clockTimer.start();
+    refreshClock();
+    render();
+    setFixedSize(std::max(sizeHint().width(), 780), sizeHint().height());   // a single fixed border
+}
+
+TfmMain::~TfmMain()
+{
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void TfmMain::startMetering()
+{
+    m_levelMeter.start();
+}
+
+void TfmMain::buildMenus()
+{
+    MainActions &a = *m_actions;
+    const auto menu = [&](const QString &title, const QString &name, const QStringList &items) {
+        QMenu *m = menuBar()->addMenu(title);
+        m->setObjectName(name);
+        addNamedActions(m, a, items);
+    };
+    menu(QStringLiteral("Fichier"), QStringLiteral("Fichier"),
+         {"ActFileOpen", "ActFileSave", "ActFileSaveAs", "", "ActAppLog", "", "ActDrives", "ActAudioPlayer",
+          "ActFileOpenRecPath", "", "ActAppOptions", "ActAppSaveUserPrefs", "", "ActAppClose"});
+    menu(QStringLiteral("Enregistreur"), QStringLiteral("Korvanels"), {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActDTProg"});
+    menu(QStringLiteral("Défauts"), QStringLiteral("Defauts"),
+         {"ActFaultDetectSilenceReset", "ActFaultDetectSilenceLeftReset", "ActFaultDetectSilenceRightReset",
+          "ActFaultCpuUsageReset", "", "ActComNetMailsCounterReset", "", "ActFaultsReset"});
+    menu(QStringLiteral("Outils"), QStringLiteral("Outils"), {"ActAppShowCpuUsage"});
+    menu(QStringLiteral("Aide"), QStringLiteral("Aide"), {"ActAppHelp", "", "ActAppDoc", "ActAppReadme", "", "ActAppAbout"});
+    AdvPopupMenu1 = new QMenu(this);
+    AdvPopupMenu1->setObjectName(QStringLiteral("AdvPopupMenu1"));
+    addNamedActions(AdvPopupMenu1, a, {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActFileOpenRecPath"});
+    AdvPopupMenu2 = new QMenu(this);
+    AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
+    addNamedActions(AdvPopupMenu2, a, {"ActAppShowCpuUsage"});
+}
+
+void TfmMain::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("AdvToolBar1"));
+    bar->setObjectName(QStringLiteral("AdvToolBar1"));
+    bar->setMovable(false);
+    bar->setFixedHeight(32);
+    bar->setIconSize(QSize(20, 20));
+    const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
+        {"ActFileOpen", QStyle::SP_DialogOpenButton}, {"ActFileSave", QStyle::SP_DialogSaveButton}, {"", {}},
+        {"ActAppLog", QStyle::SP_FileDialogDetailedView}, {"", {}},
+        {"ActDrives", QStyle::SP_DriveHDIcon}, {"ActAudioPlayer", QStyle::SP_MediaVolume}, {"", {}},
+        {"ActKorvanel1Start", QStyle::SP_MediaPlay}, {"ActKorvanel1Stop", QStyle::SP_MediaStop}, {"", {}},
+        {"ActFaultsReset", QStyle::SP_BrowserReload}, {"", {}},
+        {"ActAppOptions", QStyle::SP_FileDialogContentsView}, {"", {}},
+        {"ActAppClose", QStyle::SP_DialogCloseButton}};
+    for (const auto &[name, icon] : buttons) {
+        if (!*name) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction *action = m_actions->action(QString::fromLatin1(name));
+        action->setIcon(style()->standardIcon(icon));
+        bar->addAction(action);
+    }
+}
+
+QWidget *TfmMain::buildStatusStrip(QWidget *parent)
+{
+    auto *strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setFixedHeight(49);
+    strip->setAutoFillBackground(true);
+    strip->setStyleSheet(QStringLiteral("#Panel1 { background: navy; }"));
+    strip->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strip, &QWidget::customContextMenuRequested, this,
+            [this, strip](const QPoint &at) { AdvPopupMenu1->popup(strip->mapToGlobal(at)); });
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    VrClock1 = new QLabel(strip);
+    VrClock1->setStyleSheet(QStringLiteral("color: lime; font: bold 16px monospace;"));
+    auto *listen = new QVBoxLayout;
+    listen->setSpacing(1);
+    lblMonitorInput = new QLabel(strip);
+    lblMonitorInput->setStyleSheet(QStringLiteral("color: yellow;"));
+    VrPowerButton1 = new QPushButton(QStringLiteral("Active"), strip);
+    VrPowerButton1->setCheckable(true);
+    VrPowerButton1->setFixedWidth(64);
+    connect(VrPowerButton1, &QPushButton::clicked, this, [this](bool on) { m_listening.btnMonitorInput1Click(1, on); });
+    listen->addWidget(lblMonitorInput);
+    listen->addWidget(VrPowerButton1);
+    lblMainStatus = new QLabel(strip);
+    lblMainStatus->setStyleSheet(QStringLiteral("color: aqua; font-weight: bold;"));
+    lblFaults = new QLabel(strip);
+    lblFaults->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblFaults->hide();
+    pbCPUUsage = new QProgressBar(strip);
+    pbCPUUsage->setOrientation(Qt::Vertical);
+    pbCPUUsage->setRange(0, 100);
+    pbCPUUsage->setTextVisible(false);
+    pbCPUUsage->setFixedWidth(12);
+    pbCPUUsage->setToolTip(QStringLiteral("Charge CPU"));
+    pbCPUUsage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pbCPUUsage, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { AdvPopupMenu2->popup(pbCPUUsage->mapToGlobal(at)); });
+    row->addWidget(VrClock1);
+    row->addSpacing(12);
+    row->addLayout(listen);
+    row->addSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(lblMainStatus);
+    texts->addWidget(lblFaults);
+    row->addLayout(texts, 1);
+    row->addWidget(pbCPUUsage);
+    return strip;
+}
+
+void TfmMain::refreshClock()
+{
+    VrClock1->setText(m_app.now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TfmMain::render()
+{
+    const MainView &v = m_app.view().get();
+    if (windowTitle() != v.caption)
+        setWindowTitle(v.caption);
+    renderStatusStrip(v);
+    renderActions(v);
+    pnlKorvanel1->render(v.recorder);
+    pnlKorvanel1->showOutputDir(m_app.Korvanels[1].OutputDir);
+    if (v.routingBusy != m_busyCursor) {
+        m_busyCursor = v.routingBusy;
+        if (m_busyCursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+void TfmMain::renderStatusStrip(const MainView &v)
+{
+    lblMainStatus->setText(v.mainStatus);
+    lblMonitorInput->setText(v.monitorText);
+    if (VrPowerButton1->isChecked() != v.monitorOn || VrPowerButton1->styleSheet().isEmpty()) {
+        VrPowerButton1->setChecked(v.monitorOn);
+        VrPowerButton1->setStyleSheet(v.monitorOn ? QStringLiteral("color: aqua; background: #202060;")
+                                                  : QStringLiteral("color: silver; background: #202060;"));
+    }
+    lblFaults->setText(v.faultsText);
+    lblFaults->setToolTip(v.faultsHint);
+    lblFaults->setVisible(v.faultsVisible);
+    pbCPUUsage->setValue(v.cpuLoad);
+}
+
+void TfmMain::renderActions(const MainView &v)
+{
+    const RecorderPanelView &r = v.recorder;
+    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it)
+        it.value()->setEnabled(v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key())));
+    QAction *start = m_actions->action(QStringLiteral("ActKorvanel1Start"));
+    QAction *stop = m_actions->action(QStringLiteral("ActKorvanel1Stop"));
+    start->setEnabled(r.startEnabled);
+    start->setText(r.startCaption);
+    start->setToolTip(r.startCaption);
+    stop->setEnabled(r.stopEnabled);
+    stop->setText(r.stopCaption);
+    stop->setToolTip(r.stopCaption);
+    m_actions->action(QStringLiteral("ActAppShowCpuUsage"))->setChecked(v.cpuUsageChecked);
+}
+
+void TfmMain::requestClose(bool interactive)
+{
+    m_interactiveClose = interactive;
+    close();
+    m_interactiveClose = true;
+}
+
+void TfmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_app.lifecycle().FormCloseQuery(m_interactiveClose)) {
+        event->ignore();
+        return;
+    }
+    m_levelMeter.stop();
+    emit closing();
+    event->accept();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The operator's console: menus, tool bar, the status strip (clock, listening, main status, fault
+// label, CPU gauge) and the recorder panel. Renders the core's MainView and forwards operator
+// events to the core's operations; owns the level meter and the listening of the input, as the
+// window owned the audio-stream parts. UI thread.
+
+#include "common/MainViewState.h"
+#include "supervision/LevelMeter.h"
+#include "supervision/Listening.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class KorvanelApp;
+class MainActions;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class RecorderPanel;
+
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfmMain(KorvanelApp &app, QWidget *parent = nullptr);
+    ~TfmMain() override;
+
+    // A close request nobody can answer (a signal, the desktop logging out).
+    void requestClose(bool interactive);
+
+    // Starts reading the input levels (the program does; window tests drive the meter themselves).
+    void startMetering();
+
+    MainActions &actions() const { return *m_actions; }
+    RecorderPanel &panel() const { return *pnlKorvanel1; }
+    LevelMeter &levelMeter() { return m_levelMeter; }
+    Listening &listening() { return m_listening; }
+
+    QLabel *VrClock1 = nullptr;
+    QLabel *lblMonitorInput = nullptr;
+    QPushButton *VrPowerButton1 = nullptr;
+    QLabel *lblMainStatus = nullptr;
+    QLabel *lblFaults = nullptr;
+    QProgressBar *pbCPUUsage = nullptr;
+    QMenu *AdvPopupMenu1 = nullptr;
+    QMenu *AdvPopupMenu2 = nullptr;
+
+signals:
+    // The close was accepted: the placements may be saved, then the program ends.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QWidget *buildStatusStrip(QWidget *parent);
+    void render();
+    void renderStatusStrip(const MainView &v);
+    void renderActions(const MainView &v);
+    void refreshClock();
+
+    KorvanelApp &m_app;
+    Listening m_listening;
+    LevelMeter m_levelMeter;
+    MainActions *m_actions = nullptr;
+    RecorderPanel *pnlKorvanel1 = nullptr;
+    QTimer m_clockTimer;
+    bool m_interactiveClose = true;
+    bool m_busyCursor = false;
+};
