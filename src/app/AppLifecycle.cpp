@@ -149,6 +149,7 @@ bool AppLifecycle::FormCloseQuery(bool interactive)
     m.journal.writeColumnWidths(m.paths.IniFileName);
     if (m.prefs.AppDebug)
         m.debug.Debug_Close(dateTimeText());
+    m.levelMeter.stop();
     return true;
 }
 

@@ -1,13 +1,11 @@
 #include "app/GuiShell.h"
 
 #include "app/AppLifecycle.h"
-#include "ui/HtmlHint.h"
 #include "app/KorvanelApp.h"
-#include "ui/frmAbout.h"
-#include "ui/frmMain.h"
+#include "common/Version.h"
 #include "journal/Journal.h"
-#include "ui/frmLog.h"
 #include "prefs/UserPrefsStore.h"
+#include "ui/HtmlHint.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,7 +14,7 @@
 void GuiShell::splashCreate()
 {
     qApp->installEventFilter(new HtmlHint(qApp));
-    m_splash = new TfmAbout(m_app->App_GetMainVersion());
+    m_splash = std::make_unique<TfmAbout>(App_GetMainVersion());
     m_splash->prepareAsSplash();
     QApplication::processEvents();
 }
@@ -42,17 +40,29 @@ void GuiShell::splashClose()
     if (!m_splash)
         return;
     m_splash->hide();
-    delete m_splash;
+    m_splash.reset();
+}
+
+MainWindowParts GuiShell::parts() const
+{
+    KorvanelApp &a = *m_app;
+    return {a.view(), a.recorders(), a.paths(), a.clock(), a.dialogs(), a.shell(), a.recorder(), a.multimedia(),
+            a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle()};
 }
 
 void GuiShell::createWindows()
 {
-    m_main = new TfmMain(*m_app);
-    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
-    QObject::connect(m_main, &TfmMain::closing, m_main, [this] { saveOnClose(); });
+    m_main = std::make_unique<TfmMain>(parts());
+    QObject::connect(m_main.get(), &TfmMain::closing, m_main.get(), [this] { saveOnClose(); });
     m_main->show();
-    m_log = new TfmLog(*m_app);
-    m_main->startMetering();
+    m_log = std::make_unique<TfmLog>(m_app->journal());
+}
+
+void GuiShell::destroyWindows()
+{
+    m_log.reset();
+    m_main.reset();
+    m_splash.reset();
 }
 
 void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
@@ -60,13 +70,13 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
     if (!m_main)
         return;
     if (mainSaved)
-        applySavedPlacement(m_main, QStringLiteral("fmMain"));
+        applySavedPlacement(m_main.get(), QStringLiteral("fmMain"));
     else
         m_main->move(4, 4);
     if (!m_log)
         return;
     if (logSaved) {
-        applySavedPlacement(m_log, QStringLiteral("fmLog"));
+        applySavedPlacement(m_log.get(), QStringLiteral("fmLog"));
     } else {
         const QRect frame = m_main->frameGeometry();
         m_log->setGeometry(2, frame.top() + frame.height() + 6, frame.width() + 4, 340);
@@ -75,7 +85,7 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
 
 void GuiShell::applySavedPlacement(QWidget *window, const QString &section)
 {
-    const WindowPlacement p = m_app->prefs().readPlacement(m_app->IniFileName, section);
+    const WindowPlacement p = m_app->prefs().readPlacement(m_app->paths().IniFileName, section);
     window->setGeometry(p.rect);
     if (p.maximized)
         window->showMaximized();
@@ -104,7 +114,7 @@ void GuiShell::saveOnClose()
         }
         return p;
     };
-    m_app->lifecycle().FormClose(placementOf(m_main), placementOf(m_log),
+    m_app->lifecycle().FormClose(placementOf(m_main.get()), placementOf(m_log.get()),
                                  m_app->journal().window().view().pnlLogHeight);
     QApplication::quit();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The desktop side of start-up and shutdown: creates the splash and the windows, places them and
-// saves their placement when the main window closes, opens documents with the desktop. UI thread.
+// saves their placement when the main window closes, opens documents with the desktop. Owns the
+// windows, which must be destroyed (destroyWindows) before the application object. UI thread.
 
 #include "common/Shell.h"
+#include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
+#include "ui/frmLog.h"
 #include "ui/frmMain.h"
 
-#include <QPointer>
+#include <memory>
 
 class KorvanelApp;
 class QWidget;
@@ -14,6 +17,7 @@ class QWidget;
 class GuiShell : public Shell {
 public:
     void attach(KorvanelApp *app) { m_app = app; }
+    void destroyWindows();
 
     void splashCreate() override;
     void splashShow() override;
@@ -24,15 +28,18 @@ public:
     void showJournalWindow() override;
     bool openDocument(const QString &path) override;
 
-    TfmMain *mainWindow() const { return m_main; }
-    TfmAbout *splash() const { return m_splash; }
+    TfmMain *mainWindow() const { return m_main.get(); }
+    TfmLog *logWindow() const { return m_log.get(); }
+    TfmAbout *splash() const { return m_splash.get(); }
 
 private:
     void applySavedPlacement(QWidget *window, const QString &section);
     void saveOnClose();
 
+    MainWindowParts parts() const;
+
     KorvanelApp *m_app = nullptr;
-    QPointer<TfmAbout> m_splash;
-    QPointer<TfmMain> m_main;
-    QPointer<QWidget> m_log;
+    std::unique_ptr<TfmAbout> m_splash;
+    std::unique_ptr<TfmMain> m_main;
+    std::unique_ptr<TfmLog> m_log;
 };

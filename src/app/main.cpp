@@ -1,21 +1,30 @@
 // The program entry: resolves the home folder, creates the seams and the application object, runs
-// the start-up sequence and the event loop.
+// the start-up sequence and the event loop. The windows are destroyed before the application object.
 
 #include "app/AppHome.h"
 #include "app/AppLifecycle.h"
-#include "ui/GuiDialogs.h"
 #include "app/GuiShell.h"
 #include "app/KorvanelApp.h"
 #include "app/KorvanelApplication.h"
 #include "app/SignalCloseRequest.h"
-#include "supervision/SupervisionTick.h"
-#include "ui/frmMain.h"
+#include "common/Clock.h"
+#include "common/Waiter.h"
 #include "recording/engine/EngineFactory.h"
 #include "storage/MountInfoVolumeTable.h"
+#include "supervision/SupervisionTick.h"
+#include "ui/GuiDialogs.h"
 
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
+
+namespace {
+// Destroys the windows when it goes out of scope, before the application object it is declared after.
+struct WindowsFirst {
+    GuiShell &shell;
+    ~WindowsFirst() { shell.destroyWindows(); }
+};
+}
 
 int main(int argc, char **argv)
 {
@@ -30,12 +39,14 @@ int main(int argc, char **argv)
     GuiDialogs dialogs;
     GuiShell shell;
     MountInfoVolumeTable volumes;
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
-    KorvanelApp app(home.folder, home.otherArguments, seams);
-    if (!home.explicitHome)
-        app.DataFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/");
+    const AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    const QString dataFolder = home.explicitHome
+                                   ? QString()
+                                   : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/");
+    KorvanelApp app(home.folder, home.otherArguments, seams, dataFolder);
+    const WindowsFirst windowsFirst{shell};
     shell.attach(&app);
-    qapp.setExceptionHook([&app](const QString &message) { app.App_OnException(message); });
+    qapp.setExceptionHook([&app](const QString &message) { app.lifecycle().App_OnException(message); });
 
     SignalCloseRequest closeSignals;
     QObject::connect(&closeSignals, &SignalCloseRequest::closeRequested, &qapp, [&shell] {

@@ -1,16 +1,20 @@
 #include "ui/MainActions.h"
 
 #include "app/AppLifecycle.h"
-#include "app/KorvanelApp.h"
+#include "common/AppPaths.h"
+#include "common/Recorders.h"
+#include "common/Shell.h"
+#include "common/Version.h"
+#include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
-#include "prefs/ConfigFileActions.h"
+#include "app/ConfigFileActions.h"
 #include "recording/RecorderControl.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QWidget>
 
-MainActions::MainActions(KorvanelApp &app, QWidget *window) : QObject(window), m_app(app), m_window(window)
+MainActions::MainActions(const MainWindowParts &parts, QWidget *window) : QObject(window), m(parts), m_window(window)
 {
     addFileActions();
     addRecorderActions();
@@ -34,17 +38,17 @@ QAction *MainActions::add(const QString &name, const QString &caption, std::func
 
 void MainActions::addFileActions()
 {
-    add(QStringLiteral("ActFileOpen"), QStringLiteral("Ouvrir"), [this] { ConfigFileActions(m_app).ActFileOpen(); });
-    add(QStringLiteral("ActFileSave"), QStringLiteral("Sauver"), [this] { ConfigFileActions(m_app).ActFileSave(); });
-    add(QStringLiteral("ActFileSaveAs"), QStringLiteral("Sauver sous..."), [this] { ConfigFileActions(m_app).ActFileSaveAs(); });
+    add(QStringLiteral("ActFileOpen"), QStringLiteral("Ouvrir"), [this] { m.configFiles.ActFileOpen(); });
+    add(QStringLiteral("ActFileSave"), QStringLiteral("Sauver"), [this] { m.configFiles.ActFileSave(); });
+    add(QStringLiteral("ActFileSaveAs"), QStringLiteral("Sauver sous..."), [this] { m.configFiles.ActFileSaveAs(); });
     add(QStringLiteral("ActFileOpenRecPath"), QStringLiteral("Ouvrir dossier des enregistrements audio"),
         [this] { exploreRecordings(); });
-    add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m_app.shell().showJournalWindow(); });
+    add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
     add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), {}, false);
     add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."), {}, false);
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), {}, false);
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
-        [this] { ConfigFileActions(m_app).ActAppSaveUserPrefs(); });
+        [this] { m.configFiles.ActAppSaveUserPrefs(); });
     add(QStringLiteral("ActAppClose"), QStringLiteral("Quitter"), [this] { m_window->close(); });
     add(QStringLiteral("ActExport"), QStringLiteral("Export"), {});
 }
@@ -52,13 +56,13 @@ void MainActions::addFileActions()
 void MainActions::addRecorderActions()
 {
     add(QStringLiteral("ActKorvanel1Start"), QStringLiteral("Démarrer enregistrement"),
-        [this] { m_app.recorder().ActKorvanel1StartExecute(1); });
+        [this] { m.recorder.ActKorvanel1StartExecute(1); });
     add(QStringLiteral("ActKorvanel1Stop"), QStringLiteral("Arrêter enregistrement"),
-        [this] { m_app.recorder().ActKorvanel1StopExecute(1); }, false);
+        [this] { m.recorder.ActKorvanel1StopExecute(1); }, false);
     add(QStringLiteral("ActKorvanelStartAll"), QStringLiteral("ActKorvanelStartAll"),
-        [this] { m_app.recorder().ActKorvanelStartAllExecute(); });
+        [this] { m.recorder.ActKorvanelStartAllExecute(); });
     add(QStringLiteral("ActKorvanelStopAll"), QStringLiteral("Arrêter tous les enregistrements"),
-        [this] { m_app.recorder().ActKorvanelStopAllExecute(); });
+        [this] { m.recorder.ActKorvanelStopAllExecute(); });
     add(QStringLiteral("ActDTProg"), QStringLiteral("Programmation horaire"), {}, false);
     add(QStringLiteral("ActAudioDevices"), QStringLiteral("Interfaces audio..."), [] {});
 }
@@ -68,7 +72,7 @@ void MainActions::addRecorderActions()
 void MainActions::addFaultActions()
 {
     add(QStringLiteral("ActFaultsReset"), QStringLiteral("Reset compteur Général"),
-        [this] { m_app.lifecycle().Faults_ResetAll(); }, false);
+        [this] { m.lifecycle.Faults_ResetAll(); }, false);
     add(QStringLiteral("ActFaultDetectSilenceReset"), QStringLiteral("Reset compteur Défaut silence (voies G et D)"), {}, false);
     add(QStringLiteral("ActFaultDetectSilenceLeftReset"), QStringLiteral("Reset compteur Défaut silence (voie G seulement)"), {}, false);
     add(QStringLiteral("ActFaultDetectSilenceRightReset"), QStringLiteral("Reset compteur Défaut silence (voie D seulement)"), {}, false);
@@ -81,11 +85,11 @@ void MainActions::addHelpActions()
 {
     add(QStringLiteral("ActAppHelp"), QStringLiteral("Index de l'aide"), {}, false);
     add(QStringLiteral("ActAppReadme"), QStringLiteral("Lisez-moi"),
-        [this] { m_app.shell().openDocument(m_app.AppPath + QStringLiteral("A_Lire.txt")); });
+        [this] { m.shell.openDocument(m.paths.AppPath + QStringLiteral("A_Lire.txt")); });
     add(QStringLiteral("ActAppDoc"), QStringLiteral("Document de présentation..."),
-        [this] { m_app.shell().openDocument(m_app.AppPath + QStringLiteral("Korvanel.pdf")); });
+        [this] { m.shell.openDocument(m.paths.AppPath + QStringLiteral("Korvanel.pdf")); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
-        TfmAbout about(m_app.App_GetMainVersion(), m_window);
+        TfmAbout about(App_GetMainVersion(), m_window);
         about.exec();
     });
 }
@@ -93,7 +97,7 @@ void MainActions::addHelpActions()
 // ActFileOpenRecPath: the folder written in the destination control, when it exists.
 void MainActions::exploreRecordings()
 {
-    const QString folder = m_app.Korvanels[1].OutputDir;
+    const QString folder = m.recorders[1].OutputDir;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        m_app.shell().openDocument(folder);
+        m.shell.openDocument(folder);
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class KorvanelApp;
+struct MainWindowParts;
 class QAction;
 class QWidget;
 
@@ -17,7 +17,7 @@ class MainActions : public QObject {
     Q_OBJECT
 
 public:
-    MainActions(KorvanelApp &app, QWidget *window);
+    MainActions(const MainWindowParts &parts, QWidget *window);
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
     const QHash<QString, QAction *> &all() const { return m_actions; }
@@ -33,7 +33,7 @@ private:
     void addHelpActions();
     void exploreRecordings();
 
-    KorvanelApp &m_app;
+    const MainWindowParts &m;
     QWidget *m_window;
     QHash<QString, QAction *> m_actions;
     QHash<QString, bool> m_designEnabled;

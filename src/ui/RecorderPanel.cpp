@@ -1,6 +1,9 @@
 #include "ui/RecorderPanel.h"
 
-#include "app/KorvanelApp.h"
+#include "common/Dialogs.h"
+#include "common/MainViewState.h"
+#include "common/Recorders.h"
+#include "ui/MainWindowParts.h"
 #include "ui/LevelChartWidget.h"
 #include "ui/VuMeterWidget.h"
 #include "recording/Multimedia.h"
@@ -50,7 +53,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 }
 }
 
-RecorderPanel::RecorderPanel(KorvanelApp &app, int tag, QWidget *parent) : QWidget(parent), m_app(app), m_tag(tag)
+RecorderPanel::RecorderPanel(const MainWindowParts &parts, int tag, QWidget *parent) : QWidget(parent), m(parts), m_tag(tag)
 {
     setObjectName(QStringLiteral("pnlKorvanel%1").arg(tag));
     auto *grid = new QGridLayout(this);
@@ -137,37 +140,37 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
 
 void RecorderPanel::wireEvents()
 {
-    Multimedia &mm = m_app.multimedia();
-    connect(lstInputDevice1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstInputDevice1Change(m_tag, i); });
-    connect(lstInputDeviceLine1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstInputDeviceLine1Change(m_tag, i); });
-    connect(sldInputLineLevel, &QSlider::valueChanged, this, [this, &mm](int v) { mm.sldInputLineLevelChange(m_tag, v); });
-    connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstOutputFormat1Change(m_tag, i); });
-    connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.lstOutputParams1Change(m_tag, i); });
+    Multimedia &mm = m.multimedia;
+    connect(lstInputDevice1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectDevice(m_tag, i); });
+    connect(lstInputDeviceLine1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectLine(m_tag, i); });
+    connect(sldInputLineLevel, &QSlider::valueChanged, this, [this, &mm](int v) { mm.setLineLevel(m_tag, v); });
+    connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectFormat(m_tag, i); });
+    connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectParams(m_tag, i); });
     connect(edOutputDir1, &QLineEdit::textEdited, this,
-            [this](const QString &text) { RecordingNames(m_app).Korvanel_SetOutputDir(m_tag, text); });
-    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { RecordingNames(m_app).edOutputDir1KeyDown(m_tag); });
+            [this](const QString &text) { m.names.Korvanel_SetOutputDir(m_tag, text); });
+    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { m.names.Korvanel_CreateOutputDir(m_tag); });
     connect(btnBrowseDir, &QToolButton::clicked, this, &RecorderPanel::browseOutputDir);
     connect(btnStart1, &QPushButton::clicked, this, [this](bool on) {
-        m_app.recorder().btnStart1Click(m_tag, on);
-        btnStart1->setChecked(m_app.view().get().recorder.activeButtonOn);   // the core may refuse
+        m.recorder.Korvanel_SwitchPower(m_tag, on);
+        btnStart1->setChecked(m.view.get().recorder.activeButtonOn);   // the core may refuse
     });
 }
 
 void RecorderPanel::browseOutputDir()
 {
-    const QString folder = m_app.dialogs().chooseFolder(
+    const QString folder = m.dialogs.chooseFolder(
         QStringLiteral("Emplacement de stockage des enregistrements audio"), edOutputDir1->text());
     if (folder.isEmpty())
         return;
     edOutputDir1->setText(folder);
-    RecordingNames(m_app).Korvanel_SetOutputDir(m_tag, folder);
+    m.names.Korvanel_SetOutputDir(m_tag, folder);
 }
 
 void RecorderPanel::pnlKorvanel1DblClick()
 {
-    QString name = m_app.Korvanels[m_tag].Name;
-    if (m_app.dialogs().inputText(QStringLiteral("Nom pour l'enregistreur :"), QStringLiteral("Nouveau nom :"), name))
-        m_app.Korvanel_SetName(m_tag, name);
+    QString name = m.recorders[m_tag].Name;
+    if (m.dialogs.inputText(QStringLiteral("Nom pour l'enregistreur :"), QStringLiteral("Nouveau nom :"), name))
+        m.recorder.Korvanel_SetName(m_tag, name);
 }
 
 void RecorderPanel::showOutputDir(const QString &folder)
@@ -268,6 +271,6 @@ void RecorderPanel::mouseDoubleClickEvent(QMouseEvent *event)
 bool RecorderPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == vuDisk1 && event->type() == QEvent::MouseButtonPress)
-        m_app.diskSpace().vuDisk1Click(m_tag);
+        m.diskSpace.App_GuiRefresh_DiskSpace(m_tag, m.recorders[m_tag].OutputDir);
     return QWidget::eventFilter(watched, event);
 }

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-class KorvanelApp;
+struct MainWindowParts;
 class LevelChartWidget;
 class QComboBox;
 class QLabel;
@@ -22,7 +22,7 @@ class RecorderPanel : public QWidget {
     Q_OBJECT
 
 public:
-    RecorderPanel(KorvanelApp &app, int tag, QWidget *parent = nullptr);
+    RecorderPanel(const MainWindowParts &parts, int tag, QWidget *parent = nullptr);
 
     void render(const RecorderPanelView &r);
     // The destination folder text, set by the window when it differs from the recorder's.
@@ -61,7 +61,7 @@ private:
     void renderLooks(const RecorderPanelView &r);
     void browseOutputDir();
 
-    KorvanelApp &m_app;
+    const MainWindowParts &m;
     int m_tag;
     QString m_caption;
     Rgb m_gradientFrom = Colors::LightBlue;

@@ -1,6 +1,5 @@
 #include "ui/frmLog.h"
 
-#include "app/KorvanelApp.h"
 #include "journal/Journal.h"
 
 #include <QActionGroup>
@@ -30,7 +29,7 @@ QWidget *headerLabel(const QString &text, QWidget *parent)
 }
 }
 
-TfmLog::TfmLog(KorvanelApp &app, QWidget *parent) : QMainWindow(parent), m_app(app), m_journal(app.journal())
+TfmLog::TfmLog(Journal &journal, QWidget *parent) : QMainWindow(parent), m_journal(journal)
 {
     setObjectName(QStringLiteral("fmLog"));
     buildPanes();

@@ -8,7 +8,6 @@
 #include <QMainWindow>
 
 class Journal;
-class KorvanelApp;
 class LogView;
 class QAction;
 class QLabel;
@@ -21,7 +20,7 @@ class TfmLog : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfmLog(KorvanelApp &app, QWidget *parent = nullptr);
+    explicit TfmLog(Journal &journal, QWidget *parent = nullptr);
 
     QTextEdit *reLog = nullptr;
     QTextEdit *reLogViewer = nullptr;
@@ -46,6 +45,5 @@ private:
     static QTextEdit *makeTextView(QWidget *parent);
     static void appendLine(QTextEdit *edit, const RichLine &line);
 
-    KorvanelApp &m_app;
     Journal &m_journal;
 };

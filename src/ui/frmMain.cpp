@@ -1,7 +1,8 @@
 #include "ui/frmMain.h"
 
 #include "app/AppLifecycle.h"
-#include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "supervision/Listening.h"
 #include "ui/MainActions.h"
 #include "ui/RecorderPanel.h"
 
@@ -35,13 +36,13 @@ void addNamedActions(QWidget *menu, MainActions &actions, const QStringList &nam
 }
 }
 
-TfmMain::TfmMain(KorvanelApp &app, QWidget *parent)
-    : QMainWindow(parent), m_app(app), m_listening(app), m_levelMeter(app, m_listening)
+TfmMain::TfmMain(const MainWindowParts &parts, QWidget *parent)
+    : QMainWindow(parent), m(parts)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    m_actions = new MainActions(app, this);
+    m_actions = new MainActions(m, this);
     buildMenus();
     buildToolBar();
     auto *central = new QWidget(this);
@@ -49,13 +50,13 @@ TfmMain::TfmMain(KorvanelApp &app, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildStatusStrip(central));
-    pnlKorvanel1 = new RecorderPanel(app, 1, central);
+    pnlKorvanel1 = new RecorderPanel(m, 1, central);
     pnlKorvanel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlKorvanel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
     layout->addWidget(pnlKorvanel1);
     setCentralWidget(central);
-    connect(&m_app.view(), &MainViewState::changed, this, &TfmMain::render);
+    connect(&m.view, &MainViewState::changed, this, &TfmMain::render);
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &TfmMain::refreshClock);
     m_clockTimer.start();
@@ -68,11 +69,6 @@ TfmMain::~TfmMain()
 {
     if (m_busyCursor)
         QApplication::restoreOverrideCursor();
-}
-
-void TfmMain::startMetering()
-{
-    m_levelMeter.start();
 }
 
 void TfmMain::buildMenus()
@@ -147,7 +143,7 @@ QWidget *TfmMain::buildStatusStrip(QWidget *parent)
     VrPowerButton1 = new QPushButton(QStringLiteral("Active"), strip);
     VrPowerButton1->setCheckable(true);
     VrPowerButton1->setFixedWidth(64);
-    connect(VrPowerButton1, &QPushButton::clicked, this, [this](bool on) { m_listening.btnMonitorInput1Click(1, on); });
+    connect(VrPowerButton1, &QPushButton::clicked, this, [this](bool on) { m.listening.setListening(1, on); });
     listen->addWidget(lblMonitorInput);
     listen->addWidget(VrPowerButton1);
     lblMainStatus = new QLabel(strip);
@@ -178,18 +174,18 @@ QWidget *TfmMain::buildStatusStrip(QWidget *parent)
 
 void TfmMain::refreshClock()
 {
-    VrClock1->setText(m_app.now().toString(QStringLiteral("HH:mm:ss")));
+    VrClock1->setText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TfmMain::render()
 {
-    const MainView &v = m_app.view().get();
+    const MainView &v = m.view.get();
     if (windowTitle() != v.caption)
         setWindowTitle(v.caption);
     renderStatusStrip(v);
     renderActions(v);
     pnlKorvanel1->render(v.recorder);
-    pnlKorvanel1->showOutputDir(m_app.Korvanels[1].OutputDir);
+    pnlKorvanel1->showOutputDir(v.recorder.outputDir);
     if (v.routingBusy != m_busyCursor) {
         m_busyCursor = v.routingBusy;
         if (m_busyCursor)
@@ -239,11 +235,10 @@ void TfmMain::requestClose(bool interactive)
 
 void TfmMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_app.lifecycle().FormCloseQuery(m_interactiveClose)) {
+    if (!m.lifecycle.FormCloseQuery(m_interactiveClose)) {
         event->ignore();
         return;
     }
-    m_levelMeter.stop();
     emit closing();
     event->accept();
 }

@@ -1,17 +1,14 @@
 #pragma once
 // The operator's console: menus, tool bar, the status strip (clock, listening, main status, fault
 // label, CPU gauge) and the recorder panel. Renders the core's MainView and forwards operator
-// events to the core's operations; owns the level meter and the listening of the input, as the
-// window owned the audio-stream parts. UI thread.
+// events to the core's operations. UI thread.
 
 #include "common/MainViewState.h"
-#include "supervision/LevelMeter.h"
-#include "supervision/Listening.h"
+#include "ui/MainWindowParts.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
-class KorvanelApp;
 class MainActions;
 class QLabel;
 class QMenu;
@@ -23,19 +20,14 @@ class TfmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfmMain(KorvanelApp &app, QWidget *parent = nullptr);
+    explicit TfmMain(const MainWindowParts &parts, QWidget *parent = nullptr);
     ~TfmMain() override;
 
     // A close request nobody can answer (a signal, the desktop logging out).
     void requestClose(bool interactive);
 
-    // Starts reading the input levels (the program does; window tests drive the meter themselves).
-    void startMetering();
-
     MainActions &actions() const { return *m_actions; }
     RecorderPanel &panel() const { return *pnlKorvanel1; }
-    LevelMeter &levelMeter() { return m_levelMeter; }
-    Listening &listening() { return m_listening; }
 
     QLabel *VrClock1 = nullptr;
     QLabel *lblMonitorInput = nullptr;
@@ -62,9 +54,7 @@ private:
     void renderActions(const MainView &v);
     void refreshClock();
 
-    KorvanelApp &m_app;
-    Listening m_listening;
-    LevelMeter m_levelMeter;
+    MainWindowParts m;
     MainActions *m_actions = nullptr;
     RecorderPanel *pnlKorvanel1 = nullptr;
     QTimer m_clockTimer;

@@ -1,0 +1,34 @@
+#pragma once
+// What the main window, its recorder panel and its actions work with: the view state they render
+// and the core operations the operator's events call. Every member is owned by the program's
+// composition root. UI thread.
+
+class AppLifecycle;
+class Clock;
+class ConfigFileActions;
+class Dialogs;
+class DiskSpace;
+class Listening;
+class MainViewState;
+class Multimedia;
+class RecorderControl;
+class Recorders;
+class RecordingNames;
+class Shell;
+struct AppPaths;
+
+struct MainWindowParts {
+    MainViewState &view;
+    const Recorders &recorders;
+    const AppPaths &paths;
+    const Clock &clock;
+    Dialogs &dialogs;
+    Shell &shell;
+    RecorderControl &recorder;
+    Multimedia &multimedia;
+    RecordingNames &names;
+    DiskSpace &diskSpace;
+    Listening &listening;
+    ConfigFileActions &configFiles;
+    AppLifecycle &lifecycle;
+};
