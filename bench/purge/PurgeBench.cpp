@@ -1,19 +1,43 @@
 // One automatic purge pass over a destination folder holding a year of hourly recordings (8 760
 // files in one subfolder per day): the hourly walk that finds nothing to delete, then the pass that
-// deletes every file. The application object runs on the test fixture (fake clock, temporary home).
-#include "AppFixture.h"
+// deletes every file. The purge runs on its own parts: a settable clock, the real journal, a
+// temporary home.
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/Recorders.h"
+#include "journal/Journal.h"
 #include "storage/Purge.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+class BenchClock : public Clock {
+public:
+    QDateTime now() const override { return m_now; }
+    qint64 tickMs() const override { return 0; }
+    QDateTime m_now = QDateTime::currentDateTime();
+};
+
+// The purge asks nothing of the operator.
+class NoDialogs : public Dialogs {
+public:
+    void message(Kind, const QString &) override {}
+    Answer confirm(const QString &) override { return Answer::Cancel; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    bool inputText(const QString &, const QString &, QString &) override { return false; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+};
+
 int createYear(const QString &dest, int days)
 {
     const QDate first(2024, 1, 1);
@@ -32,11 +56,11 @@ int createYear(const QString &dest, int days)
     return count;
 }
 
-double msOf(AppFixture &f)
+double msOf(Purge &purge)
 {
     QElapsedTimer timer;
     timer.start();
-    f.app->purge().Korvanel_PurgeAuto(1);
+    purge.Korvanel_PurgeAuto(1);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -53,13 +77,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
     const int days = argc > 1 ? std::max(1, atoi(argv[1])) : 365;
-    AppFixture f;
-    KorvanelApp &app = *f.app;
-    app.UserPrefs.BackupDurationInDays = 31;
-    app.UserPrefs.AudioFilePurgeAuto = true;
-    app.UserPrefs.LogFilePurgeAuto = true;
-    const QString dest = f.home() + "Audio/";
-    app.Korvanels[1].OutputDir = dest;
+    QTemporaryDir home;
+    AppPaths paths;
+    paths.AppPath = home.path() + '/';
+    TUserPrefs prefs;
+    prefs.BackupDurationInDays = 31;
+    prefs.AudioFilePurgeAuto = true;
+    prefs.LogFilePurgeAuto = true;
+    Recorders recorders(prefs);
+    const QString dest = paths.AppPath + "Audio/";
+    recorders[1].OutputDir = dest;
+    BenchClock clock;
+    NoDialogs dialogs;
+    Journal journal(clock, paths, prefs, dialogs);
+    Purge purge(recorders, prefs, clock, journal);
 
     QElapsedTimer timer;
     timer.start();
@@ -67,18 +98,18 @@ int main(int argc, char **argv)
     std::printf("files created: %d in %d day folders (%.0f ms)\n", created, days, timer.nsecsElapsed() / 1e6);
 
     // Every file was just written: the walk reports none, as in most hourly passes.
-    f.clock.set(QDateTime::currentDateTime());
+    clock.m_now = QDateTime::currentDateTime();
     std::vector<double> walks;
     for (int i = 0; i < 7; ++i)
-        walks.push_back(msOf(f));
+        walks.push_back(msOf(purge));
     std::sort(walks.begin(), walks.end());
     std::printf("pass, nothing to delete: median %.1f ms, min %.1f, max %.1f (7 runs)\n", walks[3], walks.front(), walks.back());
 
     // A year later every file is past the retention period: one pass deletes them all.
-    f.clock.set(QDateTime::currentDateTime().addDays(400));
-    const qsizetype linesBefore = f.journalTexts().size();
-    const double all = msOf(f);
+    clock.m_now = QDateTime::currentDateTime().addDays(400);
+    const qsizetype linesBefore = journal.liveLines().size();
+    const double all = msOf(purge);
     std::printf("pass deleting every file: %.1f ms, %d files left, %lld journal lines\n", all, countFiles(dest),
-                static_cast<long long>(f.journalTexts().size() - linesBefore));
+                static_cast<long long>(journal.liveLines().size() - linesBefore));
     return countFiles(dest) == 0 ? 0 : 1;
 }

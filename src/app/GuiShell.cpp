@@ -43,16 +43,15 @@ void GuiShell::splashClose()
     m_splash.reset();
 }
 
-MainWindowParts GuiShell::parts() const
+MainWindowParts GuiShell::partsOf(KorvanelApp &a)
 {
-    KorvanelApp &a = *m_app;
     return {a.view(), a.recorders(), a.paths(), a.clock(), a.dialogs(), a.shell(), a.recorder(), a.multimedia(),
             a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle()};
 }
 
 void GuiShell::createWindows()
 {
-    m_main = std::make_unique<TfmMain>(parts());
+    m_main = std::make_unique<TfmMain>(partsOf(*m_app));
     QObject::connect(m_main.get(), &TfmMain::closing, m_main.get(), [this] { saveOnClose(); });
     m_main->show();
     m_log = std::make_unique<TfmLog>(m_app->journal());

@@ -18,6 +18,8 @@ class GuiShell : public Shell {
 public:
     void attach(KorvanelApp *app) { m_app = app; }
     void destroyWindows();
+    // What the main window works with, from the application object.
+    static MainWindowParts partsOf(KorvanelApp &app);
 
     void splashCreate() override;
     void splashShow() override;
@@ -36,7 +38,6 @@ private:
     void applySavedPlacement(QWidget *window, const QString &section);
     void saveOnClose();
 
-    MainWindowParts parts() const;
 
     KorvanelApp *m_app = nullptr;
     std::unique_ptr<TfmAbout> m_splash;

@@ -65,13 +65,13 @@ TEST(Recorder, NamePrefixAndRename)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
-    app.Korvanel_SetName(1, "Antenne");
-    EXPECT_EQ(app.Korvanel_GetName(1), "");
-    app.UserPrefs.KorvanelNameShowName = true;
-    EXPECT_EQ(app.Korvanel_GetName(1), "Antenne - ");
+    app.recorder().Korvanel_SetName(1, "Antenne");
+    EXPECT_EQ(app.recorders().Korvanel_GetName(1), "");
+    app.userPrefs().KorvanelNameShowName = true;
+    EXPECT_EQ(app.recorders().Korvanel_GetName(1), "Antenne - ");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer Antenne");
     EXPECT_EQ(app.view().get().recorder.stopCaption, "Arrêter Antenne");
-    app.Korvanel_SetName(1, "");
+    app.recorder().Korvanel_SetName(1, "");
     EXPECT_EQ(app.view().get().recorder.caption, "");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer ");
 }
@@ -81,15 +81,15 @@ TEST(Recorder, ActivityQueriesAndAdvancedClear)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
-    EXPECT_FALSE(app.Korvanels_RecActivated());
-    app.Korvanels[1].Active = true;
-    EXPECT_TRUE(app.Korvanels_RecActivated());
-    EXPECT_FALSE(app.Korvanels_RecInProgress());
-    app.Korvanels[1].RecInProgress = true;
-    EXPECT_TRUE(app.Korvanels_RecInProgress());
+    EXPECT_FALSE(app.recorders().Korvanels_RecActivated());
+    app.recorders()[1].Active = true;
+    EXPECT_TRUE(app.recorders().Korvanels_RecActivated());
+    EXPECT_FALSE(app.recorders().Korvanels_RecInProgress());
+    app.recorders()[1].RecInProgress = true;
+    EXPECT_TRUE(app.recorders().Korvanels_RecInProgress());
     TProgListAdvancedArray pla;
     pla[31] = {1.0, 2.0, 3.0};
-    KorvanelApp::Korvanel_ProgListAdvancedClear(pla);
+    Recorders::Korvanel_ProgListAdvancedClear(pla);
     EXPECT_EQ(pla[31].dtDate, 0);
     EXPECT_EQ(pla[31].dtEnd, 0);
 }

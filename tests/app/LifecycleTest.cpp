@@ -1,5 +1,6 @@
 // The start-up sequence, the close sequence and the detection of an incorrect shutdown.
 #include "AppFixture.h"
+#include "common/Version.h"
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
 #include "common/IniFile.h"
@@ -33,8 +34,8 @@ TEST(Startup, RunsItsStepsInOrder)
     EXPECT_LT(at("showJournalWindow"), at("placement:0,0"));
     EXPECT_EQ(calls.last(), "splashClose");
     EXPECT_TRUE(f.journalTexts().last().endsWith("[-] Bienvenue !"));
-    EXPECT_FALSE(f.app->AppStarting);
-    EXPECT_EQ(f.app->view().get().caption, "Korvanel - " + f.app->App_GetMainVersion());
+    EXPECT_FALSE(f.app->state().AppStarting);
+    EXPECT_EQ(f.app->view().get().caption, "Korvanel - " + App_GetMainVersion());
     EXPECT_TRUE(f.engine && f.engine->streamEnabled);
 }
 
@@ -90,12 +91,12 @@ TEST(CloseSequence, LockRefusesAndSavesNothing)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    f.app->UserPrefs.sAppCloseForbiden = true;
+    f.app->userPrefs().sAppCloseForbiden = true;
     const QByteArray before = [&] { QFile file(f.iniPath()); file.open(QIODevice::ReadOnly); return file.readAll(); }();
     EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
     ASSERT_EQ(f.dialogs.messages.size(), 1);
     EXPECT_TRUE(f.dialogs.messages[0].startsWith("L'application Korvanel a été intentionnellement verrouillée"));
-    EXPECT_FALSE(f.app->AppClosing);
+    EXPECT_FALSE(f.app->state().AppClosing);
     QFile file(f.iniPath());
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), before);
@@ -106,7 +107,7 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    TKorvanel &k = f.app->Korvanels[1];
+    TKorvanel &k = f.app->recorders()[1];
     k.Active = k.RecInProgress = true;
     f.engine->calls.clear();
 
@@ -114,7 +115,7 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
     EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
     EXPECT_EQ(f.dialogs.questions.value(0), "Arrêter l'enregistrement actuellement en cours, et quitter l'application ?");
     EXPECT_TRUE(k.RecInProgress);
-    EXPECT_FALSE(f.app->AppClosing);
+    EXPECT_FALSE(f.app->state().AppClosing);
     EXPECT_FALSE(f.engine->calls.contains("StopRecord"));
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
@@ -130,11 +131,11 @@ TEST(CloseSequence, UnattendedCloseCountsAsYes)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    f.app->Korvanels[1].Active = f.app->Korvanels[1].RecInProgress = true;
+    f.app->recorders()[1].Active = f.app->recorders()[1].RecInProgress = true;
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
     EXPECT_TRUE(f.app->lifecycle().FormCloseQuery(false));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
-    EXPECT_FALSE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
 }
 
 // Catches a read-only settings file that gets written anyway, or whose warning is not journaled.
@@ -149,7 +150,7 @@ TEST(Startup, ReadOnlySettingsFileIsNeverWritten)
     QFile::setPermissions(f.iniPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_TRUE(f.journalContains("[Avertissement] Fichier Korvanel.ini en lecture seule."));
-    EXPECT_FALSE(f.app->UserPrefs.IniWritable);
+    EXPECT_FALSE(f.app->userPrefs().IniWritable);
     EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
     QFile file(f.iniPath());
     file.open(QIODevice::ReadOnly);
@@ -160,7 +161,7 @@ TEST(Startup, ReadOnlySettingsFileIsNeverWritten)
 TEST(Startup, ExceptionsReachingTheLoopAreJournaled)
 {
     AppFixture f;
-    f.app->App_OnException("division par zéro");
+    f.app->lifecycle().App_OnException("division par zéro");
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur Windows : division par zéro"));
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }

@@ -37,8 +37,8 @@ struct JournalFixture : AppFixture {
     JournalFixture() { prepare(); }
     void prepare()
     {
-        app->UserPrefs.LogInsertEventsToLogTable = true;
-        app->UserPrefs.LogFaultsFontSize = 7;
+        app->userPrefs().LogInsertEventsToLogTable = true;
+        app->userPrefs().LogFaultsFontSize = 7;
     }
     void restartJournal()
     {

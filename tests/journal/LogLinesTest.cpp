@@ -65,12 +65,12 @@ TEST(LogLines, RoutingFollowsTypeAndSetting)
 {
     for (bool collect : {true, false}) {
         JournalFixture f;
-        f.app->UserPrefs.LogInsertEventsToLogTable = collect;
+        f.app->userPrefs().LogInsertEventsToLogTable = collect;
         QList<TLogLineType> mailed;
         f.journal().Log_SendMailAlert = [&](TDateTime, TDateTime, TDateTime, TLogLineType t, const QString &) {
             mailed << t;
         };
-        const TDateTime now = f.app->Now();
+        const TDateTime now = DateTime_FromQt(f.app->clock().now());
         Journal &j = f.journal();
         j.Log_AddInfo(QStringLiteral("i"));
         j.Log_AddEvent(QStringLiteral("e"));
@@ -135,8 +135,8 @@ TEST(LogLines, FaultTableRows)
 TEST(LogLines, TableFontSizeSetsRowHeight)
 {
     JournalFixture f;
-    f.app->UserPrefs.LogFaultsFontSize = 10;
-    f.app->UserPrefs.LogFaultsViewTable = true;
+    f.app->userPrefs().LogFaultsFontSize = 10;
+    f.app->userPrefs().LogFaultsViewTable = true;
     f.journal().window().applyPrefs();
     EXPECT_EQ(f.journal().tblFaults().rowHeight(), 22);
     EXPECT_TRUE(f.journal().window().view().faultsTableVisible());
@@ -146,7 +146,7 @@ TEST(LogLines, TableFontSizeSetsRowHeight)
 TEST(LogLines, ColumnWidthsKeptInSettings)
 {
     JournalFixture f;
-    f.app->UserPrefs.IniWritable = true;
+    f.app->userPrefs().IniWritable = true;
     f.journal().tblFaults().setColumnWidth(4, 400);
     f.journal().writeColumnWidths(f.iniPath());
     f.restartJournal();

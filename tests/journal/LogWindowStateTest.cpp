@@ -10,7 +10,7 @@ struct WindowFixture : JournalFixture {
     WindowFixture()
     {
         clock.set(realMonthTime(9, 0));
-        journal().createForWindow();
+        journal().createForWindow(QString());
     }
     LogWindowState &w() { return journal().window(); }
     QString otherDay()
@@ -47,7 +47,7 @@ TEST(LogWindow, ViewingAnotherDayAndComingBack)
     EXPECT_TRUE(f.w().view().faultsTableVisible());
     EXPECT_FALSE(f.w().view().faultsHiddenLabelVisible());
     EXPECT_TRUE(f.w().view().caption.startsWith(QStringLiteral("Journal général des évenements et des défauts - [Log_")));
-    EXPECT_TRUE(f.app->UserPrefs.LogFaultsViewTable);
+    EXPECT_TRUE(f.app->userPrefs().LogFaultsViewTable);
 }
 
 // Catches a cancelled Open that still switches views.
@@ -87,7 +87,7 @@ TEST(LogWindow, ClearingTheEventJournal)
 TEST(LogWindow, ExportWritesTheTableAsXls)
 {
     WindowFixture f;
-    f.journal().Log_AddFaultStart(f.app->Now(), QStringLiteral("Silence détecté « gauche »"));
+    f.journal().Log_AddFaultStart(DateTime_FromQt(f.app->clock().now()), QStringLiteral("Silence détecté « gauche »"));
     f.dialogs.saveAnswer = f.home() + QStringLiteral("défauts.xls");
     f.w().ActTblFaultsSaveAsExcel();
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Tableau Evenements (*.xls)|*.xls")}));

@@ -25,8 +25,8 @@ struct WindowTest : JournalFixture {
     WindowTest()
     {
         clock.set(realMonthTime(9, 0));
-        journal().createForWindow();
-        window = std::make_unique<TfmLog>(*app);
+        journal().createForWindow(QString());
+        window = std::make_unique<TfmLog>(app->journal());
         window->resize(800, 600);
         window->show();
     }
@@ -57,9 +57,9 @@ TEST(LogWindowGui, LinesRenderedInColourWithNewestInSight)
 TEST(LogWindowGui, FaultTableRendered)
 {
     WindowTest t;
-    t.journal().Log_AddFaultStart(t.app->Now(), QStringLiteral("Silence"));
-    t.app->UserPrefs.LogFaultsFontSize = 10;
-    t.app->UserPrefs.LogFaultsViewTable = true;
+    t.journal().Log_AddFaultStart(DateTime_FromQt(t.app->clock().now()), QStringLiteral("Silence"));
+    t.app->userPrefs().LogFaultsFontSize = 10;
+    t.app->userPrefs().LogFaultsViewTable = true;
     t.journal().window().applyPrefs();
     QTableWidget *tbl = t.window->tblFaults;
     EXPECT_TRUE(tbl->isVisible());
@@ -81,7 +81,7 @@ TEST(LogWindowGui, OperatorEventsGoToTheCore)
 {
     WindowTest t;
     t.window->rbFaultsTable->click();
-    EXPECT_TRUE(t.app->UserPrefs.LogFaultsViewTable);
+    EXPECT_TRUE(t.app->userPrefs().LogFaultsViewTable);
     EXPECT_TRUE(t.window->tblFaults->isVisible());
     const QString other = t.home() + QStringLiteral("Log/Log_01-01-2000.rtf");
     QFile f(other);

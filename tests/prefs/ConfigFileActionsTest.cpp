@@ -1,7 +1,7 @@
 // The configuration-file actions of the main window: open, save, save as and save now, with the
 // file dialogs scripted.
 #include "PrefsTestSupport.h"
-#include "prefs/ConfigFileActions.h"
+#include "app/ConfigFileActions.h"
 #include "common/IniFile.h"
 #include "prefs/UserPrefsStore.h"
 
@@ -19,9 +19,10 @@ protected:
     {
         preparePaths(f);
         f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     }
     AppFixture f;
-    ConfigFileActions actions{*f.app};
+    ConfigFileActions &actions = f.app->configFiles();
 };
 }
 
@@ -29,17 +30,17 @@ protected:
 // owner-only permissions; and the file not becoming the current configuration file.
 TEST_F(ConfigFiles, SaveAsWritesTheChosenFile)
 {
-    f.app->Korvanels[1].Name = "Matinale";
+    f.app->recorders()[1].Name = "Matinale";
     f.dialogs.saveAnswer = f.home() + "matinale.dat";
     actions.ActFileSaveAs();
     EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
     EXPECT_EQ(IniFile(f.dialogs.saveAnswer).readString("Rec1", "Name", ""), "Matinale");
     EXPECT_EQ(modeOf(f.dialogs.saveAnswer), 0600u);
-    EXPECT_EQ(f.app->ConfigFileName, f.dialogs.saveAnswer);
+    EXPECT_EQ(f.app->paths().ConfigFileName, f.dialogs.saveAnswer);
 
     f.dialogs.saveAnswer.clear();   // cancelled: nothing written, nothing changes
     actions.ActFileSaveAs();
-    EXPECT_EQ(f.app->ConfigFileName, f.home() + "matinale.dat");
+    EXPECT_EQ(f.app->paths().ConfigFileName, f.home() + "matinale.dat");
 }
 
 // Catches "Sauver" that skips the dialog without a ".dat" counterpart, or asks when one exists.
@@ -51,7 +52,7 @@ TEST_F(ConfigFiles, SaveUsesTheDatCounterpartWhenItExists)
     EXPECT_TRUE(QFileInfo::exists(f.home() + "choisi.dat"));
     EXPECT_FALSE(QFileInfo::exists(f.home() + "Korvanel.dat"));
 
-    f.app->Korvanels[1].Name = "Soirée";
+    f.app->recorders()[1].Name = "Soirée";
     actions.ActFileSave();   // choisi.dat exists: overwritten without a dialog
     EXPECT_EQ(f.dialogs.filters.size(), 1);
     EXPECT_EQ(IniFile(f.home() + "choisi.dat").readString("Rec1", "Name", ""), "Soirée");
@@ -65,14 +66,14 @@ TEST_F(ConfigFiles, OpenLoadsTheChosenFile)
     f.dialogs.openAnswer = dat;
     actions.ActFileOpen();
     EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
-    EXPECT_EQ(f.app->Korvanels[1].Name, "Nuit");
-    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 7);
-    EXPECT_FALSE(f.app->Korvanels[1].ProgList[0][0]);
-    EXPECT_EQ(f.app->ConfigFileName, dat);
+    EXPECT_EQ(f.app->recorders()[1].Name, "Nuit");
+    EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 7);
+    EXPECT_FALSE(f.app->recorders()[1].ProgList[0][0]);
+    EXPECT_EQ(f.app->paths().ConfigFileName, dat);
 
     actions.ActAppSaveUserPrefs();   // the loaded settings go to the preferences file
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "Name", ""), "Nuit");
-    EXPECT_EQ(f.app->ConfigFileName, f.iniPath());
+    EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
 }
 
 // Catches a counterpart that keeps the old extension, cuts a dotted folder name, or misses ".dat".

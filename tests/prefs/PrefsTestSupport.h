@@ -16,10 +16,10 @@ namespace prefs_test {
 // Paths and the audio folder as the start-up folder set-up leaves them; the file counts as writable.
 inline void preparePaths(AppFixture &f)
 {
-    f.app->App_SetPaths();
-    f.app->AudioPath = f.home() + "Audio/";
-    QDir().mkpath(f.app->AudioPath);
-    f.app->UserPrefs.IniWritable = true;
+    f.app->paths().App_SetPaths();
+    f.app->paths().AudioPath = f.home() + "Audio/";
+    QDir().mkpath(f.app->paths().AudioPath);
+    f.app->userPrefs().IniWritable = true;
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

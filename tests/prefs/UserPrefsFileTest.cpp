@@ -31,15 +31,15 @@ TEST(SettingsFile, MissingFileGivesDefaults)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
     EXPECT_EQ(IniFile(f.iniPath()).readString("System", "IniWriteTest", ""), "OK");
-    const TKorvanel &k = f.app->Korvanels[1];
+    const TKorvanel &k = f.app->recorders()[1];
     for (const TProgListRow &row : k.ProgList)
         for (bool hour : row)
             EXPECT_TRUE(hour);
     EXPECT_EQ(k.Name, "Rec");
-    EXPECT_EQ(k.OutputDir, f.app->AudioPath);
-    EXPECT_TRUE(f.app->UserPrefs.AppStartDoWriteTest);
-    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 31);
-    EXPECT_EQ(f.app->ConfigFileName, f.iniPath());
+    EXPECT_EQ(k.OutputDir, f.app->paths().AudioPath);
+    EXPECT_TRUE(f.app->userPrefs().AppStartDoWriteTest);
+    EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 31);
+    EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
 }
 
 // Catches a read-only file that gets written, loses its settings, or warns only once.
@@ -54,7 +54,7 @@ TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
         ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
         EXPECT_EQ(f.journalTexts().filter(kReadOnly).size(), 1) << "run " << run;
         EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
-        EXPECT_EQ(f.app->Korvanels[1].Name, "Studio");
+        EXPECT_EQ(f.app->recorders()[1].Name, "Studio");
         ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
         f.app->prefs().UserPrefs_Save(f.home() + "copie.dat");   // a configuration file neither
         EXPECT_EQ(readFile(f.iniPath()), before);
@@ -71,8 +71,8 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
         junk.append(char((i * 7919) % 256));
     writeFile(f.iniPath(), junk);
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    EXPECT_EQ(f.app->Korvanels[1].Name, "Rec");
-    EXPECT_EQ(f.app->UserPrefs.LogFaultsFontSize, 7);
+    EXPECT_EQ(f.app->recorders()[1].Name, "Rec");
+    EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 7);
     EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
 }
 
@@ -84,10 +84,12 @@ TEST(SettingsFile, CpuGaugeActionFollowsTheSetting)
     preparePaths(f);
     f.app->view().update([](MainView &v) { v.cpuLoad = 40; });
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     EXPECT_TRUE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->view().get().cpuLoad, 40);
     writeFile(f.iniPath(), "[System]\nAppShowCpuUsage=0\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     EXPECT_FALSE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->view().get().cpuLoad, 0);
 }
@@ -100,6 +102,7 @@ TEST(SettingsFile, SaveKeepsLinesItDoesNotOwn)
     writeFile(f.iniPath(), "; notes de l'exploitant\n[fmMain]\nLeft=12\n[System]\nFutureKey=x\nAppDebug=1\n"
                            "[Plugin]\n; commentaire\nValue=7\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     f.app->prefs().UserPrefs_Save(f.iniPath());
     QStringList lines = QString::fromUtf8(readFile(f.iniPath())).split('\n');
     lines.removeAll(QString());
@@ -119,7 +122,8 @@ TEST(SettingsFile, VanishedDestinationFallsBackToTheAudioFolder)
     preparePaths(f);
     writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + f.home() + "disparu/\n").toUtf8());
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_EQ(f.app->Korvanels[1].OutputDir, f.app->AudioPath);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_EQ(f.app->recorders()[1].OutputDir, f.app->paths().AudioPath);
 }
 
 // Catches limits read for a drive that is absent, keys of an absent drive overwritten, and the
@@ -133,14 +137,15 @@ TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
     writeFile(f.iniPath(), ("[System]\nDrive_" + home + "_LowLimit=0\nDrive_" + home + "_LowLimitValue=0x200\n"
                             "Drive_/media/usb_LowLimit=0\nDrive_/media/usb_LowLimitValue=777\n").toUtf8());
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_FALSE(f.app->DriveLowLimits.contains("/media/usb"));
-    EXPECT_TRUE(f.app->DriveLowLimits.value("/").LowLimit);
-    EXPECT_EQ(f.app->DriveLowLimits.value("/").LowLimitValue, 100);
-    EXPECT_FALSE(f.app->Korvanels[1].FreeDiskSpaceLowLimit);   // the audio folder is on the home drive
-    EXPECT_EQ(f.app->Korvanels[1].FreeDiskSpaceLowLimitValue, 512);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_FALSE(f.app->driveLimits().contains("/media/usb"));
+    EXPECT_TRUE(f.app->driveLimits().value("/").LowLimit);
+    EXPECT_EQ(f.app->driveLimits().value("/").LowLimitValue, 100);
+    EXPECT_FALSE(f.app->recorders()[1].FreeDiskSpaceLowLimit);   // the audio folder is on the home drive
+    EXPECT_EQ(f.app->recorders()[1].FreeDiskSpaceLowLimitValue, 512);
 
-    f.app->DriveLowLimits[home] = {true, 2048};
-    f.app->DriveLowLimits["/media/usb"] = {true, 5};   // set while absent: still not written
+    f.app->driveLimits()[home] = {true, 2048};
+    f.app->driveLimits()["/media/usb"] = {true, 5};   // set while absent: still not written
     f.app->prefs().UserPrefs_Save(f.iniPath());
     const IniFile ini(f.iniPath());
     EXPECT_EQ(ini.readString("System", "Drive_/media/usb_LowLimit", ""), "0");
@@ -159,7 +164,7 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     writeFile(f.iniPath(), ("[System]\nAppDebug=1\n[Rec1]\nComNetMailsSMTPPassword=" + secret + "\n").toUtf8());
     ::chmod(QFile::encodeName(f.iniPath()).constData(), 0644);
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    EXPECT_EQ(f.app->Korvanels[1].ComNet.Mails.SMTPPassword, secret);
+    EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.SMTPPassword, secret);
     f.app->prefs().UserPrefs_Save(f.home() + "config.dat");
     ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
     EXPECT_EQ(modeOf(f.iniPath()), 0600u);
@@ -167,7 +172,7 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     EXPECT_TRUE(readFile(f.iniPath()).contains(secret.toUtf8()));
     EXPECT_FALSE(f.journalContains(secret));
     EXPECT_FALSE(f.dialogs.messages.join('\n').contains(secret));
-    const QByteArray trace = readFile(f.app->DebugFileName);
+    const QByteArray trace = readFile(f.app->paths().DebugFileName);
     EXPECT_FALSE(trace.isEmpty());
     EXPECT_FALSE(trace.contains(secret.toUtf8()));
 }
@@ -181,10 +186,12 @@ TEST(SettingsFile, LoadingNeverActivatesOrDeactivatesTheRecorder)
     prefs_test::preparePaths(f);
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=1\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_FALSE(f.app->recorders()[1].Active);
 
-    f.app->Korvanels[1].Active = true;
+    f.app->recorders()[1].Active = true;
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=0\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_TRUE(f.app->recorders()[1].Active);
 }

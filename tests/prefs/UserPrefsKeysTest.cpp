@@ -24,13 +24,13 @@ struct KeyCase {
 
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.key; }
 
-#define PREF(f) [](KorvanelApp &a) { return QVariant::fromValue(a.UserPrefs.f); }
-#define REC(f) [](KorvanelApp &a) { return QVariant::fromValue(a.Korvanels[1].f); }
+#define PREF(f) [](KorvanelApp &a) { return QVariant::fromValue(a.userPrefs().f); }
+#define REC(f) [](KorvanelApp &a) { return QVariant::fromValue(a.recorders()[1].f); }
 
 QVariant maskText(KorvanelApp &a, int row)
 {
     QString text;
-    for (bool h : a.Korvanels[1].ProgList[row])
+    for (bool h : a.recorders()[1].ProgList[row])
         text += h ? '1' : '0';
     return text;
 }
@@ -120,6 +120,7 @@ TEST_P(SettingsKey, DefaultsWhenTheFileIsEmpty)
     AppFixture f;
     preparePaths(f);
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     EXPECT_EQ(c.field(*f.app), withHome(c.defaultValue, f));
 }
 
@@ -134,12 +135,13 @@ TEST_P(SettingsKey, StoredValueLoadsAndSavesBack)
     const QString stored = withHome(QString::fromUtf8(c.stored), f).toString();
     writeFile(f.iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, stored).toUtf8());
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     EXPECT_EQ(c.field(*f.app), withHome(c.loaded, f));
 
     const QString dat = f.home() + "copie.dat";
     f.app->prefs().UserPrefs_Save(dat);
     EXPECT_EQ(IniFile(dat).readString(c.section, c.key, "<absent>"), stored);
-    EXPECT_EQ(f.app->ConfigFileName, dat);
+    EXPECT_EQ(f.app->paths().ConfigFileName, dat);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsKey, ::testing::ValuesIn(kKeys),
@@ -152,6 +154,7 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     AppFixture f;
     preparePaths(f);
     f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->settings().UserPrefs_Apply();
     f.app->prefs().UserPrefs_Save(f.iniPath());
     const QByteArray text = readFile(f.iniPath());
     EXPECT_TRUE(text.startsWith("[System]\nFirstUse=0\n")) << text.constData();
@@ -177,7 +180,8 @@ TEST(SettingsHourMask, OnlyOnesWithinTheTextAreProgrammed)
     preparePaths(f);
     writeFile(f.iniPath(), "[Rec1]\nProgListDay3=101\nProgListDay4=1x1 1\nProgListDay5=\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    const auto &rows = f.app->Korvanels[1].ProgList;
+    f.app->settings().UserPrefs_Apply();
+    const auto &rows = f.app->recorders()[1].ProgList;
     for (int h = 0; h < 24; ++h) {
         EXPECT_EQ(rows[3][h], h == 0 || h == 2) << "Wednesday " << h;
         EXPECT_EQ(rows[4][h], h == 0 || h == 2 || h == 4) << "Thursday " << h;
@@ -194,10 +198,11 @@ TEST(SettingsValues, HexadecimalIntegersAreRead)
     writeFile(f.iniPath(), "[Files]\nBackupDurationInDays=0x1E\n[System]\nLogFaultsFontSize=0XA\nAppDebug=0x0\n"
                            "[Rec1]\nOutputFormat=abc\n");
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_EQ(f.app->UserPrefs.BackupDurationInDays, 30);
-    EXPECT_EQ(f.app->UserPrefs.LogFaultsFontSize, 10);
-    EXPECT_FALSE(f.app->UserPrefs.AppDebug);
-    EXPECT_EQ(f.app->Korvanels[1].OutputFormatIdx, 1);   // not a number: the default
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 30);
+    EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 10);
+    EXPECT_FALSE(f.app->userPrefs().AppDebug);
+    EXPECT_EQ(f.app->recorders()[1].OutputFormatIdx, 1);   // not a number: the default
 }
 
 namespace {
@@ -215,7 +220,8 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
     AppFixture f;
     preparePaths(f);
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->Korvanels[1].Faults.DetectSilence.ThresLeft = -12.5;
+    f.app->settings().UserPrefs_Apply();
+    f.app->recorders()[1].Faults.DetectSilence.ThresLeft = -12.5;
     f.app->prefs().UserPrefs_Save(f.iniPath());
     const IniFile ini(f.iniPath());
     EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresLeft", ""), GetParam().written);
@@ -224,7 +230,8 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
     f.restart();
     preparePaths(f);
     f.app->prefs().UserPrefs_Load(f.iniPath());
-    EXPECT_DOUBLE_EQ(f.app->Korvanels[1].Faults.DetectSilence.ThresLeft, -12.5);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_DOUBLE_EQ(f.app->recorders()[1].Faults.DetectSilence.ThresLeft, -12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SettingsReal,

@@ -6,6 +6,9 @@
 #include "ScriptedDialogs.h"
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "common/Waiter.h"
+#include "recording/AudioEngines.h"
 #include "supervision/SupervisionTick.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
@@ -122,18 +125,18 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
 
     const QString recDir = dir.path() + "/rec/";
     QDir().mkpath(recDir);
-    app.Korvanels[1].OutputDir = recDir;
+    app.recorders()[1].OutputDir = recDir;
     app.multimedia().Korvanel_SetAudioDevice(1, findPulseDevice(app.view().get().recorder.devices));
-    ASSERT_TRUE(app.Korvanels[1].InputDeviceOK) << app.Korvanels[1].InputDevice.toStdString();
-    app.multimedia().lstOutputFormat1Change(1, afWAV);
-    app.multimedia().lstOutputParams1Change(1, 0);
-    app.UserPrefs.AudioFileAutoSplit = true;
-    app.UserPrefs.OffsetHourChangeDetect = 0;
-    for (TProgListRow &row : app.Korvanels[1].ProgList)
+    ASSERT_TRUE(app.recorders()[1].InputDeviceOK) << app.recorders()[1].InputDevice.toStdString();
+    app.multimedia().selectFormat(1, afWAV);
+    app.multimedia().selectParams(1, 0);
+    app.userPrefs().AudioFileAutoSplit = true;
+    app.userPrefs().OffsetHourChangeDetect = 0;
+    for (TProgListRow &row : app.recorders()[1].ProgList)
         row.fill(true);
-    app.Korvanels[1].ProgType = 0;
+    app.recorders()[1].ProgType = 0;
     app.recorder().ActKorvanel1StartExecute(1);
-    ASSERT_TRUE(app.Korvanels[1].Active);
+    ASSERT_TRUE(app.recorders()[1].Active);
 
     QProcess feeder;
     feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",

@@ -16,11 +16,11 @@ QString activeOnAppStart(const RecordingFixture &f)
 struct Named : RecordingFixture {
     Named()
     {
-        app->UserPrefs.KorvanelNameShowName = true;
-        app->Korvanel_SetName(1, "Studio");
-        app->UserPrefs.AudioFileAutoSplit = true;
-        app->UserPrefs.LogInsertEventsToLogTable = true;
-        app->Korvanels[1].InputDeviceOK = true;
+        app->userPrefs().KorvanelNameShowName = true;
+        app->recorder().Korvanel_SetName(1, "Studio");
+        app->userPrefs().AudioFileAutoSplit = true;
+        app->userPrefs().LogInsertEventsToLogTable = true;
+        app->recorders()[1].InputDeviceOK = true;
     }
 };
 } // namespace
@@ -30,8 +30,8 @@ struct Named : RecordingFixture {
 TEST(Activation, JournalsItsLinesInOrderAndWaits)
 {
     Named f;
-    f.app->UserPrefs.LogInsertEventsToLogTable = false;
-    f.app->view().update([](MainView &v) { v.recorder.lineIndex = 0; });
+    f.app->userPrefs().LogInsertEventsToLogTable = false;
+    f.app->recorders()[1].Audio.LineIndex = 0;
     const int from = f.mark();
     f.rec().Korvanel_Activate(1);
 
@@ -46,11 +46,11 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
                                  "[-] Studio - Découpage automatique des fichiers audio activé.",
                                  "[Avertissement] Désactivation de l'insertion des évenements dans le tableau des évenements !",
                              }));
-    const TKorvanel &k = f.app->Korvanels[1];
+    const TKorvanel &k = f.app->recorders()[1];
     EXPECT_TRUE(k.Active);
     EXPECT_TRUE(k.CanRecord);
     EXPECT_FALSE(k.StopRequest);
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookWaiting());
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Waiting));
     EXPECT_FALSE(f.app->view().get().recorder.startEnabled);
     EXPECT_TRUE(f.app->view().get().recorder.stopEnabled);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel (Activé)");
@@ -63,9 +63,11 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     Named f;
     f.rec().Korvanel_Activate(1);
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     f.clock.set(f.at(14, 20, 30));
-    f.app->view().update([](MainView &v) { v.recorder.seriesLeft = v.recorder.seriesRight = {10, 20}; });
+    f.app->recorders()[1].VuChartShown = true;
+    f.app->presenter().App_GuiRefresh_Levels(1);
+    ASSERT_FALSE(f.app->view().get().recorder.seriesLeft.isEmpty());
     const int from = f.mark();
     f.rec().ActKorvanel1StopExecute(1);
 
@@ -78,13 +80,13 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
                                  "[-] Studio - Renommage effectué avec succès.",
                                  "[-] Studio - Enregistreur désactivé.",
                              }));
-    const TKorvanel &k = f.app->Korvanels[1];
+    const TKorvanel &k = f.app->recorders()[1];
     EXPECT_FALSE(k.Active);
     EXPECT_FALSE(k.RecInProgress);
     EXPECT_TRUE(k.StopRequest);
     EXPECT_FALSE(f.engine->recording);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3"});
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookInactive());
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Inactive));
     EXPECT_EQ(f.app->view().get().recorder.elapsed, "--:--:--");
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
@@ -97,7 +99,7 @@ TEST(Activation, WritesTheRestartFlag)
 {
     for (bool startRec : {false, true}) {
         Named f;
-        f.app->UserPrefs.AppStartDoStartRec = startRec;
+        f.app->userPrefs().AppStartDoStartRec = startRec;
         f.rec().Korvanel_Activate(1);
         EXPECT_EQ(activeOnAppStart(f), startRec ? "1" : "0") << startRec;
         f.rec().Korvanel_Deactivate(1);
@@ -109,16 +111,16 @@ TEST(Activation, WritesTheRestartFlag)
 TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
 {
     Named f;
-    f.app->Korvanels[1].InputDeviceOK = false;
+    f.app->recorders()[1].InputDeviceOK = false;
     f.app->view().update([](MainView &v) { v.recorder.activeButtonOn = true; });
     const int from = f.mark();
-    f.rec().btnStart1Click(1, true);
+    f.rec().Korvanel_SwitchPower(1, true);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Interface d'entrée audio sélectionnée non acceptée Entrée ligne) !"});
-    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    EXPECT_FALSE(f.app->recorders()[1].Active);
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
 
     f.rec().ActKorvanel1StartExecute(1);
-    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    EXPECT_TRUE(f.app->recorders()[1].Active);
     EXPECT_TRUE(f.app->view().get().recorder.activeButtonOn);
 }
 
@@ -126,12 +128,12 @@ TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
 TEST(Activation, ButtonCreatesTheDestinationFolder)
 {
     Named f;
-    f.app->Korvanels[1].OutputDir = f.home() + "a/b/c/";
-    f.rec().btnStart1Click(1, true);
-    EXPECT_TRUE(f.app->Korvanels[1].Active);
+    f.app->recorders()[1].OutputDir = f.home() + "a/b/c/";
+    f.rec().Korvanel_SwitchPower(1, true);
+    EXPECT_TRUE(f.app->recorders()[1].Active);
     EXPECT_TRUE(QFileInfo(f.home() + "a/b/c").isDir());
-    f.rec().btnStart1Click(1, false);
-    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    f.rec().Korvanel_SwitchPower(1, false);
+    EXPECT_FALSE(f.app->recorders()[1].Active);
 }
 
 // Catches an open silence fault left open, with its duration still counting, after deactivation.
@@ -139,7 +141,7 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
 {
     Named f;
     f.rec().Korvanel_Activate(1);
-    TFaultDetectSilence &s = f.app->Korvanels[1].Faults.DetectSilence;
+    TFaultDetectSilence &s = f.app->recorders()[1].Faults.DetectSilence;
     s.FaultLeft = true;
     s.DurationLeft = 42;
     s.DurationRight = 3;
@@ -158,16 +160,16 @@ TEST(RecStop, FailureLeavesTheRecordingRunningAndIsReported)
     Named f;
     f.rec().Korvanel_Activate(1);
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     f.engine->failing.insert("StopRecord");
     EXPECT_THROW(f.rec().Korvanel_RecStop(1), AudioCtlError);
-    EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
-    EXPECT_FALSE(f.app->Korvanels[1].RecFileChangeInProgress);
+    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
 
     const int from = f.mark();
     f.rec().Korvanel_Deactivate(1);
     EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
-    EXPECT_FALSE(f.app->Korvanels[1].Active);
+    EXPECT_FALSE(f.app->recorders()[1].Active);
     EXPECT_EQ(activeOnAppStart(f), "0");
 }
 
@@ -181,20 +183,20 @@ TEST(RecStop, PauseAndResume)
     f.rec().Korvanel_RecPause(1);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
     EXPECT_TRUE(f.engine->paused);
-    EXPECT_TRUE(f.app->Korvanels[1].Paused);
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookStopped());
+    EXPECT_TRUE(f.app->recorders()[1].Paused);
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Stopped));
 
     from = f.mark();
     f.rec().Korvanel_RecResume(1);
     EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
     EXPECT_FALSE(f.engine->paused);
-    EXPECT_FALSE(f.app->Korvanels[1].Paused);
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookRecording());
+    EXPECT_FALSE(f.app->recorders()[1].Paused);
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
 
     f.engine->failing.insert("ResumeRecord");
     f.rec().Korvanel_RecPause(1);
     from = f.mark();
     f.rec().Korvanel_RecResume(1);
     EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée lors de la reprise de l'enregistrement en cours !");
-    EXPECT_TRUE(f.app->Korvanels[1].Paused);
+    EXPECT_TRUE(f.app->recorders()[1].Paused);
 }

@@ -13,8 +13,8 @@ namespace {
 struct Active : RecordingFixture {
     explicit Active(const QStringList &arguments = {}) : RecordingFixture(arguments)
     {
-        app->UserPrefs.AudioFileAutoSplit = true;
-        app->Korvanels[1].InputDeviceOK = true;
+        app->userPrefs().AudioFileAutoSplit = true;
+        app->recorders()[1].InputDeviceOK = true;
         rec().Korvanel_Activate(1);
     }
 };
@@ -56,14 +56,14 @@ TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
     EXPECT_EQ(containing(lines, "[Erreur] Erreur d'enregistrement >="),
               QStringList{"[Erreur] Erreur d'enregistrement >= 5, désactivation enregistrement pour cette tranche horaire."});
     EXPECT_EQ(f.engineCalls("StartRecord"), 6);   // five starts and the unblocking test
-    EXPECT_FALSE(f.app->Korvanels[1].CanRecord);
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookStopped());
+    EXPECT_FALSE(f.app->recorders()[1].CanRecord);
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Stopped));
 
     // The next hour tries again, and a start that succeeds clears the count.
     f.engine->failing.clear();
     f.tickAt(f.at(15, 0, 0));
-    EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
-    EXPECT_EQ(f.app->Korvanels[1].RecStartErrorCount, 0);
+    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_EQ(f.app->recorders()[1].RecStartErrorCount, 0);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_15h-16h.mp3"});
 }
 
@@ -79,10 +79,10 @@ TEST(RecStart, StartsTheSlotFileAndJournalsIt)
     EXPECT_EQ(containing(f.lines(from), "nregistrement").mid(0, 2),
               (QStringList{"[-] Démarrage enregistrement tranche horaire 14h-15h...", "[-] Enregistrement en cours."}));
     EXPECT_TRUE(f.lines(from).contains("[-] Fichier = " + file));
-    EXPECT_EQ(f.app->Korvanels[1].OutputFileName, file);
+    EXPECT_EQ(f.app->recorders()[1].OutputFileName, file);
     EXPECT_TRUE(f.engine->calls.contains("StartRecord(2,44100)"));
-    EXPECT_EQ(f.app->view().get().recorder.status, RecorderControl::lookRecording());
-    EXPECT_FALSE(f.app->Korvanels[1].RecFileChangeInProgress);
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+    EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
     f.tickAt(f.at(14, 10, 3));
     const QString elapsed = f.app->view().get().recorder.elapsed;   // the waits inside the start move the clock a little
     EXPECT_TRUE(elapsed == "00:10:00" || elapsed == "00:09:59") << elapsed.toStdString();
@@ -100,7 +100,7 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
         earlier.write("before the crash");
     }
     f.tickAt(f.at(14, 30, 0));
-    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     const QStringList files = f.files();
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files.contains("Korvanel01_05-03-2024_14h-15h.mp3"));
@@ -121,7 +121,7 @@ TEST_P(AutoSplit, HoursEightToElevenGiveFourFilesOrOne)
 {
     const bool split = GetParam();
     Active f;
-    f.app->UserPrefs.AudioFileAutoSplit = split;
+    f.app->userPrefs().AudioFileAutoSplit = split;
     f.programmeOnly({8, 9, 10, 11});
     for (int h = 7; h <= 12; ++h)
         for (const QTime t : {QTime(h, 0, 0), QTime(h, 0, 1), QTime(h, 30, 0), QTime(h, 59, 59)})
@@ -132,7 +132,7 @@ TEST_P(AutoSplit, HoursEightToElevenGiveFourFilesOrOne)
     EXPECT_EQ(f.files(), expected);
     EXPECT_EQ(f.engineCalls("StartRecord"), split ? 4 : 1);
     EXPECT_EQ(f.engineCalls("StopRecord"), split ? 4 : 1);
-    EXPECT_FALSE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
     EXPECT_EQ(containing(f.lines(), "[Rappel]").size(), split ? 0 : 6);   // every hour change from 7h to 12h
 }
 
@@ -144,7 +144,7 @@ TEST(WriteTest, RunsOnlyWhenAskedAndRestoresTheParameterSet)
 {
     for (bool enabled : {false, true}) {
         RecordingFixture f;
-        f.app->UserPrefs.AppStartDoWriteTest = enabled;
+        f.app->userPrefs().AppStartDoWriteTest = enabled;
         f.engine->SetWaveFormatIdx(1);
         QFile::remove(f.home() + "Audio/Enr01_Test.wav");   // left by the start-up's own test
         const int from = f.mark();
@@ -156,7 +156,7 @@ TEST(WriteTest, RunsOnlyWhenAskedAndRestoresTheParameterSet)
                                              : QStringList{"[-] Test écriture fichiers...", "[-] Test écriture fichiers : Terminé."};
         EXPECT_EQ(f.lines(from), expected);
         EXPECT_EQ(QFileInfo::exists(f.home() + "Audio/Enr01_Test.wav"), enabled);
-        EXPECT_EQ(f.app->AudioPath, f.home() + "Audio/");
+        EXPECT_EQ(f.app->paths().AudioPath, f.home() + "Audio/");
         EXPECT_EQ(f.engine->paramIndex, 1);
     }
 }
@@ -165,7 +165,7 @@ TEST(WriteTest, RunsOnlyWhenAskedAndRestoresTheParameterSet)
 TEST(WriteTest, RefusedTestIsJournaledAndStartUpGoesOn)
 {
     RecordingFixture f;
-    f.app->UserPrefs.AppStartDoWriteTest = true;
+    f.app->userPrefs().AppStartDoWriteTest = true;
     f.engine->failing.insert("SetWaveFormatIdx");
     const int from = f.mark();
     f.rec().Korvanels_WriteTest();
@@ -190,7 +190,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
 {
     const RestartCase c = GetParam();
     Active f;
-    f.app->UserPrefs.AppStartDoStartRec = true;
+    f.app->userPrefs().AppStartDoStartRec = true;
     f.rec().Korvanel_Activate(1);   // writes ActiveOnAppStart
     if (c.closedNormally) {
         ASSERT_TRUE(f.app->lifecycle().FormCloseQuery(false));
@@ -202,7 +202,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     }
     f.restart(c.arguments);
     f.startApp();
-    EXPECT_EQ(f.app->Korvanels[1].Active, c.expectActive) << c.what;
+    EXPECT_EQ(f.app->recorders()[1].Active, c.expectActive) << c.what;
     EXPECT_EQ(f.journalContains("(Ré)activation automatique de l'enregistrement..."), c.expectActive) << c.what;
 }
 

@@ -19,7 +19,7 @@ struct RecordingFixture : AppFixture {
         app->lifecycle().App_Start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
-        app->Korvanels[1].OutputDir = folder;
+        app->recorders()[1].OutputDir = folder;
         if (engine)
             engine->calls.clear();   // the start-up's own calls (write test) are not the test's
     }
@@ -45,7 +45,7 @@ struct RecordingFixture : AppFixture {
 
     void programmeOnly(std::initializer_list<int> hours)
     {
-        TKorvanel &k = app->Korvanels[1];
+        TKorvanel &k = app->recorders()[1];
         k.ProgType = 0;
         for (TProgListRow &row : k.ProgList)
             row.fill(false);

@@ -9,8 +9,8 @@ namespace {
 struct Ticking : RecordingFixture {
     Ticking()
     {
-        app->UserPrefs.AudioFileAutoSplit = true;
-        app->Korvanels[1].InputDeviceOK = true;
+        app->userPrefs().AudioFileAutoSplit = true;
+        app->recorders()[1].InputDeviceOK = true;
         rec().Korvanel_Activate(1);
     }
     bool changeJournaled(int from, const QString &change) const
@@ -32,10 +32,10 @@ TEST_P(HourChangeOffset, TakesTheChangeAtTheOffsetAndSplitsInOneTick)
 {
     const OffsetCase c = GetParam();
     Ticking f;
-    f.app->UserPrefs.OffsetHourChangeDetect = quint8(c.offset);
+    f.app->userPrefs().OffsetHourChangeDetect = quint8(c.offset);
     f.programmeOnly({13, 14});
     f.tickAt(f.at(13, 30, 30));
-    ASSERT_TRUE(f.app->Korvanels[1].RecInProgress);
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     const int from = f.mark();
     for (int s = 0; s <= 12; ++s) {
         const int startsBefore = f.engineCalls("StartRecord");
@@ -45,8 +45,8 @@ TEST_P(HourChangeOffset, TakesTheChangeAtTheOffsetAndSplitsInOneTick)
         if (s == c.firstSecondTaken) {
             EXPECT_EQ(f.engineCalls("StopRecord"), 1);
             EXPECT_EQ(f.engineCalls("StartRecord"), startsBefore + 1);
-            EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
-            EXPECT_EQ(f.app->Korvanels[1].OutputFileName, f.folder + "Korvanel01_05-03-2024_14h-15h.mp3");
+            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+            EXPECT_EQ(f.app->recorders()[1].OutputFileName, f.folder + "Korvanel01_05-03-2024_14h-15h.mp3");
         }
     }
     EXPECT_EQ(f.lines(from).filter("Détection changement").size(), 1);
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, HourChangeOffset, testing::Values(OffsetCase{0
 TEST(HourChange, DetectionHonoursTheOffsetAndClearsTheErrorCount)
 {
     Ticking f;
-    TKorvanel &k = f.app->Korvanels[1];
-    f.app->UserPrefs.OffsetHourChangeDetect = 10;
+    TKorvanel &k = f.app->recorders()[1];
+    f.app->userPrefs().OffsetHourChangeDetect = 10;
     k.OldHour = 13;
     k.RecStartErrorCount = 5;
     quint8 oldHour = 0, newHour = 0;
@@ -89,9 +89,9 @@ TEST(HourChange, FirstTickRunsTheHourlyStepsSilently)
     const int from = f.mark();
     f.tickAt(f.at(14, 7, 10));
     EXPECT_TRUE(f.lines(from).filter("Détection changement").isEmpty());
-    EXPECT_EQ(f.app->Korvanels[1].OldHour, 14);
-    EXPECT_EQ(f.app->Korvanels[1].ActualHour, 14);
-    EXPECT_TRUE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_EQ(f.app->recorders()[1].OldHour, 14);
+    EXPECT_EQ(f.app->recorders()[1].ActualHour, 14);
+    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
 }
 
 // Catches the slot of the ended hour named after the new hour: the split at midnight closes
@@ -123,12 +123,12 @@ TEST(HourChange, MidnightNamesTheEndedSlotAndMarksTheBackup)
 TEST(HourChange, StopsWhenTheProgrammeEnds)
 {
     Ticking f;
-    f.app->UserPrefs.AudioFileAutoSplit = false;
+    f.app->userPrefs().AudioFileAutoSplit = false;
     f.programmeOnly({14});
     f.tickAt(f.at(14, 10, 0));
     const int from = f.mark();
     f.tickAt(f.at(15, 0, 0));
-    EXPECT_FALSE(f.app->Korvanels[1].RecInProgress);
+    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
     EXPECT_TRUE(f.lines(from).contains("[-]  [Rappel] : Découpage automatique des fichiers audio désactivé."));
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-15h00m00s.mp3"});
 }
@@ -142,12 +142,12 @@ TEST(Tick, LeavesInactiveAndStoppingRecordersAlone)
     f.tickAt(f.at(0, 0, 0, 6));
     EXPECT_TRUE(f.lines(from).isEmpty());
     EXPECT_FALSE(f.app->journal().LogAppBackupDone);
-    EXPECT_EQ(f.app->Korvanels[1].OldHour, 24);
+    EXPECT_EQ(f.app->recorders()[1].OldHour, 24);
 
     Ticking g;
-    g.app->Korvanels[1].StopRequest = true;
+    g.app->recorders()[1].StopRequest = true;
     g.tickAt(g.at(14, 30, 0));
-    EXPECT_EQ(g.app->Korvanels[1].OldHour, 24);
+    EXPECT_EQ(g.app->recorders()[1].OldHour, 24);
     EXPECT_EQ(g.engineCalls("StartRecord"), 0);
 }
 

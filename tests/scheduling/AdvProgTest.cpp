@@ -43,10 +43,10 @@ protected:
         return int(f.journalTexts().filter(QStringLiteral("lecture du fichier de programmation horaire")).size());
     }
     Programmes &programmes() { return f.app->programmes(); }
-    TProgListAdvancedArray &pla() { return f.app->Korvanels[1].ProgListAdvanced; }
+    TProgListAdvancedArray &pla() { return f.app->recorders()[1].ProgListAdvanced; }
 
     AppFixture f;
-    void SetUp() override { f.app->Korvanels[1].ProgType = 2; }
+    void SetUp() override { f.app->recorders()[1].ProgType = 2; }
 };
 }
 

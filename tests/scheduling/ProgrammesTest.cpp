@@ -23,7 +23,7 @@ bool programmedAt(AppFixture &f, const QDateTime &at)
 TEST(TimeProgramme, DailyRecordsOnlyItsHours)
 {
     AppFixture f;
-    TKorvanel &k = f.app->Korvanels[1];
+    TKorvanel &k = f.app->recorders()[1];
     k.ProgType = 0;
     k.ProgList[0] = onlyHour(14);
     for (int day = 1; day <= 7; ++day)
@@ -40,7 +40,7 @@ TEST(TimeProgramme, DailyRecordsOnlyItsHours)
 TEST(TimeProgramme, WeeklyUsesTheRowOfTheDay)
 {
     AppFixture f;
-    TKorvanel &k = f.app->Korvanels[1];
+    TKorvanel &k = f.app->recorders()[1];
     k.ProgType = 1;
     k.ProgList[0].fill(true);
     const QDateTime sunday(QDate(2024, 3, 10), QTime(10, 30));
@@ -54,7 +54,7 @@ TEST(TimeProgramme, WeeklyUsesTheRowOfTheDay)
 TEST(TimeProgramme, UnknownKindProgrammesNothing)
 {
     AppFixture f;
-    TKorvanel &k = f.app->Korvanels[1];
+    TKorvanel &k = f.app->recorders()[1];
     k.ProgType = 3;
     for (TProgListRow &row : k.ProgList)
         row.fill(true);

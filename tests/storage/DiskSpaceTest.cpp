@@ -27,7 +27,7 @@ protected:
     {
         ASSERT_TRUE(QDir(f.home()).mkpath("rec"));
         folder = QDir(f.home() + "rec").canonicalPath();
-        TKorvanel &k = f.app->Korvanels[1];
+        TKorvanel &k = f.app->recorders()[1];
         k.OutputDir = folder;
         k.OutputDirCanBeUsed = true;
         k.CanRecord = true;
@@ -41,16 +41,16 @@ protected:
     }
     void setFormat(const QString &format, const QString &params)
     {
-        f.app->view().update([&](MainView &v) {
-            v.recorder.formatIndex = int(v.recorder.formats.indexOf(format));
-            v.recorder.params = {params};
-            v.recorder.paramsIndex = 0;
-        });
+        TAudioChoice &audio = f.app->recorders()[1].Audio;
+        audio.FormatIndex = int(Multimedia::formatNames().indexOf(format));
+        audio.Params = {params};
+        audio.ParamsBytesPerSecond = {DiskSpace::Files_GetBytesPerSecond(format, params)};
+        audio.ParamsIndex = 0;
     }
     void setLimit(bool on, qint64 mib)
     {
-        f.app->Korvanels[1].FreeDiskSpaceLowLimit = on;
-        f.app->Korvanels[1].FreeDiskSpaceLowLimitValue = mib;
+        f.app->recorders()[1].FreeDiskSpaceLowLimit = on;
+        f.app->recorders()[1].FreeDiskSpaceLowLimitValue = mib;
     }
     const RecorderPanelView &gauge() { return f.app->view().get().recorder; }
 
@@ -76,7 +76,7 @@ TEST(DiskEstimate, BytesPerSecondFromTheListTexts)
 }
 
 // Catches a limit applied when off, ignored when on, or a required space that blocks formats whose
-// size is unknown; a failed check must leave the recorder deactivated, a passed one active.
+// size is unknown. The check only gives its verdict: the recorder stays as it was.
 TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
 {
     struct Case { bool limitOn; qint64 limitMiB, freeMiB; const char *format; bool enough; };
@@ -88,10 +88,10 @@ TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
         setLimit(c.limitOn, c.limitMiB);
         setDrive(1000 * MiB, c.freeMiB * MiB);
         setFormat(c.format, "128 Kbps");
-        f.app->Korvanels[1].Active = true;
-        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), c.enough) << c.freeMiB << " " << c.format;
-        EXPECT_EQ(f.app->Korvanels[1].DiskFreeSpaceIsEnought, c.enough);
-        EXPECT_EQ(f.app->Korvanels[1].Active, c.enough);
+        f.app->recorders()[1].Active = true;
+        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
+        EXPECT_EQ(f.app->recorders()[1].DiskFreeSpaceIsEnought, c.enough);
+        EXPECT_TRUE(f.app->recorders()[1].Active);
     }
 }
 
@@ -105,29 +105,28 @@ TEST_F(DiskCheck, ShortageLinesFollowTheLocale)
     setDrive(1000 * MiB, 50 * MiB);
     for (const auto &[locale, figures] : locales) {
         LocaleGuard guard(locale);
-        f.app->Korvanels[1].Active = true;
+        f.app->recorders()[1].Active = true;
         const qsizetype before = f.journalTexts().size();
-        EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Short);
         const QStringList lines = f.journalTexts().mid(before);
-        ASSERT_GE(lines.size(), 4);
+        ASSERT_EQ(lines.size(), 3);
         const QString drive = "\"" + folder + "\"";
         expectLine(lines[0], "[Erreur] Espace disque insuffisant sur le lecteur " + drive + " !");
         expectLine(lines[1], "[-] Espace disque sur le lecteur " + drive + " : " + figures);
         expectLine(lines[2], "[Erreur] Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !");
-        EXPECT_TRUE(lines.mid(3).join('\n').contains("Désactivation enregistreur..."));
     }
 }
 
 // Catches a check that measures or journals while recording is not allowed, and a missing OK line.
 TEST_F(DiskCheck, CanRecordFalseIsSilentAndOkIsJournaled)
 {
-    f.app->Korvanels[1].CanRecord = false;
+    f.app->recorders()[1].CanRecord = false;
     const qsizetype before = f.journalTexts().size();
-    EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::CannotRecord);
     EXPECT_EQ(f.journalTexts().size(), before);
-    EXPECT_TRUE(f.app->Korvanels[1].Active);
-    f.app->Korvanels[1].CanRecord = true;
-    EXPECT_TRUE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));
+    EXPECT_TRUE(f.app->recorders()[1].Active);
+    f.app->recorders()[1].CanRecord = true;
+    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Enough);
     expectLine(f.journalTexts().last(), "[-] Vérification espace disque libre sur le lecteur \"" + folder + "\" : OK.");
 }
 
@@ -136,7 +135,7 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 {
     setLimit(true, 2048);
     setDrive(1000 * MiB, 100 * MiB);
-    f.app->diskSpace().vuDisk1Click(1);
+    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
     EXPECT_EQ(gauge().diskPosition, 90);
     EXPECT_EQ(gauge().diskBar, Colors::Red);
     EXPECT_EQ(gauge().diskHint,
@@ -157,16 +156,16 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 // Catches a gauge that divides by an unmeasured size, or shows a missing folder as an empty drive.
 TEST_F(DiskCheck, GaugeOnUnusableOrUnmeasuredDrives)
 {
-    f.app->Korvanels[1].OutputDir = folder + "/missing";
-    f.app->diskSpace().vuDisk1Click(1);
+    f.app->recorders()[1].OutputDir = folder + "/missing";
+    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
     EXPECT_EQ(gauge().diskPosition, 100);
-    EXPECT_EQ(gauge().diskBar, DiskSpace::GaugeGrey);
+    EXPECT_EQ(gauge().diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#FF0000\">Type de lecteur non supporté\rou répertoire spécifié inexistant</FONT>"));
 
-    f.app->Korvanels[1].OutputDir = folder;
+    f.app->recorders()[1].OutputDir = folder;
     setDrive(0, 0, false);
-    f.app->diskSpace().vuDisk1Click(1);
+    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
     EXPECT_TRUE(gauge().diskHint.isEmpty());
     EXPECT_TRUE(f.journalContains("Erreur détectée durant la mesure d'espace disque libre."));
-    EXPECT_FALSE(f.app->diskSpace().Korvanel_DiskSpaceCheck(1));   // unmeasured: free space 0
+    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Short);   // unmeasured: free space 0
 }

@@ -15,12 +15,12 @@ class PurgeAuto : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        f.app->UserPrefs.BackupDurationInDays = 31;
-        f.app->UserPrefs.AudioFilePurgeAuto = true;
-        f.app->UserPrefs.LogFilePurgeAuto = true;
+        f.app->userPrefs().BackupDurationInDays = 31;
+        f.app->userPrefs().AudioFilePurgeAuto = true;
+        f.app->userPrefs().LogFilePurgeAuto = true;
         dest = f.home() + "rec/";
         logs = f.app->journal().LogApp_GetPathName();
-        f.app->Korvanels[1].OutputDir = dest;
+        f.app->recorders()[1].OutputDir = dest;
     }
     // Creates the file and returns its creation time as the purge reads it.
     QDateTime create(const QString &path)
@@ -102,13 +102,13 @@ TEST_F(PurgeAuto, SwitchedOffKindsWarnAndStay)
     const QString journalFile = logs + "Log_01-01-24.rtf";
     create(recording);
     const QDateTime created = create(journalFile);
-    f.app->UserPrefs.AudioFilePurgeAuto = false;
+    f.app->userPrefs().AudioFilePurgeAuto = false;
     purgeAt(created.addDays(40));
     EXPECT_TRUE(f.journalContains("Purge automatique des fichiers audio désactivée."));
     EXPECT_TRUE(exists(recording));
     EXPECT_FALSE(exists(journalFile));
-    f.app->UserPrefs.AudioFilePurgeAuto = true;
-    f.app->UserPrefs.LogFilePurgeAuto = false;
+    f.app->userPrefs().AudioFilePurgeAuto = true;
+    f.app->userPrefs().LogFilePurgeAuto = false;
     create(journalFile);
     purgeAt(created.addDays(40));
     EXPECT_TRUE(f.journalContains("Purge automatique des fichiers de suivi (log) désactivée."));

@@ -27,7 +27,7 @@ struct NamesFixture : AppFixture {
         app->lifecycle().App_Start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
-        app->Korvanels[1].OutputDir = folder;
+        app->recorders()[1].OutputDir = folder;
     }
     QString folder;
 };
@@ -61,8 +61,8 @@ TEST(RecordingNames, OutputFileNameFollowsTheClockAndTheFolder)
 {
     NamesFixture f;
     f.clock.set(at(5, 9, 59, 59));
-    f.app->Korvanels[1].OutputFormatIdx = 8;
-    EXPECT_EQ(RecordingNames(*f.app).Korvanel_GetOutputFileName(1), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
+    f.app->recorders()[1].OutputFormatIdx = 8;
+    EXPECT_EQ(f.app->names().Korvanel_GetOutputFileName(1), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
 }
 
 namespace {
@@ -82,15 +82,15 @@ TEST_P(Rename, GivesTheRealTimesUnlessTheFileSpansItsHour)
 {
     const RenameCase c = GetParam();
     NamesFixture f;
-    TKorvanel &k = f.app->Korvanels[1];
-    f.app->UserPrefs.AudioFileAutoSplit = c.autoSplit;
+    TKorvanel &k = f.app->recorders()[1];
+    f.app->userPrefs().AudioFileAutoSplit = c.autoSplit;
     k.OutputFileName = f.folder + c.slot;
     touch(k.OutputFileName);
     k.DTStart = DateTime_FromQt(c.start);
     k.DTStop = DateTime_FromQt(c.stop);
     const int linesBefore = int(f.journalTexts().size());
 
-    RecordingNames(*f.app).Files_KorvanelFileRename(1);
+    f.app->names().Files_KorvanelFileRename(1);
 
     const QStringList lines = f.journalTexts().mid(linesBefore);
     if (QString(c.renamed).isEmpty()) {
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
 {
     NamesFixture f;
-    TKorvanel &k = f.app->Korvanels[1];
+    TKorvanel &k = f.app->recorders()[1];
     k.OutputFileName = f.folder + "Korvanel01_05-03-2024_10h-11h.mp3";
     touch(k.OutputFileName, "new recording");
     const QString occupied = f.folder + "Korvanel01_05-03-2024_10h05m00s-10h20m00s.mp3";
@@ -137,7 +137,7 @@ TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
     k.DTStart = DateTime_FromQt(at(5, 10, 5, 0));
     k.DTStop = DateTime_FromQt(at(5, 10, 20, 0));
 
-    RecordingNames(*f.app).Files_KorvanelFileRename(1);
+    f.app->names().Files_KorvanelFileRename(1);
 
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur détectée lors du renommage !"));
     EXPECT_TRUE(QFileInfo::exists(k.OutputFileName));
@@ -153,7 +153,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideWithItsOwnTimes)
 {
     NamesFixture f;
     const QString slot = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
-    EXPECT_TRUE(RecordingNames(*f.app).Files_MoveAside(1, slot));   // nothing there: nothing to do
+    EXPECT_TRUE(f.app->names().Files_MoveAside(1, slot));   // nothing there: nothing to do
     EXPECT_TRUE(QDir(f.folder).entryList(QDir::Files).isEmpty());
 
     const auto expectedAside = [&] {
@@ -164,7 +164,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideWithItsOwnTimes)
     touch(slot, "first run");
     const QString aside = expectedAside();
     EXPECT_TRUE(QFileInfo(aside).fileName().startsWith("Korvanel01_05-03-2024_")) << aside.toStdString();
-    ASSERT_TRUE(RecordingNames(*f.app).Files_MoveAside(1, slot));
+    ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot));
     EXPECT_FALSE(QFileInfo::exists(slot));
     EXPECT_TRUE(QFileInfo::exists(aside));
     EXPECT_TRUE(f.journalTexts().last().endsWith("Renommage effectué avec succès."));
@@ -174,7 +174,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideWithItsOwnTimes)
     touch(slot, "second run");
     const QString taken = expectedAside();
     touch(taken, "kept");
-    ASSERT_TRUE(RecordingNames(*f.app).Files_MoveAside(1, slot));
+    ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot));
     EXPECT_FALSE(QFileInfo::exists(slot));
     const QFileInfo takenInfo(taken);
     EXPECT_TRUE(QFileInfo::exists(f.folder + takenInfo.completeBaseName() + "-2.mp3"));
@@ -268,16 +268,16 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
     const QString cdrom = f.home() + "cdrom";
     QDir().mkpath(cdrom + "/audio");
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
-    RecordingNames names(*f.app);
+    RecordingNames &names = f.app->names();
 
     names.Korvanel_SetOutputDir(1, cdrom + "/audio");
-    EXPECT_FALSE(f.app->Korvanels[1].OutputDirCanBeUsed);
+    EXPECT_FALSE(f.app->recorders()[1].OutputDirCanBeUsed);
     EXPECT_FALSE(r.powerEnabled);
     EXPECT_TRUE(r.outputDirHintVisible);
     EXPECT_EQ(r.outputDirHint, "Répertoire non autorisé : lecteur \"" + cdrom + "\" = lecteur CD ou DVD");
 
     names.Korvanel_SetOutputDir(1, f.folder);
-    EXPECT_TRUE(f.app->Korvanels[1].OutputDirCanBeUsed);
+    EXPECT_TRUE(f.app->recorders()[1].OutputDirCanBeUsed);
     EXPECT_TRUE(r.powerEnabled);
     EXPECT_FALSE(r.outputDirHintVisible);
 
@@ -288,10 +288,10 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
     EXPECT_EQ(r.outputDirHint, "Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant");
 
     f.dialogs.confirmAnswer = Dialogs::Answer::No;
-    names.edOutputDir1KeyDown(1);
+    names.Korvanel_CreateOutputDir(1);
     EXPECT_FALSE(QFileInfo(missing).isDir());
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    names.edOutputDir1KeyDown(1);
+    names.Korvanel_CreateOutputDir(1);
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(f.dialogs.questions.last(),
               "Le répertoire spécifié\r" + missing + "\rn'existe pas. Souhaitez-vous le créer maintenant ?");

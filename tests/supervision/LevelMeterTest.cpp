@@ -11,23 +11,23 @@ namespace {
 struct MeterFixture {
     MeterFixture()
     {
-        f.app->setAudioCapture(1, f.app->audioFactory().create());
-        TKorvanel &k = f.app->Korvanels[1];
+        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
+        TKorvanel &k = f.app->recorders()[1];
         k.Active = true;
         k.RecInProgress = true;
-        f.app->UserPrefs.VuGraphEnabled = true;
+        f.app->userPrefs().VuGraphEnabled = true;
     }
     void peak(double left, double right)
     {
-        meter.ALPPMMeter1ValueChange(1, 0, left, 0, LevelMeter::FullScale);
-        meter.ALPPMMeter1ValueChange(1, 1, right, 0, LevelMeter::FullScale);
+        meter.channelLevel(1, 0, left, 0, LevelMeter::FullScale);
+        meter.channelLevel(1, 1, right, 0, LevelMeter::FullScale);
     }
     const RecorderPanelView &panel() const { return f.app->view().get().recorder; }
-    TFaultDetectSilence &silence() { return f.app->Korvanels[1].Faults.DetectSilence; }
+    TFaultDetectSilence &silence() { return f.app->recorders()[1].Faults.DetectSilence; }
 
     AppFixture f;
-    Listening listening{*f.app};
-    LevelMeter meter{*f.app, listening};
+    Listening &listening = f.app->listening();
+    LevelMeter &meter = f.app->levelMeter();
 };
 }
 
@@ -55,11 +55,11 @@ TEST(LevelMeter, BarAndDecibelsFollowThePeak)
 TEST(LevelMeter, GuardsIgnoreTheEvent)
 {
     const std::function<void(MeterFixture &)> guards[] = {
-        [](MeterFixture &m) { m.f.app->AppStarting = true; },
-        [](MeterFixture &m) { m.f.app->AppClosing = true; },
-        [](MeterFixture &m) { m.listening.MonitorRouting = true; },
-        [](MeterFixture &m) { m.f.app->Korvanels[1].RecFileChangeInProgress = true; },
-        [](MeterFixture &m) { m.f.app->Korvanels[1].PanelVisible = false; },
+        [](MeterFixture &m) { m.f.app->state().AppStarting = true; },
+        [](MeterFixture &m) { m.f.app->state().AppClosing = true; },
+        [](MeterFixture &m) { m.f.app->listeningState().MonitorRouting = true; },
+        [](MeterFixture &m) { m.f.app->recorders()[1].RecFileChangeInProgress = true; },
+        [](MeterFixture &m) { m.f.app->recorders()[1].PanelVisible = false; },
     };
     for (size_t i = 0; i < std::size(guards); ++i) {
         MeterFixture m;
@@ -69,7 +69,7 @@ TEST(LevelMeter, GuardsIgnoreTheEvent)
         EXPECT_EQ(m.panel().meterLeft, 0) << "guard " << i;
         EXPECT_TRUE(m.panel().seriesLeft.isEmpty()) << "guard " << i;
         EXPECT_EQ(m.silence().LevelLeft, -33.0) << "guard " << i;
-        EXPECT_EQ(m.f.app->Korvanels[1].vuDataLeft.back(), 0) << "guard " << i;
+        EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 0) << "guard " << i;
     }
 }
 
@@ -78,11 +78,11 @@ TEST(LevelMeter, GuardsIgnoreTheEvent)
 TEST(LevelMeter, MalformedEventsAreIgnored)
 {
     MeterFixture m;
-    m.meter.ALPPMMeter1ValueChange(0, 0, 32767, 0, 32767);
-    m.meter.ALPPMMeter1ValueChange(KorvanelCount + 1, 0, 32767, 0, 32767);
-    m.meter.ALPPMMeter1ValueChange(1, 2, 32767, 0, 32767);
-    m.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 0);
-    m.meter.ALPPMMeter1ValueChange(1, 0, std::nan(""), 0, 32767);
+    m.meter.channelLevel(0, 0, 32767, 0, 32767);
+    m.meter.channelLevel(KorvanelCount + 1, 0, 32767, 0, 32767);
+    m.meter.channelLevel(1, 2, 32767, 0, 32767);
+    m.meter.channelLevel(1, 0, 32767, 0, 0);
+    m.meter.channelLevel(1, 0, std::nan(""), 0, 32767);
     EXPECT_EQ(m.panel().meterLeft, 0);
     EXPECT_EQ(m.silence().LevelLeft, 0.0);
 }
@@ -100,13 +100,13 @@ TEST(LevelMeter, HistoryAndLevelsAdvanceOnlyWhileRecordingWithGraph)
         MeterFixture m;
         m.peak(3276.7, 3276.7);   // -20 dB while recording
         const QList<double> picture = m.panel().seriesLeft;
-        outside[i](m.f.app->Korvanels[1], m.f.app->UserPrefs);
+        outside[i](m.f.app->recorders()[1], m.f.app->userPrefs());
         m.peak(32767, 16384);
         EXPECT_EQ(m.panel().meterLeft, 100) << i;
         EXPECT_EQ(m.panel().meterRight, 50) << i;
         EXPECT_NEAR(m.silence().LevelLeft, -20.0, 0.01) << i;
         EXPECT_EQ(m.panel().seriesLeft, picture) << i;
-        EXPECT_EQ(m.f.app->Korvanels[1].vuDataLeft.back(), 10) << i;
+        EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 10) << i;
     }
 }
 

@@ -11,13 +11,13 @@ namespace {
 struct ListenFixture {
     ListenFixture()
     {
-        f.app->setAudioCapture(1, f.app->audioFactory().create());
-        f.app->Korvanels[1].Name = QStringLiteral("Studio A");
+        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
+        f.app->recorders()[1].Name = QStringLiteral("Studio A");
         f.engine->streamEnabled = true;
     }
     AppFixture f;
-    Listening listening{*f.app};
-    LevelMeter meter{*f.app, listening};
+    Listening &listening = f.app->listening();
+    LevelMeter &meter = f.app->levelMeter();
 };
 }
 
@@ -25,7 +25,7 @@ struct ListenFixture {
 TEST(Listening, OnAndOffDriveTheOutputAndTheLabel)
 {
     ListenFixture l;
-    l.listening.btnMonitorInput1Click(1, true);
+    l.listening.setListening(1, true);
     EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Activée (Studio A)"));
     EXPECT_TRUE(l.f.app->view().get().monitorOn);
     EXPECT_TRUE(l.f.engine->monitorOutput);
@@ -34,12 +34,12 @@ TEST(Listening, OnAndOffDriveTheOutputAndTheLabel)
     EXPECT_LT(on.indexOf("SetStreamEnabled(0)"), on.indexOf("SetMonitorOutput(1)"));
     EXPECT_LT(on.indexOf("SetMonitorOutput(1)"), on.lastIndexOf("SetStreamEnabled(1)"));
 
-    l.listening.btnMonitorInput1Click(1, false);
+    l.listening.setListening(1, false);
     EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Désactivée"));
     EXPECT_FALSE(l.f.app->view().get().monitorOn);
     EXPECT_FALSE(l.f.engine->monitorOutput);
     EXPECT_TRUE(l.f.engine->streamEnabled);
-    EXPECT_FALSE(l.listening.MonitorRouting);
+    EXPECT_FALSE(l.f.app->listeningState().MonitorRouting);
     EXPECT_FALSE(l.f.app->view().get().routingBusy);
 }
 
@@ -48,12 +48,12 @@ TEST(Listening, LeavesAStoppedStreamAndTheRecorderAlone)
 {
     ListenFixture l;
     l.f.engine->streamEnabled = false;
-    l.f.app->Korvanels[1].Active = true;
-    l.listening.btnMonitorInput1Click(1, true);
+    l.f.app->recorders()[1].Active = true;
+    l.listening.setListening(1, true);
     EXPECT_FALSE(l.f.engine->streamEnabled);
     EXPECT_FALSE(l.f.engine->calls.contains("SetStreamEnabled(1)"));
-    EXPECT_TRUE(l.f.app->Korvanels[1].Active);
-    EXPECT_FALSE(l.f.app->Korvanels[1].RecInProgress);
+    EXPECT_TRUE(l.f.app->recorders()[1].Active);
+    EXPECT_FALSE(l.f.app->recorders()[1].RecInProgress);
 }
 
 // Catches a meter that moves while the output is being rewired (its waits process events).
@@ -62,13 +62,13 @@ TEST(Listening, MeterIsQuietDuringTheRewiring)
     ListenFixture l;
     bool routingSeen = false;
     QTimer::singleShot(0, [&] {
-        routingSeen = l.listening.MonitorRouting && l.f.app->view().get().routingBusy;
-        l.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+        routingSeen = l.f.app->listeningState().MonitorRouting && l.f.app->view().get().routingBusy;
+        l.meter.channelLevel(1, 0, 32767, 0, 32767);
     });
-    l.listening.btnMonitorInput1Click(1, true);
+    l.listening.setListening(1, true);
     EXPECT_TRUE(routingSeen);
     EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 0);
-    l.meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+    l.meter.channelLevel(1, 0, 32767, 0, 32767);
     EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 100);   // and moves again afterwards
 }
 
@@ -78,8 +78,8 @@ TEST(Listening, FailureIsJournaledAndClearsTheRouting)
 {
     ListenFixture l;
     l.f.engine->failing << QStringLiteral("SetMonitorOutput");
-    l.listening.btnMonitorInput1Click(1, true);
-    EXPECT_FALSE(l.listening.MonitorRouting);
+    l.listening.setListening(1, true);
+    EXPECT_FALSE(l.f.app->listeningState().MonitorRouting);
     EXPECT_FALSE(l.f.app->view().get().routingBusy);
     EXPECT_TRUE(l.f.engine->streamEnabled);
     EXPECT_TRUE(l.f.journalContains(QStringLiteral("Erreur Windows : échec simulé de SetMonitorOutput")));

@@ -8,7 +8,23 @@
 #include "FakeVolumeTable.h"
 #include "ScriptedAudioCtl.h"
 #include "ScriptedDialogs.h"
+#include "app/AppLifecycle.h"
+#include "app/ConfigFileActions.h"
 #include "app/KorvanelApp.h"
+#include "app/MainPresenter.h"
+#include "app/SettingsApply.h"
+#include "journal/Journal.h"
+#include "prefs/UserPrefsStore.h"
+#include "recording/AudioEngines.h"
+#include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+#include "scheduling/Programmes.h"
+#include "storage/DiskSpace.h"
+#include "storage/Purge.h"
+#include "storage/RecordingNames.h"
+#include "supervision/LevelMeter.h"
+#include "supervision/Listening.h"
+#include "supervision/SupervisionTick.h"
 
 #include <QTemporaryDir>
 

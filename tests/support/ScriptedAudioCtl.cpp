@@ -104,7 +104,20 @@ void ScriptedAudioCtl::StartRecord(int channels, int sampleRate)
     paused = false;
 }
 
-void ScriptedAudioCtl::StopRecord() { call("StopRecord"); recording = false; }
+// Like the real engine, a failed stop leaves the engine stopped and reports the file as a write error.
+void ScriptedAudioCtl::StopRecord()
+{
+    const bool wasRecording = recording;
+    recording = false;
+    paused = false;
+    try {
+        call("StopRecord");
+    } catch (const AudioCtlError &e) {
+        if (wasRecording)
+            pendingEvents.append({AudioEngineEvent::WriteError, QString::fromUtf8(e.what())});
+        throw;
+    }
+}
 void ScriptedAudioCtl::PauseRecord() { call("PauseRecord"); paused = true; }
 void ScriptedAudioCtl::ResumeRecord() { call("ResumeRecord"); paused = false; }
 void ScriptedAudioCtl::SetStreamEnabled(bool enabled) { call("SetStreamEnabled", enabled ? "1" : "0"); streamEnabled = enabled; }

@@ -32,10 +32,10 @@ namespace {
 struct WindowFixture {
     WindowFixture()
     {
-        f.app->App_SetPaths();
+        f.app->paths().App_SetPaths();
         f.app->lifecycle().Korvanels_Create();
-        f.app->Korvanels[1].Name = QStringLiteral("Studio A");
-        window = std::make_unique<TfmMain>(*f.app);
+        f.app->recorders()[1].Name = QStringLiteral("Studio A");
+        window = std::make_unique<TfmMain>(GuiShell::partsOf(*f.app));
         window->show();
     }
     RecorderPanel &panel() const { return window->panel(); }
@@ -47,9 +47,9 @@ struct WindowFixture {
     }
     void setActive(bool active)
     {
-        f.app->Korvanels[1].Active = active;
-        f.app->App_GuiRefresh_Actions();
-        f.app->App_GuiRefresh_Korvanel(1);
+        f.app->recorders()[1].Active = active;
+        f.app->presenter().App_GuiRefresh_Actions();
+        f.app->presenter().App_GuiRefresh_Korvanel(1);
     }
 
     AppFixture f;
@@ -102,8 +102,8 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
     WindowFixture w;
     const std::pair<int, QString> kinds[] = {{0, "Prog. journalière"}, {1, "Prog. hebdo."}, {2, "Prog. avancée :"}, {7, ""}};
     for (const auto &[kind, title] : kinds) {
-        w.f.app->Korvanels[1].ProgType = quint16(kind);
-        w.f.app->App_GuiRefresh_Korvanel(1);
+        w.f.app->recorders()[1].ProgType = quint16(kind);
+        w.f.app->presenter().App_GuiRefresh_Korvanel(1);
         const QString shown = w.panel().lblProg1->text();
         EXPECT_EQ(shown, w.f.app->view().get().recorder.progHtml);
         if (title.isEmpty()) {
@@ -112,15 +112,15 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
             EXPECT_TRUE(shown.contains(title)) << kind;
         }
     }
-    w.f.app->Korvanels[1].ProgType = 2;
-    w.f.app->App_GuiRefresh_Korvanel(1);
+    w.f.app->recorders()[1].ProgType = 2;
+    w.f.app->presenter().App_GuiRefresh_Korvanel(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
     w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    TProgListAdvanced &slot = w.f.app->Korvanels[1].ProgListAdvanced[0];
+    TProgListAdvanced &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
     slot.dtDate = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     slot.dtStart = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
     slot.dtEnd = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    w.f.app->App_GuiRefresh_Korvanel(1);
+    w.f.app->presenter().App_GuiRefresh_Korvanel(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("<FONT color=\"#FF0000\">8h-10h; </FONT>"));
 }
 
@@ -132,14 +132,14 @@ TEST(MainWindow, DoubleClickRenamesTheRecorder)
     for (const QString &name : {QStringLiteral("Studio B"), QString()}) {
         w.f.dialogs.inputAnswer = name;
         QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(w.f.app->Korvanels[1].Name, name);
+        EXPECT_EQ(w.f.app->recorders()[1].Name, name);
         EXPECT_EQ(w.f.app->view().get().recorder.caption, name);
         EXPECT_EQ(w.action("ActKorvanel1Start")->text(), QStringLiteral("Démarrer ") + name);
         EXPECT_EQ(w.action("ActKorvanel1Stop")->text(), QStringLiteral("Arrêter ") + name);
     }
     w.f.dialogs.inputAccepted = false;
     QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(w.f.app->Korvanels[1].Name, QString());
+    EXPECT_EQ(w.f.app->recorders()[1].Name, QString());
 }
 
 // Catches a first start that leaves the window where the system put it, or a saved placement
@@ -158,7 +158,7 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     shell.mainWindow()->move(120, 90);
     ASSERT_TRUE(shell.mainWindow()->close());
     const QRect saved = shell.mainWindow()->geometry();
-    delete shell.mainWindow();
+    shell.destroyWindows();
 
     f.restart();
     f.app->lifecycle().App_InitFolders();
@@ -171,7 +171,7 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     next.formsSetDefaultPlacement(true, false);
     EXPECT_EQ(next.mainWindow()->geometry().topLeft(), saved.topLeft());
     next.mainWindow()->hide();
-    delete next.mainWindow();
+    next.destroyWindows();
 }
 
 // Catches a meter event that moves the bars during start-up, closing or a file change, and a
@@ -179,20 +179,20 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
 TEST(MainWindow, LevelEventsReachTheMeterAndChart)
 {
     WindowFixture w;
-    LevelMeter &meter = w.window->levelMeter();
+    LevelMeter &meter = w.f.app->levelMeter();
     const std::function<void(KorvanelApp &, bool)> guards[] = {
-        [](KorvanelApp &a, bool on) { a.AppStarting = on; },
-        [](KorvanelApp &a, bool on) { a.AppClosing = on; },
-        [](KorvanelApp &a, bool on) { a.Korvanels[1].RecFileChangeInProgress = on; },
+        [](KorvanelApp &a, bool on) { a.state().AppStarting = on; },
+        [](KorvanelApp &a, bool on) { a.state().AppClosing = on; },
+        [](KorvanelApp &a, bool on) { a.recorders()[1].RecFileChangeInProgress = on; },
     };
     for (const auto &guard : guards) {
         guard(*w.f.app, true);
-        meter.ALPPMMeter1ValueChange(1, 0, 32767, 0, 32767);
+        meter.channelLevel(1, 0, 32767, 0, 32767);
         EXPECT_EQ(w.panel().VuMeter1->left(), 0);
         guard(*w.f.app, false);
     }
-    w.f.app->Korvanels[1].Active = w.f.app->Korvanels[1].RecInProgress = true;
-    w.f.app->UserPrefs.VuGraphEnabled = true;
+    w.f.app->recorders()[1].Active = w.f.app->recorders()[1].RecInProgress = true;
+    w.f.app->userPrefs().VuGraphEnabled = true;
     w.f.engine->peaks = {32767, 16384, 1};
     meter.poll();
     EXPECT_EQ(w.panel().VuMeter1->left(), 100);
@@ -249,7 +249,7 @@ TEST(MainWindow, BrowseSetsTheDestinationFolder)
     w.f.dialogs.folderAnswer = folder;
     w.panel().btnBrowseDir->click();
     EXPECT_EQ(w.f.dialogs.questions, QStringList{"Emplacement de stockage des enregistrements audio"});
-    EXPECT_EQ(QDir(w.f.app->Korvanels[1].OutputDir).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(QDir(w.f.app->recorders()[1].OutputDir).absolutePath(), QDir(folder).absolutePath());
     EXPECT_EQ(w.panel().edOutputDir1->text(), folder);
 }
 
@@ -266,7 +266,7 @@ TEST(MainWindow, MenusPointToTheActions)
         {"Aide", {"Index de l'aide", "", "Document de présentation...", "Lisez-moi", "", "A propos..."}},
         {"AdvPopupMenu1", {"Démarrer Studio A", "Arrêter Studio A", "", "Ouvrir dossier des enregistrements audio"}},
     };
-    w.f.app->Korvanel_SetName(1, QStringLiteral("Studio A"));
+    w.f.app->recorder().Korvanel_SetName(1, QStringLiteral("Studio A"));
     for (const auto &[name, captions] : menus) {
         auto *menu = w.window->findChild<QMenu *>(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr) << name;
@@ -280,7 +280,7 @@ TEST(MainWindow, MenusPointToTheActions)
     EXPECT_FALSE(w.action("ActDTProg")->isEnabled());
     EXPECT_FALSE(w.action("ActAppHelp")->isEnabled());
     w.action("ActAppReadme")->trigger();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + w.f.app->AppPath + "A_Lire.txt"));
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + w.f.app->paths().AppPath + "A_Lire.txt"));
 }
 
 // Takes the picture of the window while recording (docs/main-window.png) and checks the look of a
@@ -289,26 +289,26 @@ TEST(MainWindow, ScreenshotWhileRecording)
 {
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
-    app.Korvanel_SetName(1, QStringLiteral("Studio A"));
+    app.recorder().Korvanel_SetName(1, QStringLiteral("Studio A"));
     app.multimedia().Multimedia_GetDevices();
-    app.multimedia().lstInputDevice1Change(1, 0);
-    app.multimedia().lstOutputFormat1Change(1, afMP3);
-    app.UserPrefs.KorvanelPanelColorRec = true;
-    app.UserPrefs.VuGraphEnabled = true;
-    app.Korvanels[1].Active = app.Korvanels[1].RecInProgress = true;
-    app.App_SetTitle(QStringLiteral("Korvanel (Activé)"));
-    app.App_GuiRefresh_Actions();
-    app.App_GuiRefresh_Korvanel(1);
-    app.App_GuiRefresh_MainStatus();
+    app.multimedia().selectDevice(1, 0);
+    app.multimedia().selectFormat(1, afMP3);
+    app.userPrefs().KorvanelPanelColorRec = true;
+    app.userPrefs().VuGraphEnabled = true;
+    app.recorders()[1].Active = app.recorders()[1].RecInProgress = true;
+    app.recorders()[1].Status = TRecStatus::Recording;
+    app.presenter().App_GuiRefresh_Actions();
+    app.presenter().App_GuiRefresh_Korvanel(1);
+    app.presenter().App_GuiRefresh_MainStatus();
     app.view().update([](MainView &v) {
-        v.recorder.status = RecorderControl::lookRecording();
+        v.recorder.status = MainPresenter::statusLook(TRecStatus::Recording);
         v.recorder.elapsed = QStringLiteral("00:07:09");
         v.recorder.diskPosition = 42;
     });
     for (int i = 0; i < 128; ++i) {
         const double left = 32767 * (0.45 + 0.35 * std::sin(i / 5.0)), right = 32767 * (0.55 + 0.3 * std::cos(i / 7.0));
         w.f.engine->peaks = {float(left), float(right), quint64(i + 1)};
-        w.window->levelMeter().poll();
+        w.f.app->levelMeter().poll();
     }
     QApplication::processEvents();
     const QImage shot = w.window->grab().toImage();

@@ -19,10 +19,10 @@ TEST(Formats, ChangingTheFormatRefillsTheSetsAndKeepsTheChoice)
 {
     InputsFixture f;
     f.mm().Multimedia_GetFormats();
-    f.mm().lstOutputFormat1Change(1, afWAV);
-    f.mm().lstOutputParams1Change(1, 1);
+    f.mm().selectFormat(1, afWAV);
+    f.mm().selectParams(1, 1);
     EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
-    f.mm().lstOutputFormat1Change(1, afMP3);
+    f.mm().selectFormat(1, afMP3);
     EXPECT_EQ(f.rec().OutputFormatIdx, afMP3);
     EXPECT_EQ(f.panel().params, f.engine->paramSets[afMP3]);
     EXPECT_EQ(f.panel().paramsIndex, 0);
@@ -57,11 +57,11 @@ TEST(Formats, RefusalsAreJournaled)
     f.mm().Multimedia_GetFormats();
     f.newLines();
     f.engine->failing.insert("SetWaveFormatIdx");
-    f.mm().lstOutputParams1Change(1, 1);
+    f.mm().selectParams(1, 1);
     EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
     f.mm().Korvanel_SetOutputParams(1, 9);
     f.engine->failing = {"SetFILEFORMAT"};
-    f.mm().lstOutputFormat1Change(1, afOGG);
+    f.mm().selectFormat(1, afOGG);
     EXPECT_EQ(f.rec().OutputFormatIdx, afOGG);
     EXPECT_EQ(f.newLines(), (QStringList{
         "[Erreur] Paramètres de format d'enregistrement \"22050 Hz, 16 bits, Mono\" non acceptés.",

@@ -12,11 +12,11 @@ struct InputsFixture : AppFixture {
         if (!devices.isEmpty())
             owned->devices = devices;
         engine = owned.get();
-        app->setAudioCapture(1, std::move(owned));
+        app->engines().setAudioCapture(1, std::move(owned));
     }
     Multimedia &mm() { return app->multimedia(); }
     const RecorderPanelView &panel() { return app->view().get().recorder; }
-    TKorvanel &rec() { return app->Korvanels[1]; }
+    TKorvanel &rec() { return app->recorders()[1]; }
     // Journal lines added since the last call, without their time stamps.
     QStringList newLines()
     {

@@ -15,7 +15,7 @@ const QList<ScriptedAudioCtl::Device> kTwoCards = {
 TEST(Inputs, SearchKeepsOnlyUsableDevicesAndSelectsTheFirst)
 {
     InputsFixture f(kTwoCards);
-    f.app->AppStarting = true;
+    f.app->state().AppStarting = true;
     f.mm().Multimedia_GetDevices();
     EXPECT_EQ(f.panel().devices, (QStringList{"Carte A", "Carte C"}));
     EXPECT_EQ(f.panel().deviceIndex, 0);
@@ -38,16 +38,16 @@ TEST(Inputs, SearchKeepsOnlyUsableDevicesAndSelectsTheFirst)
 TEST(Inputs, ChoosingTheDeviceInUseChangesNothingAfterStartup)
 {
     InputsFixture f(kTwoCards);
-    f.app->AppStarting = true;
+    f.app->state().AppStarting = true;
     f.mm().Multimedia_GetDevices();
     f.mm().Korvanel_SetAudioDevice(1, "Carte A");   // during start-up: afresh
     EXPECT_TRUE(f.newLines().contains("[-] . SetAudioDevice / AAR : OK."));
-    f.app->AppStarting = false;
+    f.app->state().AppStarting = false;
     f.engine->calls.clear();
-    f.mm().lstInputDevice1Change(1, 0);
+    f.mm().selectDevice(1, 0);
     EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte A", "[-] . SetAudioDevice / AAR : Error !"}));
     EXPECT_FALSE(f.engine->calls.contains("SetStreamEnabled(0)"));
-    f.mm().lstInputDevice1Change(1, 1);
+    f.mm().selectDevice(1, 1);
     EXPECT_EQ(f.rec().InputDevice, "Carte C");
     EXPECT_EQ(f.panel().lines, (QStringList{"Entrée 1", "Entrée 2"}));
     EXPECT_EQ(f.engine->deviceIndex, 2);
@@ -70,7 +70,7 @@ TEST(Inputs, RestoreOfTheSavedChoice)
     };
     for (const Case &c : cases) {
         InputsFixture f(kTwoCards);
-        f.app->AppStarting = true;
+        f.app->state().AppStarting = true;
         f.mm().Multimedia_GetDevices();
         f.newLines();
         f.rec().InputDevice = c.device;
@@ -97,7 +97,7 @@ TEST(Inputs, NoDeviceAtAll)
 {
     InputsFixture f;
     f.engine->devices.clear();
-    f.app->AppStarting = true;
+    f.app->state().AppStarting = true;
     f.mm().Multimedia_GetDevices();
     EXPECT_TRUE(f.panel().devices.isEmpty());
     EXPECT_TRUE(f.panel().lines.isEmpty());
@@ -108,7 +108,7 @@ TEST(Inputs, NoDeviceAtAll)
 TEST(Inputs, RefusalsAreJournaled)
 {
     InputsFixture f(kTwoCards);
-    f.app->AppStarting = true;
+    f.app->state().AppStarting = true;
     f.mm().Multimedia_GetDevices();
     f.newLines();
     f.engine->devices[2].usable = false;
@@ -126,11 +126,11 @@ TEST(Inputs, RefusalsAreJournaled)
 TEST(Inputs, LevelSliderSetsTheSelectedLine)
 {
     InputsFixture f(kTwoCards);
-    f.mm().sldInputLineLevelChange(1, 40);
+    f.mm().setLineLevel(1, 40);
     EXPECT_FALSE(f.engine->calls.contains("SetDeviceLineVolume(40)"));
-    f.app->AppStarting = true;
+    f.app->state().AppStarting = true;
     f.mm().Multimedia_GetDevices();
-    f.mm().sldInputLineLevelChange(1, 140);
+    f.mm().setLineLevel(1, 140);
     EXPECT_EQ(f.engine->volume, 100);
     EXPECT_EQ(f.panel().lineLevelHint, "Niveau d'entrée pour \"Ligne\"");
 }
