@@ -98,7 +98,8 @@ void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) cons
     r.outputDirHintVisible = dir.Checked && (!dir.Exists || dir.CdRom);
     r.outputDirHint = !dir.Exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
                                   : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD").arg(dir.Drive);
-    r.powerEnabled = !a.Devices.isEmpty() && (!dir.Checked || (dir.Exists && !dir.CdRom));
+    // The folder's own check decides once it was made; before it, a usable input does.
+    r.powerEnabled = dir.Checked ? dir.Exists && !dir.CdRom : !a.Devices.isEmpty();
 }
 
 void MainPresenter::composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const

@@ -153,24 +153,63 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
     EXPECT_EQ(DateTime_ToQt(s.DTEndLeft).time().hour(), 15);
 }
 
-// Catches a failed stop reported as done: the recording must still count as running, the change
-// flag must be cleared, and a deactivation must journal its error and still deactivate.
-TEST(RecStop, FailureLeavesTheRecordingRunningAndIsReported)
+// Catches a failed stop that leaves the recorder half-stopped: the engine is stopped whatever the
+// stop says, so the recorder must no longer count as recording, the failure must reach the journal
+// (also as the engine's write error), and the recording must go on at the next tick where the slot
+// is still programmed. One case per place a stop can fail.
+TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
 {
-    Named f;
-    f.rec().Korvanel_Activate(1);
-    f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
-    f.engine->failing.insert("StopRecord");
-    EXPECT_THROW(f.rec().Korvanel_RecStop(1), AudioCtlError);
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
-    EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
-
-    const int from = f.mark();
-    f.rec().Korvanel_Deactivate(1);
-    EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
-    EXPECT_FALSE(f.app->recorders()[1].Active);
-    EXPECT_EQ(activeOnAppStart(f), "0");
+    enum class Where { StartUpWriteTest, HourSplit, Deactivation };
+    for (const Where where : {Where::StartUpWriteTest, Where::HourSplit, Where::Deactivation}) {
+        Named f;
+        const auto fail = [&f] { f.engine->failing.insert("StopRecord"); };
+        const auto heal = [&f] { f.engine->failing.remove("StopRecord"); };
+        int from = f.mark();
+        if (where == Where::StartUpWriteTest) {
+            f.app->userPrefs().AppStartDoWriteTest = true;
+            fail();
+            f.app->recorder().Korvanels_WriteTest();
+            heal();
+            EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - Erreur détectée lors du test d'écriture du fichier Enr01_Test.wav !"));
+            EXPECT_FALSE(f.engine->recording);
+            f.rec().Korvanel_Activate(1);
+            f.tickAt(f.at(14, 10, 0));
+            EXPECT_TRUE(f.engine->recording);
+            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+            continue;
+        }
+        f.rec().Korvanel_Activate(1);
+        f.tickAt(f.at(14, 10, 0));
+        ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+        fail();
+        from = f.mark();
+        if (where == Where::HourSplit) {
+            f.clock.set(f.at(15, 0, 0));
+            f.engine->calls.clear();
+            f.app->tick().Timer1Timer();
+            const QStringList lines = f.lines(from);
+            EXPECT_TRUE(lines.contains("[Erreur] Studio - Erreur détectée lors de l'arrêt de l'enregistrement : échec simulé de StopRecord"))
+                << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains("[-] Studio - Démarrage enregistrement tranche horaire 15h-16h..."));
+            EXPECT_TRUE(f.engine->recording);
+            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+            from = f.mark();
+            f.tickAt(f.at(15, 0, 1));
+            EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - échec simulé de StopRecord"));
+        } else {
+            f.rec().Korvanel_Deactivate(1);
+            const QStringList lines = f.lines(from);
+            EXPECT_TRUE(lines.contains("[Erreur] Studio - Erreur détectée lors de l'arrêt de l'enregistrement : échec simulé de StopRecord"));
+            EXPECT_EQ(lines.last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
+            EXPECT_FALSE(f.app->recorders()[1].Active);
+            EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
+            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Inactive));
+            EXPECT_EQ(activeOnAppStart(f), "0");
+        }
+        EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
+        heal();
+    }
 }
 
 // Catches pause and resume that skip the engine, keep the wrong look, or journal the wrong kind.
