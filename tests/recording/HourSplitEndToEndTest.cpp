@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
+#include "journal/Journal.h"
 #include "common/Clock.h"
 #include "common/Waiter.h"
 #include "recording/AudioEngines.h"
@@ -172,4 +173,65 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
     ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
     for (size_t i = 1; i < around.size(); ++i)
         ASSERT_EQ(around[i], around[i - 1] + 1) << "at frame " << i << " of the two seconds around the split";
+}
+
+// Catches a recorder left "recording" after the engine failed to finish its file: on a drive that
+// fills up, the stop must report the failure in the journal (from the recorder and as the engine's
+// write error), leave the recorder stopped, and the engine must record again into a good folder.
+TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    QTemporaryDir dir;
+    const QString full = dir.path() + "/full";
+    QDir().mkpath(full);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32k", "tmpfs", full}) != 0)
+        GTEST_SKIP() << "a small drive cannot be mounted here (needs root)";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{full};
+
+    ShiftedClock clock;
+    EventLoopWaiter waiter(clock);
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    FakeVolumeTable volumes;
+    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    QDir().mkpath(dir.path() + "/home");
+    KorvanelApp app(dir.path() + "/home", {}, seams);
+    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    app.multimedia().Korvanel_SetAudioDevice(1, findPulseDevice(app.view().get().recorder.devices));
+    ASSERT_TRUE(app.recorders()[1].InputDeviceOK);
+    app.multimedia().selectFormat(1, afMP3);
+    app.multimedia().selectParams(1, 0);
+    app.recorders()[1].OutputDir = full + "/";
+    app.recorder().ActKorvanel1StartExecute(1);
+    app.recorder().Korvanel_RecStart(1);
+    ASSERT_TRUE(app.recorders()[1].RecInProgress);
+
+    QEventLoop loop;
+    QTimer::singleShot(4000, &loop, &QEventLoop::quit);   // 128 Kbps fills 32 KiB in about 2 s
+    loop.exec();
+    EXPECT_FALSE(app.recorder().Korvanel_RecStop(1));
+    EXPECT_FALSE(app.recorders()[1].RecInProgress);
+
+    // The next tick journals the engine's write error and starts the slot again, here in a good folder.
+    const QString good = dir.path() + "/good/";
+    QDir().mkpath(good);
+    app.recorders()[1].OutputDir = good;
+    app.tick().Timer1Timer();
+    QStringList texts;
+    for (const JournalLine &line : app.journal().liveLines())
+        texts << line.text;
+    const QString journal = texts.join('\n');
+    EXPECT_TRUE(journal.contains("Erreur détectée lors de l'arrêt de l'enregistrement : Fichier")) << journal.toStdString();
+    EXPECT_GE(journal.count("mal terminé"), 2) << journal.toStdString();
+    ASSERT_TRUE(app.recorders()[1].RecInProgress) << journal.toStdString();
+
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(app.recorder().Korvanel_RecStop(1));
+    app.recorder().ActKorvanel1StopExecute(1);
+    EXPECT_EQ(QDir(good).entryList({"Korvanel01_*.mp3"}, QDir::Files).size(), 1);
 }
