@@ -1,0 +1,100 @@
+// The program's core with no window at all: the real engine on a private PulseAudio sink, the
+// start-up sequence, the level meter and the supervision tick.
+#include "FakeShell.h"
+#include "FakeVolumeTable.h"
+#include "ScriptedDialogs.h"
+#include "app/AppLifecycle.h"
+#include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "common/Waiter.h"
+#include "journal/Journal.h"
+#include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
+#include "recording/engine/EngineFactory.h"
+#include "supervision/SupervisionTick.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+// A 440 Hz sine at half of full scale (-6 dBFS) on both channels, 16-bit stereo at 44.1 kHz.
+QByteArray halfScaleSine(int seconds)
+{
+    const int frames = 44100 * seconds;
+    QByteArray bytes(frames * 4, Qt::Uninitialized);
+    for (int n = 0; n < frames; ++n) {
+        const auto v = qint16(std::lround(16384 * std::sin(2 * M_PI * 440 * n / 44100.0)));
+        qToLittleEndian<qint16>(v, bytes.data() + n * 4);
+        qToLittleEndian<qint16>(v, bytes.data() + n * 4 + 2);
+    }
+    return bytes;
+}
+
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+}
+
+// Catches metering that exists only with a window (levels never reaching the records) and a tick
+// that does not run without one: the recorder must record and the levels must be the input's.
+TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    QTemporaryDir dir;
+    const QString signal = dir.path() + "/sine.raw";
+    {
+        QFile f(signal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(halfScaleSine(20));
+    }
+    QProcess feeder;
+    feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2", signal});
+    ASSERT_TRUE(feeder.waitForStarted(5000));
+
+    SystemClock clock;
+    EventLoopWaiter waiter(clock);
+    ScriptedDialogs dialogs;
+    FakeShell shell;   // creates no window
+    FakeVolumeTable volumes;
+    const AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    QDir().mkpath(dir.path() + "/home");
+    KorvanelApp app(dir.path() + "/home", {}, seams);
+    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    for (const QString &device : app.recorders()[1].Audio.Devices)
+        if (device.contains("Pulse", Qt::CaseInsensitive))
+            app.multimedia().Korvanel_SetAudioDevice(1, device);
+    app.userPrefs().VuGraphEnabled = true;
+    app.recorders()[1].OutputDir = dir.path() + "/rec/";
+    QDir().mkpath(app.recorders()[1].OutputDir);
+    app.recorder().ActKorvanel1StartExecute(1);
+    app.tick().start();
+    runEventLoop(3000);
+    app.tick().stop();
+
+    const TKorvanel &k = app.recorders()[1];
+    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_NEAR(k.MeterLeft, 50, 3);
+    EXPECT_NEAR(k.MeterRight, 50, 3);
+    EXPECT_NEAR(k.Faults.DetectSilence.LevelLeft, -6.0, 0.5);
+    EXPECT_TRUE(k.VuChartShown);
+    EXPECT_NEAR(k.vuDataLeft.back(), 50, 3);
+    bool started = false;
+    for (const JournalLine &line : app.journal().liveLines())
+        started = started || line.text.endsWith("Enregistrement en cours.");
+    EXPECT_TRUE(started);
+    app.recorder().ActKorvanel1StopExecute(1);
+    feeder.kill();
+    feeder.waitForFinished(5000);
+}
