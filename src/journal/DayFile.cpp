@@ -17,7 +17,6 @@ bool DayFile::save(const QString &path, const QList<RichLine> &lines)
     m_path = path;
     m_size = doc.size();
     m_colors = RtfWriter::colorTable(lines);
-    m_lastWrite = doc.size();
     return true;
 }
 
@@ -51,7 +50,6 @@ bool DayFile::append(const QString &path, const RichLine &line, const QList<Rich
     file.close();
     m_path = path;
     m_size = size - footer.size() + tail.size();
-    m_lastWrite = tail.size();
     return true;
 }
 

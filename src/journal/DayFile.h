@@ -18,7 +18,6 @@ public:
     bool append(const QString &path, const RichLine &line, const QList<RichLine> &all);
 
     // Bytes written by the last save or append (for the measurements).
-    qint64 lastWriteBytes() const { return m_lastWrite; }
 
     // Month (1-12) of the file's creation: its birth time, else its last status change.
     static int creationMonth(const QString &path);
@@ -29,5 +28,4 @@ private:
     QString m_path;            // the file of the last write and its size after it
     qint64 m_size = -1;
     QList<quint32> m_colors;   // its colour table
-    qint64 m_lastWrite = 0;
 };

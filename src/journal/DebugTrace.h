@@ -16,7 +16,6 @@ public:
     void Debug_Open(const QString &sFile, const QString &dateTimeText);
     void Debug_WriteLn(const QString &s);
     void Debug_Close(const QString &dateTimeText);
-    bool DebugFileOpened() const { return m_opened; }
 
 private:
     bool writeLine(const QString &s);

@@ -138,7 +138,7 @@ void LogWindowState::ActTblFaultsSaveAsExcel()
         m_journal.LogTbl_SaveAsExcel(file);
 }
 
-void LogWindowState::rbFaultsTextClick(bool table)
+void LogWindowState::showFaultsAsTable(bool table)
 {
     m_prefs.LogFaultsViewTable = table;
     LogWindowView next = m_view;
@@ -150,5 +150,5 @@ void LogWindowState::applyPrefs()
 {
     const TUserPrefs &prefs = m_prefs;
     m_journal.tblFaults().setFontSize(prefs.LogFaultsFontSize);
-    rbFaultsTextClick(prefs.LogFaultsViewTable);
+    showFaultsAsTable(prefs.LogFaultsViewTable);
 }

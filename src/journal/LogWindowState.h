@@ -53,7 +53,7 @@ public:
     void ActLogFaultsClear();
     void ActTblFaultsSaveAsExcel();
     // Checks "Tableau" (true) or "Texte" (false) and keeps LogFaultsViewTable in step.
-    void rbFaultsTextClick(bool table);
+    void showFaultsAsTable(bool table);
     // After the settings are loaded or the options confirmed: font size, row height, selector.
     void applyPrefs();
 

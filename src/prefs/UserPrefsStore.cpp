@@ -56,12 +56,6 @@ bool UserPrefsStore::UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx
     return IniFile(sFile).readBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), false);
 }
 
-int UserPrefsStore::UserPrefs_ReadInteger(const QString &sFile, const QString &sSection, const QString &sKey,
-                                          int iDefault)
-{
-    return IniFile(sFile).readInteger(sSection, sKey, iDefault);
-}
-
 void UserPrefsStore::UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey,
                                             int iValue)
 {

@@ -35,7 +35,6 @@ public:
     void UserPrefs_SetClosedOK(const QString &sFile, bool bOK);
     void UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive);
     bool UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx);
-    int UserPrefs_ReadInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault);
     void UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
 
     WindowPlacement readPlacement(const QString &sFile, const QString &section);

@@ -34,12 +34,12 @@ void SupervisionTick::stop()
 // The next interval counts from the end of the handler.
 void SupervisionTick::onTimeout()
 {
-    Timer1Timer();
+    superviseAll();
     if (m_running)
         m_timer.start();
 }
 
-void SupervisionTick::Timer1Timer()
+void SupervisionTick::superviseAll()
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();

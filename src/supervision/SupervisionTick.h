@@ -40,9 +40,8 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return m_running; }
 
-    void Timer1Timer();
+    void superviseAll();
     void Korvanel_Tick(int idx);
     bool Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour);
 

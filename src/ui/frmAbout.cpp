@@ -42,8 +42,3 @@ void TfmAbout::setInitStatus(const QString &text)
 {
     lblInitStatus->setText(text);
 }
-
-QString TfmAbout::initStatus() const
-{
-    return lblInitStatus->text();
-}

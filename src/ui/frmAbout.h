@@ -16,7 +16,6 @@ public:
     // Prepares the window as the start-up splash.
     void prepareAsSplash();
     void setInitStatus(const QString &text);
-    QString initStatus() const;
 
 private:
     QLabel *lblInitStatus = nullptr;

@@ -101,7 +101,7 @@ void TfmLog::buildPanes()
     setCentralWidget(splitter);
 
     connect(rbFaultsTable, &QRadioButton::toggled, this,
-            [this](bool on) { m_journal.window().rbFaultsTextClick(on); });
+            [this](bool on) { m_journal.window().showFaultsAsTable(on); });
     connect(splitter, &QSplitter::splitterMoved, this,
             [this] { m_journal.window().setPnlLogHeight(splitter->sizes().value(0)); });
     connect(tblFaults->horizontalHeader(), &QHeaderView::sectionResized, this,

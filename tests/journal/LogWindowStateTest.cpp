@@ -29,7 +29,7 @@ struct WindowFixture : JournalFixture {
 TEST(LogWindow, ViewingAnotherDayAndComingBack)
 {
     WindowFixture f;
-    f.w().rbFaultsTextClick(true);
+    f.w().showFaultsAsTable(true);
     f.dialogs.openAnswer = f.otherDay();
     f.w().ActLogViewOpenedLog();
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Journal Evenements (*.rtf)|*.rtf")}));

@@ -220,7 +220,7 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     const QString good = dir.path() + "/good/";
     QDir().mkpath(good);
     app.recorders()[1].OutputDir = good;
-    app.tick().Timer1Timer();
+    app.tick().superviseAll();
     QStringList texts;
     for (const JournalLine &line : app.journal().liveLines())
         texts << line.text;

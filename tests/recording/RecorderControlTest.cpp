@@ -186,7 +186,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
         if (where == Where::HourSplit) {
             f.clock.set(f.at(15, 0, 0));
             f.engine->calls.clear();
-            f.app->tick().Timer1Timer();
+            f.app->tick().superviseAll();
             const QStringList lines = f.lines(from);
             EXPECT_TRUE(lines.contains("[Erreur] Studio - Erreur détectée lors de l'arrêt de l'enregistrement : échec simulé de StopRecord"))
                 << lines.join('\n').toStdString();

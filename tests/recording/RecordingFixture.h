@@ -39,7 +39,7 @@ struct RecordingFixture : AppFixture {
     void tickAt(const QDateTime &t)
     {
         clock.set(t);
-        app->tick().Timer1Timer();
+        app->tick().superviseAll();
     }
     static QDateTime at(int h, int m, int s, int day = 5) { return QDateTime(QDate(2024, 3, day), QTime(h, m, s)); }
 

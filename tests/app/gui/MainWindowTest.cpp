@@ -2,7 +2,7 @@
 // core operation each operator event reaches.
 #include "AppFixture.h"
 #include "app/AppLifecycle.h"
-#include "app/GuiShell.h"
+#include "program/GuiShell.h"
 #include "ui/LevelChartWidget.h"
 #include "ui/MainActions.h"
 #include "ui/RecorderPanel.h"

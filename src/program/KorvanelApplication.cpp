@@ -1,4 +1,4 @@
-#include "app/KorvanelApplication.h"
+#include "program/KorvanelApplication.h"
 
 #include <exception>
 

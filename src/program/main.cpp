@@ -3,9 +3,9 @@
 
 #include "app/AppHome.h"
 #include "app/AppLifecycle.h"
-#include "app/GuiShell.h"
+#include "program/GuiShell.h"
 #include "app/KorvanelApp.h"
-#include "app/KorvanelApplication.h"
+#include "program/KorvanelApplication.h"
 #include "app/SignalCloseRequest.h"
 #include "common/Clock.h"
 #include "common/Waiter.h"

@@ -1,4 +1,4 @@
-#include "app/GuiShell.h"
+#include "program/GuiShell.h"
 
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
