@@ -39,7 +39,7 @@ class Waiter;
 
 // What the program's start chooses: the seams.
 struct AppSeams {
-    Clock *clock = nullptr;
+    const Clock *clock = nullptr;
     Waiter *waiter = nullptr;
     Dialogs *dialogs = nullptr;
     Shell *shell = nullptr;

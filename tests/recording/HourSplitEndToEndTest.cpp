@@ -1,19 +1,11 @@
 // The hour change end to end, in process, with the real capture engine on a private PulseAudio
 // null sink (scripts/pulse-env) fed with a ramp whose every frame is unique, and a clock that
 // starts eight seconds before the hour and runs at real speed. Skipped without PULSE_SERVER.
-#include "FakeShell.h"
-#include "FakeVolumeTable.h"
-#include "ScriptedDialogs.h"
+#include "RealEngineApp.h"
 #include "app/AppLifecycle.h"
-#include "app/KorvanelApp.h"
 #include "journal/Journal.h"
-#include "common/Clock.h"
-#include "common/Waiter.h"
-#include "recording/AudioEngines.h"
-#include "supervision/SupervisionTick.h"
-#include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
-#include "recording/engine/EngineFactory.h"
+#include "supervision/SupervisionTick.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,14 +82,6 @@ std::optional<std::vector<quint32>> readRampWav(const QString &path)
     return std::nullopt;
 }
 
-QString findPulseDevice(const QStringList &devices)
-{
-    for (const QString &d : devices)
-        if (d.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive))
-            return d;
-    return devices.value(0);
-}
-
 } // namespace
 
 // Catches samples lost or doubled at the hour split, a next file that does not start in the tick
@@ -115,20 +99,14 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
         f.write(ramp(kRate * 40));
     }
     ShiftedClock clock;
-    EventLoopWaiter waiter(clock);
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    FakeVolumeTable volumes;
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
-    KorvanelApp app(dir.path() + "/home", {}, seams);
-    QDir().mkpath(dir.path() + "/home");
+    RealEngineApp real(clock, dir.path());
+    KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
 
     const QString recDir = dir.path() + "/rec/";
     QDir().mkpath(recDir);
     app.recorders()[1].OutputDir = recDir;
-    app.multimedia().Korvanel_SetAudioDevice(1, findPulseDevice(app.view().get().recorder.devices));
-    ASSERT_TRUE(app.recorders()[1].InputDeviceOK) << app.recorders()[1].InputDevice.toStdString();
+    ASSERT_TRUE(real.selectPulseDevice()) << app.recorders()[1].InputDevice.toStdString();
     app.multimedia().selectFormat(1, afWAV);
     app.multimedia().selectParams(1, 0);
     app.userPrefs().AudioFileAutoSplit = true;
@@ -157,7 +135,8 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
 
     const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
-    const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m00s\\.wav$");
+    // The split happens at the first tick of the new hour: a tick that runs late stops in second 1.
+    const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m0[0-1]s\\.wav$");
     const QRegularExpression second("^Korvanel01_05-03-2024_14h00m0[0-1]s-14h00m(0[6-9]|1[0-9])s\\.wav$");
     EXPECT_TRUE(first.match(files[0]).hasMatch()) << files[0].toStdString();
     EXPECT_TRUE(second.match(files[1]).hasMatch()) << files[1].toStdString();
@@ -193,16 +172,10 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     } unmount{full};
 
     ShiftedClock clock;
-    EventLoopWaiter waiter(clock);
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    FakeVolumeTable volumes;
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
-    QDir().mkpath(dir.path() + "/home");
-    KorvanelApp app(dir.path() + "/home", {}, seams);
+    RealEngineApp real(clock, dir.path());
+    KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
-    app.multimedia().Korvanel_SetAudioDevice(1, findPulseDevice(app.view().get().recorder.devices));
-    ASSERT_TRUE(app.recorders()[1].InputDeviceOK);
+    ASSERT_TRUE(real.selectPulseDevice());
     app.multimedia().selectFormat(1, afMP3);
     app.multimedia().selectParams(1, 0);
     app.recorders()[1].OutputDir = full + "/";

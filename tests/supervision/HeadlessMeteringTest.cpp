@@ -1,16 +1,9 @@
 // The program's core with no window at all: the real engine on a private PulseAudio sink, the
 // start-up sequence, the level meter and the supervision tick.
-#include "FakeShell.h"
-#include "FakeVolumeTable.h"
-#include "ScriptedDialogs.h"
+#include "RealEngineApp.h"
 #include "app/AppLifecycle.h"
-#include "app/KorvanelApp.h"
-#include "common/Clock.h"
-#include "common/Waiter.h"
 #include "journal/Journal.h"
-#include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
-#include "recording/engine/EngineFactory.h"
 #include "supervision/SupervisionTick.h"
 
 #include <QDir>
@@ -64,17 +57,10 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     ASSERT_TRUE(feeder.waitForStarted(5000));
 
     SystemClock clock;
-    EventLoopWaiter waiter(clock);
-    ScriptedDialogs dialogs;
-    FakeShell shell;   // creates no window
-    FakeVolumeTable volumes;
-    const AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
-    QDir().mkpath(dir.path() + "/home");
-    KorvanelApp app(dir.path() + "/home", {}, seams);
+    RealEngineApp real(clock, dir.path());   // its shell creates no window
+    KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
-    for (const QString &device : app.recorders()[1].Audio.Devices)
-        if (device.contains("Pulse", Qt::CaseInsensitive))
-            app.multimedia().Korvanel_SetAudioDevice(1, device);
+    ASSERT_TRUE(real.selectPulseDevice());
     app.userPrefs().VuGraphEnabled = true;
     app.recorders()[1].OutputDir = dir.path() + "/rec/";
     QDir().mkpath(app.recorders()[1].OutputDir);
