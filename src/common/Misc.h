@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers every subsystem uses. Pure functions; the wait (Misc_Delay) is a member of the
-// application object since it goes through the wait seam.
+// Small helpers every subsystem uses. Pure functions; the wait (Misc_Delay) is the wait seam's
+// `Waiter::delay`, handed to the subsystems that wait.
 
 #include "common/DateTime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The per-drive low limits of free space, read and set by any path on the drive: a path names the
-// drive (mounted filesystem) that holds it. Acts on the application's DriveLowLimits only, so the
+// drive (mounted filesystem) that holds it. Acts on the one table of drive limits it is given, so the
 // drives window, the settings and the disk check share one table. UI thread.
 
 #include "common/Types.h"
