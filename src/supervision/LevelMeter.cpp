@@ -49,28 +49,37 @@ void LevelMeter::poll()
             return;   // the next measurement is merely late
         peaks.left = peaks.right = 0;
     }
-    channelLevel(1, 0, peaks.left, 0, FullScale);
-    channelLevel(1, 1, peaks.right, 0, FullScale);
+    // Both channels, then one refresh of the view.
+    const bool left = storeLevel(1, 0, peaks.left, FullScale);
+    const bool right = storeLevel(1, 1, peaks.right, FullScale);
+    if (left || right)
+        m_view.App_GuiRefresh_Levels(1);
 }
 
 void LevelMeter::channelLevel(int tag, int AChannel, double AValue, double, double AMax)
 {
+    if (storeLevel(tag, AChannel, AValue, AMax))
+        m_view.App_GuiRefresh_Levels(tag);
+}
+
+bool LevelMeter::storeLevel(int tag, int AChannel, double AValue, double AMax)
+{
     if (m_state.AppStarting || m_state.AppClosing || m_listening.MonitorRouting)
-        return;
+        return false;
     if (!Recorders::isIndex(tag) || (AChannel != 0 && AChannel != 1))
-        return;
+        return false;
     TKorvanel &k = m_recorders[tag];
     if (!k.PanelVisible || k.RecFileChangeInProgress)
-        return;
+        return false;
     if (!(AMax > 0) || !std::isfinite(AValue))
-        return;   // a meter without a full scale gives no percentage
+        return false;   // a meter without a full scale gives no percentage
     (AChannel == 0 ? k.MeterLeft : k.MeterRight) = std::clamp(int(AValue * 100.0 / AMax), 0, 100);
     if (k.Active && k.RecInProgress && m_prefs.VuGraphEnabled) {
         advanceHistory(tag, AChannel);
         TFaultDetectSilence &silence = k.Faults.DetectSilence;
         (AChannel == 0 ? silence.LevelLeft : silence.LevelRight) = FloatToDb(AValue);
     }
-    m_view.App_GuiRefresh_Levels(tag);
+    return true;
 }
 
 // Scrolls the channel's history by one and puts both current bar values at the end.

@@ -36,6 +36,8 @@ public:
     void channelLevel(int tag, int AChannel, double AValue, double AMin, double AMax);
 
 private:
+    // Stores one channel's value in the record; false when the guards refuse it.
+    bool storeLevel(int tag, int AChannel, double AValue, double AMax);
     void advanceHistory(int idx, int AChannel);
 
     Recorders &m_recorders;
