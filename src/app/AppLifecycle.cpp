@@ -93,8 +93,8 @@ void AppLifecycle::Korvanels_Create()
     } catch (const AudioCtlError &) {
         m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral(" : Err!"));
         m.dialogs.message(Dialogs::Kind::Error,
-                                QStringLiteral("Erreur détectée lors de la création du moteur d'enregistrement #1\r"
-                                               "Le détail de l'erreur va s'afficher et l'application se fermera ensuite."));
+                          QStringLiteral("Erreur détectée lors de la création du moteur d'enregistrement #1\r"
+                                         "Le détail de l'erreur va s'afficher et l'application se fermera ensuite."));
         throw;
     }
     m.recorders[1].OutputDir = m.paths.AppPath;

@@ -80,9 +80,9 @@ QString Journal::LogApp_SetDayFile()
     QDir().mkpath(folder);
     const QDate today = m_clock.now().date();
     LogAppFileName = folder + QStringLiteral("Log_%1-%2-%3.rtf")
-                                         .arg(today.day(), 2, 10, QLatin1Char('0'))
-                                         .arg(today.month(), 2, 10, QLatin1Char('0'))
-                                         .arg(today.year(), 2, 10, QLatin1Char('0'));
+                                  .arg(today.day(), 2, 10, QLatin1Char('0'))
+                                  .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(today.year(), 2, 10, QLatin1Char('0'));
     m_window.setCaption(m_window.dayCaption());
     return LogAppFileName;
 }
@@ -176,9 +176,9 @@ QString Journal::LogTbl_GetExcelPathName() const
     QDir().mkpath(folder);
     const QDate today = m_clock.now().date();
     return folder + QStringLiteral("Log_%1-%2-%3.xls")
-                               .arg(today.day(), 2, 10, QLatin1Char('0'))
-                               .arg(today.month(), 2, 10, QLatin1Char('0'))
-                               .arg(today.year());
+                        .arg(today.day(), 2, 10, QLatin1Char('0'))
+                        .arg(today.month(), 2, 10, QLatin1Char('0'))
+                        .arg(today.year());
 }
 
 void Journal::LogTbl_SaveAsExcel(const QString &sFile) { m_tblFaults.LogTbl_SaveAsExcel(sFile); }

@@ -185,7 +185,7 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
 void Programmes::journalReadError(int idx, const QString &fileName)
 {
     m_journal.Log_AddError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
-                                     .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+                               .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
 }
 
 bool Programmes::AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp)

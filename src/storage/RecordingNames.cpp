@@ -130,7 +130,7 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 {
     const QString prefix = m_recorders.Korvanel_GetName(idx);
     m_journal.Log_AddEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
-                                     .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
+                               .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
     if (Files::Files_Move(from, to)) {
         m_journal.Log_AddOK(prefix + QStringLiteral("Renommage effectué avec succès."));
         return true;
