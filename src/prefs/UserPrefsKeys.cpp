@@ -3,7 +3,10 @@
 #include "common/IniFile.h"
 #include "common/Recorders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 const QString UserPrefsKeys::System = QStringLiteral("System");
@@ -19,7 +22,18 @@ struct Target {
     TUserPrefs &prefs;
     TKorvanel &k;
     const QString &audioPath;
+    QList<UserPrefsKeys::Correction> *corrections = nullptr;   // numbers brought into their range
 };
+
+// A number read outside [lo, hi] is brought to the nearest bound, and the correction noted.
+template <typename N>
+N inRange(N read, N lo, N hi, const QString &sec, const QString &key, Target &t)
+{
+    const N used = std::clamp(read, lo, hi);
+    if (used != read && t.corrections)
+        t.corrections->append({sec, key, QString::number(read), QString::number(used)});
+    return used;
+}
 
 using Reader = std::function<void(const IniFile &, const QString &section, const QString &key, Target &)>;
 using Writer = std::function<void(IniFile &, const QString &section, const QString &key, Target &)>;
@@ -43,17 +57,23 @@ Entry boolKey(Sect s, const char *key, bool def, Field<bool> f)
     return {s, key, READER { f(t) = ini.readBool(sec, k, def); }, WRITER { ini.writeBool(sec, k, f(t)); }};
 }
 
-// Integers kept in an Integer, a Word or a Byte are stored as read (truncated to the field's width).
+// Integers kept in an Integer, a Word or a Byte, within the range the options allow (by default,
+// what the field can hold: a Byte never wraps round).
 template <typename T>
-Entry intKey(Sect s, const char *key, int def, Field<T> f)
+Entry intKey(Sect s, const char *key, int def, Field<T> f, int lo = std::numeric_limits<T>::min(),
+             int hi = std::numeric_limits<T>::max())
 {
-    return {s, key, READER { f(t) = T(ini.readInteger(sec, k, def)); },
+    return {s, key, READER { f(t) = T(inRange(ini.readInteger(sec, k, def), lo, hi, sec, k, t)); },
             WRITER { ini.writeInteger(sec, k, int(f(t))); }};
 }
 
-Entry realKey(Sect s, const char *key, double def, Field<double> f)
+Entry realKey(Sect s, const char *key, double def, Field<double> f, double lo, double hi)
 {
-    return {s, key, READER { f(t) = ini.readFloat(sec, k, def); }, WRITER { ini.writeFloat(sec, k, f(t)); }};
+    return {s, key, READER {
+                const double read = ini.readFloat(sec, k, def);
+                f(t) = inRange(std::isfinite(read) ? read : def, lo, hi, sec, k, t);
+            },
+            WRITER { ini.writeFloat(sec, k, f(t)); }};
 }
 
 Entry stringKey(Sect s, const char *key, const QString &def, Field<QString> f)
@@ -95,7 +115,7 @@ const std::vector<Entry> &recorderKeys()
         std::vector<Entry> v{
             stringKey(Sect::Rec, "Name", QStringLiteral("Rec"), REC(Name)),
             dirDestKey(),
-            intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays)),
+            intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays), 1, 365),
             boolKey(Sect::Files, "AudioFileRename", true, PREF(AudioFileRename)),
             boolKey(Sect::Files, "AudioFileAutoSplit", true, PREF(AudioFileAutoSplit)),
             boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false,
@@ -115,14 +135,15 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::Rec, "FaultDetectSilenceActive", false, REC(Faults.DetectSilence.Active)),
             boolKey(Sect::Rec, "FaultDetectSilenceLinkLeftRight", true, REC(Faults.DetectSilence.LinkLeftRight)),
             boolKey(Sect::Rec, "FaultDetectSilenceAlwaysAnalyse", false, REC(Faults.DetectSilence.AlwaysAnalyse)),
-            realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, REC(Faults.DetectSilence.ThresLeft)),
-            realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, REC(Faults.DetectSilence.ThresRight)),
-            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, REC(Faults.DetectSilence.MaxDurationLeft)),
+            realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, REC(Faults.DetectSilence.ThresLeft), -96, -1),
+            realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, REC(Faults.DetectSilence.ThresRight), -96, -1),
+            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, REC(Faults.DetectSilence.MaxDurationLeft), 1,
+                        36000),
             intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationRight", 30,
-                        REC(Faults.DetectSilence.MaxDurationRight)),
+                        REC(Faults.DetectSilence.MaxDurationRight), 1, 36000),
             boolKey(Sect::Rec, "ComNetMailsActive", false, REC(ComNet.Mails.Active)),
             boolKey(Sect::Rec, "ComNetMailsCountLimit", true, REC(ComNet.Mails.CountLimit)),
-            intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue)),
+            intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue), 1, 1000),
             stringKey(Sect::Rec, "ComNetMailsSMTPHost", QString(), REC(ComNet.Mails.SMTPHost)),
             stringKey(Sect::Rec, "ComNetMailsSMTPUsername", "Username", REC(ComNet.Mails.SMTPUsername)),
             stringKey(Sect::Rec, "ComNetMailsSMTPPassword", "Tirelune", REC(ComNet.Mails.SMTPPassword)),
@@ -132,7 +153,7 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::System, "CpuOverloadLogInsertMsg", false, PREF(CpuOverloadLogInsertMsg)),
             boolKey(Sect::System, "CpuOverloadPauseRec", false, PREF(CpuOverloadPauseRec)),
             boolKey(Sect::System, "SystemErrShowUserMsg", false, PREF(SystemErrShowUserMsg)),
-            intKey<quint8>(Sect::Rec, "OffsetHourChangeDetect", 0, PREF(OffsetHourChangeDetect)),
+            intKey<quint8>(Sect::Rec, "OffsetHourChangeDetect", 0, PREF(OffsetHourChangeDetect), 0, 59),
             boolKey(Sect::System, "sAppCloseForbiden", false, PREF(sAppCloseForbiden)),
             boolKey(Sect::Rec, "VuGraphEnabled", true, PREF(VuGraphEnabled)),
         };
@@ -155,7 +176,7 @@ const std::vector<Entry> &tailKeys()
         boolKey(Sect::System, "LogFilePurgeAuto", true, PREF(LogFilePurgeAuto)),
         boolKey(Sect::System, "LogFaultsViewTable", true, PREF(LogFaultsViewTable)),
         boolKey(Sect::System, "LogInsertEventsToLogTable", true, PREF(LogInsertEventsToLogTable)),
-        intKey<int>(Sect::System, "LogFaultsFontSize", 7, PREF(LogFaultsFontSize)),
+        intKey<int>(Sect::System, "LogFaultsFontSize", 7, PREF(LogFaultsFontSize), 4, 20),
     };
     return keys;
 }
@@ -205,14 +226,17 @@ void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
 }
 }
 
-void UserPrefsKeys::loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders, const QString &audioPath)
+QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders,
+                                                        const QString &audioPath)
 {
-    readKeys(ini, headKeys(), {prefs, recorders[1], audioPath}, 1);
+    QList<Correction> corrections;
+    readKeys(ini, headKeys(), {prefs, recorders[1], audioPath, &corrections}, 1);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        readKeys(ini, recorderKeys(), {prefs, recorders[idx], audioPath}, idx);
+        readKeys(ini, recorderKeys(), {prefs, recorders[idx], audioPath, &corrections}, idx);
         recorders[idx].PanelVisible = true;   // shown whatever "Visible" says
     }
-    readKeys(ini, tailKeys(), {prefs, recorders[1], audioPath}, 1);
+    readKeys(ini, tailKeys(), {prefs, recorders[1], audioPath, &corrections}, 1);
+    return corrections;
 }
 
 void UserPrefsKeys::saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders)

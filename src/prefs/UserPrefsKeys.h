@@ -5,6 +5,7 @@
 
 #include "common/Types.h"
 
+#include <QList>
 #include <QString>
 
 class IniFile;
@@ -16,9 +17,19 @@ public:
     static const QString Files;    // "Files"
     static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
 
+    // A number read outside the range the options allow, and the value used instead.
+    struct Correction {
+        QString section;
+        QString key;
+        QString read;
+        QString used;
+    };
+
     // Every setting from `ini` into UserPrefs and the recorders; missing or unreadable values take
-    // their defaults. "DirDest" defaults to the audio folder as it is at that moment.
-    static void loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders, const QString &audioPath);
+    // their defaults, numbers out of range the nearest bound (returned). "DirDest" defaults to the
+    // audio folder as it is at that moment.
+    static QList<Correction> loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders,
+                                     const QString &audioPath);
     // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.
     static void saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders);
 

@@ -104,7 +104,9 @@ void UserPrefsStore::UserPrefs_Load(const QString &sFile)
         active[idx] = m_recorders[idx].Active;
     {
         const IniFile ini(sFile);
-        UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath);
+        for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
+            m_journal.Log_AddWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
+                                         .arg(c.key, c.section, c.read, c.used));
         loadDriveLimits(ini);
     }
     for (int idx = 1; idx <= KorvanelCount; ++idx)

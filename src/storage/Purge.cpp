@@ -83,6 +83,18 @@ void Purge::searchFiles(const QString &root, const QString &mask, const QDateTim
     }
 }
 
+// Whatever the retention period says, the file a recorder is writing stays.
+bool Purge::isBeingRecorded(const QFileInfo &file) const
+{
+    const QString path = file.canonicalFilePath();
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        const TKorvanel &k = m_recorders[idx];
+        if (k.RecInProgress && QFileInfo(k.OutputFileName).canonicalFilePath() == path)
+            return true;
+    }
+    return false;
+}
+
 void Purge::deleteIfExpired(const QString &AName)
 {
     const QFileInfo info(AName);
@@ -99,6 +111,8 @@ void Purge::deleteIfExpired(const QString &AName)
         return;
     if (info.isSymLink() || !info.isFile())
         return;   // only regular files are ever deleted
+    if (isBeingRecorded(info))
+        return;
     TDateTime created = 0;
     if (!Files::Files_GetFileCreation(AName, created))
         return;

@@ -5,6 +5,7 @@
 
 #include "common/DateTime.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,7 @@ public:
 
 private:
     void search(const QString &root, const QString &mask);
+    bool isBeingRecorded(const QFileInfo &file) const;
 
     const Recorders &m_recorders;
     const TUserPrefs &m_prefs;

@@ -237,3 +237,42 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
 INSTANTIATE_TEST_SUITE_P(Locales, SettingsReal,
                          ::testing::Values(RealCase{"fr_FR", "-12,5"}, RealCase{"C", "-12.5"}),
                          [](const auto &info) { return std::string(info.param.locale[0] == 'f' ? "French" : "C"); });
+
+// Catches numbers taken as read when they leave the range the options allow: a retention of -1
+// deletes every recording, an offset of -5 wraps round to 251 and no hour change ever happens.
+// Each correction is journaled with the key and both values.
+TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
+{
+    struct Case {
+        const char *section, *key, *written;
+        std::function<QVariant(KorvanelApp &)> field;
+        QVariant used;
+    };
+    const Case cases[] = {
+        {"Files", "BackupDurationInDays", "-1", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 1},
+        {"Files", "BackupDurationInDays", "4000", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 365},
+        {"Rec1", "OffsetHourChangeDetect", "-5", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 0},
+        {"Rec1", "OffsetHourChangeDetect", "99999", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 59},
+        {"System", "LogFaultsFontSize", "1", [](KorvanelApp &a) { return QVariant(a.userPrefs().LogFaultsFontSize); }, 4},
+        {"Rec1", "FaultDetectSilenceThresLeft", "5", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.ThresLeft); }, -1.0},
+        {"Rec1", "FaultDetectSilenceMaxDurationRight", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationRight); }, 1},
+        {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 1000},
+    };
+    for (const Case &c : cases) {
+        AppFixture f;
+        preparePaths(f);
+        writeFile(f.iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, c.written).toUtf8());
+        f.app->prefs().UserPrefs_Load(f.iniPath());
+        EXPECT_EQ(c.field(*f.app), c.used) << c.key << "=" << c.written;
+        EXPECT_TRUE(f.journalContains(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
+                                          .arg(c.key, c.section, c.written, c.used.toString())))
+            << c.key << "=" << c.written;
+    }
+    // Values within range pass silently.
+    AppFixture f;
+    preparePaths(f);
+    writeFile(f.iniPath(), "[Files]\nBackupDurationInDays=365\n[Rec1]\nOffsetHourChangeDetect=59\n");
+    f.app->prefs().UserPrefs_Load(f.iniPath());
+    EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 365);
+    EXPECT_FALSE(f.journalContains(QStringLiteral("hors limites")));
+}

@@ -130,3 +130,18 @@ TEST_F(PurgeAuto, SymbolicLinksAreNeitherFollowedNorDeleted)
     EXPECT_TRUE(QFileInfo(dest + "Korvanel01_link.wav").isSymLink());
     EXPECT_FALSE(f.journalContains("supprimé."));
 }
+
+// Catches a purge that deletes the file being recorded: when the clock jumps far ahead, or with a
+// short retention, the live file is old enough by its dates but must stay.
+TEST_F(PurgeAuto, TheFileBeingRecordedStays)
+{
+    const QString live = dest + "Korvanel01_05-03-2024_14h-15h.wav";
+    const QString old = dest + "Korvanel01_05-03-2024_13h-14h.wav";
+    const QDateTime created = create(live);
+    create(old);
+    f.app->recorders()[1].OutputFileName = live;
+    f.app->recorders()[1].RecInProgress = true;
+    purgeAt(created.addDays(400));
+    EXPECT_TRUE(exists(live));
+    EXPECT_FALSE(exists(old));
+}
