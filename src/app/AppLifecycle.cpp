@@ -133,6 +133,11 @@ void AppLifecycle::App_FormsSetPosAndSize()
 
 bool AppLifecycle::FormCloseQuery(bool interactive)
 {
+    if (m.state.AppStarting) {
+        m_closeHeld = true;
+        return false;
+    }
+    m_closeHeld = false;
     if (m.prefs.sAppCloseForbiden) {
         if (interactive)
             m.dialogs.message(Dialogs::Kind::Information, kCloseLocked);

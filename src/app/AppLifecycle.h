@@ -61,7 +61,10 @@ public:
 
     // The close request. `interactive` is False for a request nobody can answer (a signal, the
     // desktop logging out): its question then counts as Yes. True when the close may proceed.
+    // A request while starting is held (nothing is saved before the settings are loaded) and
+    // must be made again once App_Start has returned: see closeHeld.
     bool FormCloseQuery(bool interactive = true);
+    bool closeHeld() const { return m_closeHeld; }
     bool App_CloseConfirm(bool interactive);
     // The main window closes: the window placements and the journal pane's height are saved.
     void FormClose(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement, int logPaneHeight);
@@ -75,4 +78,5 @@ private:
     QString dateTimeText() const;
 
     Parts m;
+    bool m_closeHeld = false;
 };

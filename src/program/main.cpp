@@ -1,22 +1,30 @@
-// The program entry: resolves the home folder, creates the seams and the application object, runs
-// the start-up sequence and the event loop. The windows are destroyed before the application object.
+// The program entry: checks the command line and that no other program uses the same home, creates
+// the seams and the application object, runs the start-up sequence and the event loop. A close
+// asked for while starting is honoured once start-up is over. The windows are destroyed before the
+// application object.
 
 #include "app/AppHome.h"
 #include "app/AppLifecycle.h"
-#include "program/GuiShell.h"
 #include "app/KorvanelApp.h"
-#include "program/KorvanelApplication.h"
 #include "app/SignalCloseRequest.h"
 #include "common/Clock.h"
 #include "common/Waiter.h"
+#include "journal/Journal.h"
+#include "program/GuiShell.h"
+#include "program/InstanceLock.h"
+#include "program/KorvanelApplication.h"
 #include "recording/engine/EngineFactory.h"
 #include "storage/MountInfoVolumeTable.h"
 #include "supervision/SupervisionTick.h"
 #include "ui/GuiDialogs.h"
 
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 // Destroys the windows when it goes out of scope, before the application object it is declared after.
@@ -24,6 +32,19 @@ struct WindowsFirst {
     GuiShell &shell;
     ~WindowsFirst() { shell.destroyWindows(); }
 };
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "korvanel: %s\n", text.toLocal8Bit().constData());
+}
+
+// A message nobody may be there to read closes itself.
+void showSelfClosingError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvanel"), text);
+    QTimer::singleShot(10000, &box, &QMessageBox::reject);
+    box.exec();
+}
 }
 
 int main(int argc, char **argv)
@@ -34,6 +55,21 @@ int main(int argc, char **argv)
         qapp.installTranslator(&qtFrench);
 
     const AppHome home = App_ResolveHome(qapp.arguments(), QCoreApplication::applicationDirPath());
+    if (!home.error.isEmpty()) {
+        printError(home.error);
+        return 2;
+    }
+    for (const QString &warning : home.warnings)
+        printError(warning);
+    const InstanceLock lock(home.folder);
+    if (!lock.acquired()) {
+        const QString text = QStringLiteral("Korvanel fonctionne déjà avec le dossier \"%1\" : "
+                                            "ce second lancement s'arrête sans rien modifier.").arg(home.folder);
+        printError(text);
+        showSelfClosingError(text);
+        return 3;
+    }
+
     SystemClock clock;
     EventLoopWaiter waiter(clock);
     GuiDialogs dialogs;
@@ -48,14 +84,24 @@ int main(int argc, char **argv)
     shell.attach(&app);
     qapp.setExceptionHook([&app](const QString &message) { app.lifecycle().App_OnException(message); });
 
+    bool closeAsked = false;
     SignalCloseRequest closeSignals;
-    QObject::connect(&closeSignals, &SignalCloseRequest::closeRequested, &qapp, [&shell] {
-        if (shell.mainWindow())
+    QObject::connect(&closeSignals, &SignalCloseRequest::closeRequested, &qapp, [&] {
+        if (app.state().AppStarting || !shell.mainWindow())
+            closeAsked = true;   // honoured once start-up is over
+        else
             shell.mainWindow()->requestClose(false);
     });
 
     if (const int exitCode = app.lifecycle().App_Start())
         return exitCode;
+    for (const QString &warning : home.warnings)
+        app.journal().Log_AddWarning(warning);
     app.tick().start();
+    if (closeAsked || app.lifecycle().closeHeld())
+        QTimer::singleShot(0, &qapp, [&shell] {
+            if (shell.mainWindow())
+                shell.mainWindow()->requestClose(false);
+        });
     return qapp.exec();
 }

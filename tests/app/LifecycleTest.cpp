@@ -86,6 +86,22 @@ TEST(Startup, DetectsAnIncorrectShutdown)
     EXPECT_TRUE(f.journalContains(error));
 }
 
+// Catches a close that runs while the program is starting (before the settings are loaded it would
+// save defaults over them): the request is held, nothing is written, and it is honoured afterwards.
+TEST(CloseSequence, AskedWhileStartingIsHeldThenHonoured)
+{
+    AppFixture f;
+    f.app->state().AppStarting = true;
+    EXPECT_FALSE(f.app->lifecycle().FormCloseQuery(false));
+    EXPECT_TRUE(f.app->lifecycle().closeHeld());
+    EXPECT_FALSE(f.app->state().AppClosing);
+    EXPECT_FALSE(QFile::exists(f.iniPath()));
+    f.app->state().AppStarting = false;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery(false));
+    EXPECT_FALSE(f.app->lifecycle().closeHeld());
+}
+
 // Catches a lock that still saves or closes, and a locked close that shows nothing to the operator.
 TEST(CloseSequence, LockRefusesAndSavesNothing)
 {
