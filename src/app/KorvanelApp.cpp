@@ -61,7 +61,7 @@ void KorvanelApp::buildSubsystems()
     m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, waiter, *m_journal, view);
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
     m_settings = std::make_unique<SettingsApply>(SettingsApply::Parts{
-        m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_diskSpace, *m_multimedia,
+        m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_multimedia,
         m_journal->window(), view});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{

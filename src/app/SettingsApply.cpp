@@ -6,8 +6,8 @@
 #include "journal/LogWindowState.h"
 #include "recording/Multimedia.h"
 #include "scheduling/Programmes.h"
-#include "storage/DiskSpace.h"
 #include "storage/DriveLimits.h"
+#include "storage/RecordingNames.h"
 
 #include <QFileInfo>
 
@@ -23,7 +23,7 @@ void SettingsApply::UserPrefs_Apply()
         DriveLimits limits(m.driveLimits, m.volumes);
         k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
         k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
-        m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
+        m.names.Korvanel_CheckOutputDir(idx);   // the loaded folder is checked as a typed one is
         applyAudioInput(idx);
         m.multimedia.Korvanel_RestoreOutputChoice(idx);
     }

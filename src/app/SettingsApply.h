@@ -1,17 +1,17 @@
 #pragma once
 // Applying loaded settings: after the settings file or a configuration file is read, each recorder
-// gets its name, dated programme, destination folder with its drive's limits and gauge, input
-// device and line, format and parameter set, and the journal window its font and view. A step of
-// the start-up and of opening a configuration file; the settings store itself only reads and
-// writes files. UI thread.
+// gets its name, dated programme, destination folder (checked as a typed one is) with its drive's
+// limits and gauge, input device and line, format and parameter set, and the journal window its
+// font and view. A step of the start-up and of opening a configuration file; the settings store
+// itself only reads and writes files. UI thread.
 
 #include "common/Types.h"
 
-class DiskSpace;
 class LogWindowState;
 class Multimedia;
 class Programmes;
 class Recorders;
+class RecordingNames;
 class ViewRefresh;
 class VolumeTable;
 struct AppPaths;
@@ -24,7 +24,7 @@ public:
         const AppPaths &paths;
         VolumeTable &volumes;
         Programmes &programmes;
-        DiskSpace &diskSpace;
+        RecordingNames &names;
         Multimedia &multimedia;
         LogWindowState &logWindow;
         ViewRefresh &view;

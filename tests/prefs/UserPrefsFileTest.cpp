@@ -126,6 +126,40 @@ TEST(SettingsFile, VanishedDestinationFallsBackToTheAudioFolder)
     EXPECT_EQ(f.app->recorders()[1].OutputDir, f.app->paths().AudioPath);
 }
 
+// Catches a loaded destination folder left unchecked: the gauge grey and full with the "not
+// supported" hint after every start and every configuration file, and still after a stop or a click.
+TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
+{
+    AppFixture f;
+    const QString folder = f.home() + "emissions";
+    QDir().mkpath(folder);
+    f.volumes.entries = {drive("/", true), drive(f.home().chopped(1), true)};
+    writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + folder + "\n").toUtf8());
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    const TKorvanel &k = f.app->recorders()[1];
+    ASSERT_EQ(k.OutputDir, folder);
+    EXPECT_TRUE(k.OutputDirCanBeUsed);
+    EXPECT_EQ(k.Disk.State, TDiskMeasure::Measured);
+    const RecorderPanelView &r = f.app->view().get().recorder;
+    EXPECT_EQ(r.diskPosition, 50);
+    EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
+    EXPECT_TRUE(r.powerEnabled);
+
+    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, k.OutputDir);   // a click on the gauge
+    EXPECT_EQ(k.Disk.State, TDiskMeasure::Measured);
+
+    const QString dat = f.home() + "cd.dat";   // a configuration file naming a folder on a CD
+    const QString cdrom = f.home() + "cdrom";
+    QDir().mkpath(cdrom);
+    f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
+    writeFile(dat, ("[Rec1]\nDirDest=" + cdrom + "\n").toUtf8());
+    f.app->prefs().UserPrefs_Load(dat);
+    f.app->settings().UserPrefs_Apply();
+    EXPECT_FALSE(k.OutputDirCanBeUsed);
+    EXPECT_EQ(r.diskBar, MainPresenter::GaugeGrey);
+    EXPECT_FALSE(r.powerEnabled);
+}
+
 // Catches limits read for a drive that is absent, keys of an absent drive overwritten, and the
 // recorder's limit not taken from the drive of its folder.
 TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
