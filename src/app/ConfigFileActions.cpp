@@ -44,7 +44,7 @@ void ConfigFileActions::ActFileSave()
 void ConfigFileActions::ActFileSaveAs()
 {
     const QString file = m_dialogs.saveFile(Filter, DefaultExt, dialogFolder());
-    if (!file.isEmpty())
+    if (!file.isEmpty() && m_dialogs.replaceAccepted(file))
         m_store.UserPrefs_Save(file);
 }
 

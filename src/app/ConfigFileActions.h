@@ -24,7 +24,8 @@ public:
     void ActFileOpen();
     // "Sauver": the ".dat" counterpart of the current configuration file when it exists, else "Sauver sous...".
     void ActFileSave();
-    // "Sauver sous...": the chosen file receives every setting (the dialog asks before overwriting).
+    // "Sauver sous...": the chosen file receives every setting; an existing one only when the
+    // operator agrees to replace it.
     void ActFileSaveAs();
     // "Sauver préférences maintenant".
     void ActAppSaveUserPrefs();

@@ -17,8 +17,6 @@ public:
     // whole when the file is not one we can extend. Does nothing when the file does not exist.
     bool append(const QString &path, const RichLine &line, const QList<RichLine> &all);
 
-    // Bytes written by the last save or append (for the measurements).
-
     // Month (1-12) of the file's creation: its birth time, else its last status change.
     static int creationMonth(const QString &path);
 

@@ -55,8 +55,20 @@ void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDa
                         LogLineFormat::Log_GetLineTypeColor(type)};
     view.append(line);
     // Today's journal reaches its file at once: a crash loses no journaled line.
-    if (&view == &m_reLog && !LogAppFileName.isEmpty())
-        m_dayFile.append(LogAppFileName, line, m_reLog.lines());
+    if (&view == &m_reLog && !LogAppFileName.isEmpty() && !m_dayFile.append(LogAppFileName, line, m_reLog.lines()))
+        rewriteDayFile();
+}
+
+// The day file or its folder vanished, or could not be written: the folder is made again and the
+// whole day is written from memory, so lines journaled meanwhile reach the file as soon as it can be
+// written again.
+void Journal::rewriteDayFile()
+{
+    const QString folder = QFileInfo(LogAppFileName).absolutePath();
+    const bool folderWasMissing = !QFileInfo(folder).isDir();
+    if (!QDir().mkpath(folder) || !m_dayFile.save(LogAppFileName, m_reLog.lines()) || !folderWasMissing)
+        return;
+    Log_AddWarning(QStringLiteral("Dossier du journal \"%1\" introuvable : recréé, journal du jour réécrit.").arg(folder));
 }
 
 void Journal::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,

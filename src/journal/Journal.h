@@ -86,6 +86,7 @@ public:
 
 private:
     bool reopenDayFile(const QString &sFile, const QString &when);
+    void rewriteDayFile();
     TDateTime now() const;
 
     const Clock &m_clock;

@@ -143,6 +143,35 @@ TEST(DayFile, EveryLineReachesTheFileInPlace)
     EXPECT_EQ(onDisk, f.journalTexts());
 }
 
+// Catches a day's journal lost for good when its folder is deleted while the program runs: the
+// folder is made again with the whole day in it, and lines journaled while it could not be written
+// reach the file once it can.
+TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 0));
+    f.journal().createForWindow(QString());
+    const QString path = f.journal().LogAppFileName;
+    const QString folder = QFileInfo(path).absolutePath();
+    f.journal().Log_AddEvent(QStringLiteral("avant"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    f.journal().Log_AddEvent(QStringLiteral("après"));
+    EXPECT_EQ(fileTexts(path), f.journalTexts());
+    EXPECT_TRUE(f.journalTexts().last().contains(QStringLiteral("introuvable : recréé, journal du jour réécrit.")));
+
+    // A file in the folder's place: nothing can be written, the lines wait in memory.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.journal().Log_AddEvent(QStringLiteral("en attente"));
+    ASSERT_TRUE(QFile::remove(folder));
+    f.journal().Log_AddEvent(QStringLiteral("de nouveau"));
+    const QStringList onDisk = fileTexts(path);
+    EXPECT_EQ(onDisk, f.journalTexts());
+    EXPECT_TRUE(onDisk.join('\n').contains(QStringLiteral("en attente")));
+}
+
 // Catches an append into a file someone else rewrote (corrupting it): the file is rewritten whole.
 TEST(DayFile, ForeignFileIsRewrittenWhole)
 {
