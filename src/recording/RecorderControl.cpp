@@ -221,11 +221,31 @@ bool RecorderControl::Korvanel_RecStop(int idx)
         if (closed)
             m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement arrêté."));
     }
-    m.names.Files_KorvanelFileRename(idx);
+    if (QFileInfo::exists(k.OutputFileName))
+        m.names.Files_KorvanelFileRename(idx);
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);
     return closed;
+}
+
+bool RecorderControl::Korvanel_RecFileLost(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (!k.RecInProgress || k.OutputFileName.isEmpty() || QFileInfo::exists(k.OutputFileName))
+        return false;
+    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    m.journal.Log_AddError(QStringLiteral("%1Fichier en cours d'enregistrement \"%2\" disparu (fichier ou dossier supprimé) : "
+                                          "enregistrement dans un nouveau fichier.")
+                               .arg(prefix, k.OutputFileName));
+    Korvanel_RecStop(idx);
+    if (!QFileInfo(k.OutputDir).isDir()) {
+        if (QDir().mkpath(k.OutputDir))
+            m.journal.Log_AddOK(QStringLiteral("%1Dossier d'enregistrement \"%2\" recréé.").arg(prefix, k.OutputDir));
+        else
+            m.journal.Log_AddError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, k.OutputDir));
+    }
+    return true;
 }
 
 void RecorderControl::Korvanel_RecPause(int idx)

@@ -58,6 +58,9 @@ public:
     void Korvanel_RecPause(int idx);
     void Korvanel_RecResume(int idx);
     QString Korvanel_GetFormatText(int idx) const;
+    // The file being recorded (or its folder) was deleted: the recording stops, the folder is made
+    // again, and the next start writes a new file. True when that happened.
+    bool Korvanel_RecFileLost(int idx);
 
     // The hourly cycle and the start-up operations.
     void Korvanel_RecStart(int idx);

@@ -97,6 +97,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
     const bool autoSplit = m.prefs.AudioFileAutoSplit;
     const bool wasRecording = k.RecInProgress;
     try {
+        m.recorder.Korvanel_RecFileLost(idx);
         quint8 oldHour = 0, newHour = 0;
         if (Korvanel_HourChangeDetect(idx, oldHour, newHour))
             hourChange(idx, oldHour, newHour, wasRecording, autoSplit);

@@ -111,6 +111,30 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
     EXPECT_TRUE(aside.startsWith("Korvanel01_05-03-2024_")) << aside.toStdString();
 }
 
+// Catches a deleted destination folder noticed only at the hour change (and taken there for a full
+// disk that deactivates the recorder): within a tick the loss is journaled, the folder made again
+// and the slot recorded in a new file, the recorder still active.
+TEST(RecStart, DeletedFolderIsMadeAgainAndRecordingGoesOn)
+{
+    Active f;
+    f.programmeOnly({14});
+    f.tickAt(f.at(14, 10, 0));
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(QDir(f.folder).removeRecursively());
+    const int from = f.mark();
+    f.engine->calls.clear();
+    f.tickAt(f.at(14, 10, 1));
+    const QStringList lines = f.lines(from);
+    EXPECT_TRUE(containing(lines, "disparu (fichier ou dossier supprimé)").size() == 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("[-] Dossier d'enregistrement \"" + f.folder + "\" recréé."));
+    EXPECT_TRUE(containing(lines, "Renommage").isEmpty());
+    EXPECT_EQ(f.engineCalls("StopRecord"), 1);
+    EXPECT_EQ(f.engineCalls("StartRecord"), 1);
+    EXPECT_TRUE(f.app->recorders()[1].Active);
+    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h-15h.mp3"});
+}
+
 namespace {
 class AutoSplit : public testing::TestWithParam<bool> {};
 }
