@@ -136,6 +136,12 @@ void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &p
     if (!file.exists())
         return;
     Recorders::Korvanel_ProgListAdvancedClear(pla);
+    // A pipe or a device (a link to /dev/zero) would block the tick or never end: regular files only.
+    if (!QFileInfo(fileName).isFile()) {
+        m_journal.Log_AddError(QStringLiteral("%1Le fichier de programmation horaire \"%2\" n'est pas un fichier ordinaire : ignoré.")
+                                   .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         journalReadError(idx, fileName);
         return;

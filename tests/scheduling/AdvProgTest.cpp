@@ -4,6 +4,7 @@
 #include "scheduling/Programmes.h"
 
 #include <QFile>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +103,25 @@ TEST_F(AdvProg, FaultyLinesJournalAndKeepTheirIndex)
     EXPECT_EQ(DateTime_ToQt(pla()[2].dtEnd).time(), QTime(19, 0));
     EXPECT_EQ(pla()[3].dtDate, 0);
     EXPECT_EQ(DateTime_ToQt(pla()[4].dtStart).time(), QTime(21, 0));
+}
+
+// Catches a dated-programme file that is a pipe or a link to a device: reading it would block the
+// tick forever or never end. It is refused with a journal line and the slots are empty.
+TEST_F(AdvProg, APipeOrADeviceIsNotRead)
+{
+    const QString path = programmes().AdvProg_FileName(1, false);
+    for (const bool pipe : {true, false}) {
+        QFile::remove(path);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        pla()[0] = TProgListAdvanced{1.0, 2.0, 3.0};
+        programmes().AdvProg_Load(pla(), 1, false);
+        EXPECT_EQ(pla()[0].dtDate, 0.0);
+        EXPECT_FALSE(f.journalTexts().filter(QStringLiteral("n'est pas un fichier ordinaire")).isEmpty());
+    }
+    QFile::remove(path);
 }
 
 // Catches a write past the 32 slots, or a planner cut at 32 items.
