@@ -1,51 +1,22 @@
 #include "recording/engine/CaptureThread.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <pthread.h>
 
 namespace {
 constexpr int WaitSliceMs = 100;
-constexpr int StallLimitMs = 2000;   // a device silent this long is lost
+constexpr auto LostAfter = std::chrono::milliseconds(2000);   // no frame for this long: the input is lost
 constexpr int ReopenEveryMs = 1000;
-
-QString alsaError(const char *what, int err)
-{
-    return QStringLiteral("%1 : %2").arg(QString::fromUtf8(what), QString::fromLocal8Bit(snd_strerror(err)));
-}
-
-int configure(snd_pcm_t *pcm, QString *error)
-{
-    snd_pcm_hw_params_t *hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
-    int err = snd_pcm_hw_params_any(pcm, hw);
-    unsigned rate = CaptureThread::Rate;
-    snd_pcm_uframes_t period = CaptureThread::BlockFrames;
-    unsigned bufferTime = 500000;
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_channels(pcm, hw, 2);
-    if (err >= 0)
-        err = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0);
-    if (err < 0) {
-        *error = alsaError("format de capture refusé", err);
-        return err;
-    }
-    snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr);
-    snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr);
-    if ((err = snd_pcm_hw_params(pcm, hw)) < 0)
-        *error = alsaError("paramètres de capture refusés", err);
-    return err;
-}
+constexpr int FailPauseMs = 10;   // between calls that keep failing at once: no busy loop
 } // namespace
 
-CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, int fullRingWaitMs, uint64_t sourceFrames)
-    : m_ring(ring), m_monitorRing(monitorRing), m_fullRingWaitMs(fullRingWaitMs), m_sourceFrames(sourceFrames)
+CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, int fullRingWaitMs,
+                             uint64_t sourceFrames)
+    : m_ring(ring), m_monitorRing(monitorRing), m_gaps(gaps), m_fullRingWaitMs(fullRingWaitMs),
+      m_sourceFrames(sourceFrames)
 {
 }
 
@@ -54,32 +25,14 @@ CaptureThread::~CaptureThread()
     stop();
 }
 
-snd_pcm_t *CaptureThread::openPcm(const QByteArray &name, QString *error)
-{
-    snd_pcm_t *pcm = nullptr;
-    int err = snd_pcm_open(&pcm, name.constData(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (err < 0) {
-        *error = alsaError("ouverture impossible", err);
-        return nullptr;
-    }
-    if ((err = configure(pcm, error)) >= 0 && (err = snd_pcm_prepare(pcm)) >= 0 && (err = snd_pcm_start(pcm)) < 0)
-        *error = alsaError("démarrage de la capture impossible", err);
-    if (err < 0) {
-        if (error->isEmpty())
-            *error = alsaError("préparation impossible", err);
-        snd_pcm_close(pcm);
-        return nullptr;
-    }
-    return pcm;
-}
-
-void CaptureThread::start(snd_pcm_t *pcm, const QByteArray &name)
+void CaptureThread::start(std::unique_ptr<CapturePcm> pcm, const QByteArray &name)
 {
     stop();
-    m_pcm = pcm;
+    m_pcm = std::move(pcm);
     m_name = name;
-    snd_pcm_uframes_t period = 0;
-    snd_pcm_get_params(m_pcm, &m_bufferFrames, &period);
+    m_missedFrames = 0;
+    m_emptyCalls = 0;
+    m_lostReported = false;
     m_stop.store(false);
     m_thread = std::thread([this] { run(); });
 }
@@ -90,10 +43,7 @@ void CaptureThread::stop()
         return;
     m_stop.store(true);
     m_thread.join();
-    if (m_pcm) {
-        snd_pcm_close(m_pcm);
-        m_pcm = nullptr;
-    }
+    m_pcm.reset();
 }
 
 AudioPeaks CaptureThread::peaks() const
@@ -105,46 +55,123 @@ AudioPeaks CaptureThread::peaks() const
     return p;
 }
 
+double CaptureThread::cpuSeconds() const
+{
+    clockid_t clock;
+    timespec t{};
+    if (!m_thread.joinable() || pthread_getcpuclockid(const_cast<std::thread &>(m_thread).native_handle(), &clock) != 0
+        || clock_gettime(clock, &t) != 0)
+        return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void CaptureThread::run()
 {
+    m_lastProgress = m_accountedTo = Clock::now();
     while (!m_stop.load(std::memory_order_acquire)) {
-        if (!m_pcm)
+        if (m_pcm->isOpen())
+            readStep();
+        else
             tryReopen();
-        else if (!readOnce())
-            deviceLost();
     }
 }
 
-// One wait-and-read step; false when the device failed beyond recovery.
-bool CaptureThread::readOnce()
+// One wait-and-read step. Whatever the input answers, it is lost once it has given no frame for
+// LostAfter; calls that keep failing at once are spaced out.
+void CaptureThread::readStep()
 {
-    const int ready = snd_pcm_wait(m_pcm, WaitSliceMs);
-    if (ready == 0) {
-        m_idleWaits += 1;
-        return m_idleWaits * WaitSliceMs < StallLimitMs;
-    }
     size_t wanted = BlockFrames;
     if (m_sourceFrames > 0) {
         if (m_readFrames >= m_sourceFrames) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return true;
+            m_lastProgress = m_accountedTo = Clock::now();
+            return;
         }
         wanted = size_t(std::min<uint64_t>(wanted, m_sourceFrames - m_readFrames));
     }
-    const snd_pcm_sframes_t n = snd_pcm_readi(m_pcm, m_block.data(), wanted);
+    const int ready = m_pcm->wait(WaitSliceMs);
+    const long n = ready > 0 ? m_pcm->read(m_block.data(), wanted) : ready;
+    const Clock::time_point now = Clock::now();
     if (n > 0) {
-        m_idleWaits = 0;
-        m_readFrames += uint64_t(n);
-        handleBlock(size_t(n));
-        return true;
+        framesArrived(size_t(n), now);
+        return;
     }
-    if (n == -EAGAIN || n == 0)
-        return true;
-    if (n == -EPIPE || n == -ESTRPIPE)
-        m_overrunFrames.fetch_add(m_bufferFrames, std::memory_order_acq_rel);
-    if (snd_pcm_recover(m_pcm, int(n), 1) < 0)
+    if (n < 0 && n != -EAGAIN && !restart(int(n), now)) {
+        lose(now);
+        return;
+    }
+    if (now - m_lastProgress >= LostAfter) {
+        lose(now);
+        return;
+    }
+    if (ready != 0 && ++m_emptyCalls > 1)
+        sleepUnlessStopped(FailPauseMs);
+}
+
+// The stream restarts after a failure; what it captured meanwhile is gone.
+bool CaptureThread::restart(int err, Clock::time_point now)
+{
+    if (m_pcm->recover(err) < 0 || m_pcm->start() < 0)
         return false;
-    return snd_pcm_start(m_pcm) >= 0 || snd_pcm_state(m_pcm) == SND_PCM_STATE_RUNNING;
+    accountUntil(now);
+    return true;
+}
+
+// Frames flow again after a gap: it is queued for the writer and reported, as the input's
+// return when it had been lost, as an overrun otherwise.
+void CaptureThread::framesArrived(size_t frames, Clock::time_point now)
+{
+    m_emptyCalls = 0;
+    m_lastProgress = now;
+    if (m_missedFrames > 0 || m_lostReported) {
+        if (m_missedFrames > 0 && !m_gaps.push({m_ring.writePos(), m_missedFrames}))
+            m_droppedNotes.fetch_add(1, std::memory_order_acq_rel);
+        if (m_lostReported)
+            note({true, m_missedFrames});
+        else
+            m_overrunFrames.fetch_add(m_missedFrames, std::memory_order_acq_rel);
+        m_missedFrames = 0;
+        m_lostReported = false;
+    }
+    m_accountedTo = now;
+    m_readFrames += frames;
+    handleBlock(frames);
+}
+
+void CaptureThread::lose(Clock::time_point now)
+{
+    m_pcm->close();
+    accountUntil(now);
+    m_emptyCalls = 0;
+    if (!m_lostReported)
+        note({false, 0});
+    m_lostReported = true;
+}
+
+void CaptureThread::tryReopen()
+{
+    if (!sleepUnlessStopped(ReopenEveryMs))
+        return;
+    if (m_pcm->open(m_name, nullptr) < 0)
+        return;
+    const Clock::time_point now = Clock::now();
+    accountUntil(now);
+    m_lastProgress = now;
+}
+
+void CaptureThread::accountUntil(Clock::time_point now)
+{
+    if (now <= m_accountedTo)
+        return;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - m_accountedTo).count();
+    m_missedFrames += uint64_t(us) * Rate / 1000000;
+    m_accountedTo = now;
+}
+
+void CaptureThread::note(const DeviceEvent &event)
+{
+    if (!m_deviceEvents.push(event))
+        m_droppedNotes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CaptureThread::handleBlock(size_t frames)
@@ -198,30 +225,12 @@ void CaptureThread::pushToRing(size_t frames)
         m_overrunFrames.fetch_add(frames - kept, std::memory_order_acq_rel);
 }
 
-void CaptureThread::deviceLost()
-{
-    snd_pcm_close(m_pcm);
-    m_pcm = nullptr;
-    m_idleWaits = 0;
-    m_lost.fetch_add(1, std::memory_order_acq_rel);
-}
-
-void CaptureThread::tryReopen()
-{
-    if (!sleepUnlessStopped(ReopenEveryMs))
-        return;
-    QString error;
-    m_pcm = openPcm(m_name, &error);
-    if (m_pcm)
-        m_back.fetch_add(1, std::memory_order_acq_rel);
-}
-
 bool CaptureThread::sleepUnlessStopped(int ms)
 {
     for (int waited = 0; waited < ms; waited += 50) {
         if (m_stop.load(std::memory_order_acquire))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, ms - waited)));
     }
     return !m_stop.load(std::memory_order_acquire);
 }

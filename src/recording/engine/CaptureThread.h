@@ -1,21 +1,25 @@
 #pragma once
-// The capture thread: reads the ALSA PCM (2 channels, 44100 Hz, S16) and copies each block into
-// the recording ring and, while listening, into the listening ring; measures per-channel peaks
-// about 20 times a second. Its read loop never allocates, locks, logs or touches the disk; it only
-// reopens a lost device (about once a second) outside that loop. State is shared through atomics.
+// The capture thread: reads the input (2 channels, 44100 Hz, S16) and copies each block into the
+// recording ring and, while listening, into the listening ring; measures per-channel peaks about
+// 20 times a second. An input that gives no frame for 2 s, whatever its calls answer, is lost: it
+// is closed and reopened about once a second. Time the stream missed is counted and queued as a
+// gap for the writer. The read loop never allocates, locks, logs or touches the disk; state is
+// shared through atomics and fixed-size queues.
+
+#include "recording/engine/CapturePcm.h"
+#include "recording/engine/SpscRing.h"
+#include "recording/engine/StreamGap.h"
 
 #include "recording/AudioCtl.h"
-#include "recording/engine/SpscRing.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
-
-typedef struct _snd_pcm snd_pcm_t;
 
 class CaptureThread {
 public:
@@ -23,52 +27,72 @@ public:
     static constexpr size_t BlockFrames = 1024;
     static constexpr size_t PeakFrames = Rate / 20;
 
+    // The input was lost (`gapFrames` 0) or gives frames again after `gapFrames` missed.
+    struct DeviceEvent {
+        bool back = false;
+        uint64_t gapFrames = 0;
+    };
+
     // `sourceFrames` > 0 stops reading after that many frames: a source of known length
     // (a file through ALSA's file plugin) for tests and benches.
-    CaptureThread(SpscRing &ring, SpscRing &monitorRing, int fullRingWaitMs, uint64_t sourceFrames = 0);
+    CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, int fullRingWaitMs, uint64_t sourceFrames = 0);
     ~CaptureThread();
 
-    // Opens a PCM for capture in the engine's format; nullptr with `error` set on failure.
-    static snd_pcm_t *openPcm(const QByteArray &name, QString *error);
-
-    // Runs the thread on an opened PCM (which it then owns) until stop().
-    void start(snd_pcm_t *pcm, const QByteArray &name);
+    // Runs the thread on an opened input (which it then owns) until stop().
+    void start(std::unique_ptr<CapturePcm> pcm, const QByteArray &name);
     void stop();
     bool running() const { return m_thread.joinable(); }
 
     AudioPeaks peaks() const;
     uint64_t overrunFrames() const { return m_overrunFrames.load(std::memory_order_acquire); }
-    uint32_t lostCount() const { return m_lost.load(std::memory_order_acquire); }
-    uint32_t backCount() const { return m_back.load(std::memory_order_acquire); }
+    // UI thread: the next loss or return of the input, in order.
+    bool takeDeviceEvent(DeviceEvent *event) { return m_deviceEvents.take(event); }
+    // Losses and returns, and gaps, that found their queue full.
+    uint64_t droppedNotes() const { return m_droppedNotes.load(std::memory_order_acquire); }
+    // CPU time the running thread has used, in seconds.
+    double cpuSeconds() const;
     void setGain(float gain) { m_gain.store(gain, std::memory_order_relaxed); }
     void setMonitor(bool on) { m_monitor.store(on, std::memory_order_release); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void run();
-    bool readOnce();
+    void readStep();
+    void framesArrived(size_t frames, Clock::time_point now);
+    bool restart(int err, Clock::time_point now);
+    void lose(Clock::time_point now);
+    void tryReopen();
+    void accountUntil(Clock::time_point now);
     void handleBlock(size_t frames);
     void applyGain(size_t frames, float gain);
     void measurePeaks(size_t frames);
     void pushToRing(size_t frames);
-    void deviceLost();
-    void tryReopen();
+    void note(const DeviceEvent &event);
     bool sleepUnlessStopped(int ms);
 
     SpscRing &m_ring;
     SpscRing &m_monitorRing;
+    GapQueue &m_gaps;
     int m_fullRingWaitMs;
     uint64_t m_sourceFrames;
-    uint64_t m_readFrames = 0;
-    snd_pcm_t *m_pcm = nullptr;
+    std::unique_ptr<CapturePcm> m_pcm;
     QByteArray m_name;
-    unsigned long m_bufferFrames = 0;
-    int m_idleWaits = 0;
     std::thread m_thread;
+
+    // Capture thread only.
+    uint64_t m_readFrames = 0;
     std::array<int16_t, BlockFrames * 2> m_block{};
     int m_peakLeft = 0;
     int m_peakRight = 0;
     size_t m_peakCount = 0;
+    Clock::time_point m_lastProgress;   // last frame read, or the input (re)opened
+    Clock::time_point m_accountedTo;    // the stream's time up to which frames were read or counted missed
+    uint64_t m_missedFrames = 0;        // missed since the last frame read
+    int m_emptyCalls = 0;               // calls in a row that returned at once without a frame
+    bool m_lostReported = false;
 
+    SpscQueue<DeviceEvent, 32> m_deviceEvents;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_monitor{false};
     std::atomic<float> m_gain{1.0f};
@@ -76,6 +100,5 @@ private:
     std::atomic<float> m_right{0};
     std::atomic<uint64_t> m_sequence{0};
     std::atomic<uint64_t> m_overrunFrames{0};
-    std::atomic<uint32_t> m_lost{0};
-    std::atomic<uint32_t> m_back{0};
+    std::atomic<uint64_t> m_droppedNotes{0};
 };

@@ -11,7 +11,8 @@ constexpr auto IdleWait = std::chrono::milliseconds(10);
 constexpr auto JoinWindow = std::chrono::milliseconds(5500);
 } // namespace
 
-RecordWriter::RecordWriter(SpscRing &ring) : m_ring(ring), m_hold(HoldFrames * 2)
+RecordWriter::RecordWriter(SpscRing &ring, GapQueue &gaps)
+    : m_ring(ring), m_gaps(gaps), m_hold(HoldFrames * 2), m_silence(ChunkFrames * 2, 0)
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -89,10 +90,18 @@ void RecordWriter::run()
     }
 }
 
-// Moves one chunk or applies one due command; false when there was nothing to do.
+// Moves one chunk, writes one chunk of a gap's silence or applies one due command; false when
+// there was nothing to do. A gap comes before a command due at the same position.
 bool RecordWriter::step()
 {
-    uint64_t limit = UINT64_MAX;
+    if (m_gapLeft > 0) {
+        fillGap();
+        return true;
+    }
+    if (takeDueGap())
+        return true;
+    StreamGap gap;
+    uint64_t limit = m_gaps.peek(&gap) ? gap.position : UINT64_MAX;
     {
         std::unique_lock lock(m_mutex);
         if (!m_commands.empty()) {
@@ -106,7 +115,7 @@ bool RecordWriter::step()
                 apply(command);
                 return true;
             }
-            limit = front.position;
+            limit = std::min(limit, front.position);
             if (m_mode == Mode::Hold && front.kind == Command::Start)
                 m_mode = Mode::Discard;
         }
@@ -121,6 +130,29 @@ bool RecordWriter::step()
     consume(frames, count);
     m_ring.consume(count);
     return true;
+}
+
+bool RecordWriter::takeDueGap()
+{
+    StreamGap gap;
+    if (!m_gaps.peek(&gap) || gap.position > m_ring.readPos())
+        return false;
+    m_gaps.pop();
+    if (m_mode == Mode::Record)
+        m_gapLeft = std::min(gap.frames, MaxGapFrames);
+    return true;
+}
+
+// Only the file being recorded keeps its clock: a gap while paused, held or idle is no file's.
+void RecordWriter::fillGap()
+{
+    if (m_mode != Mode::Record) {
+        m_gapLeft = 0;
+        return;
+    }
+    const size_t n = size_t(std::min<uint64_t>(m_gapLeft, ChunkFrames));
+    encode(m_silence.data(), n);
+    m_gapLeft -= n;
 }
 
 void RecordWriter::apply(Command &command)

@@ -4,10 +4,13 @@
 // thread (start, stop, pause, resume) name the stream position where they take effect, so a file
 // ends exactly at the sample captured when StopRecord was called. After a stop the following
 // samples are held and begin the next file when it starts within 5 s: hour files join without a gap.
+// Where the capture stream missed frames (a gap queued by the capture thread), the file being
+// recorded gets as much silence, so its position stays its wall-clock time.
 
 #include "recording/engine/Encoder.h"
 #include "recording/engine/SampleConverter.h"
 #include "recording/engine/SpscRing.h"
+#include "recording/engine/StreamGap.h"
 
 #include <QString>
 
@@ -22,8 +25,10 @@
 class RecordWriter {
 public:
     static constexpr size_t HoldFrames = 5 * 44100;
+    // Longest silence put in a file for one gap (an hour slot).
+    static constexpr uint64_t MaxGapFrames = 3600 * 44100;
 
-    explicit RecordWriter(SpscRing &ring);
+    RecordWriter(SpscRing &ring, GapQueue &gaps);
     ~RecordWriter();
 
     // UI thread. `position` is the ring's write position when the operation was called.
@@ -54,6 +59,8 @@ private:
     void post(Command command);
     void run();
     bool step();
+    bool takeDueGap();
+    void fillGap();
     void apply(Command &command);
     void consume(const int16_t *frames, size_t count);
     bool holdRoom();
@@ -65,6 +72,7 @@ private:
     void queueError(const QString &text);
 
     SpscRing &m_ring;
+    GapQueue &m_gaps;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -84,6 +92,8 @@ private:
     bool m_failedSinceSync = false;
     QString m_closeError;
     std::vector<int16_t> m_hold;
+    std::vector<int16_t> m_silence;
+    uint64_t m_gapLeft = 0;          // silence still to write for the gap being filled
     size_t m_holdFrames = 0;
     std::chrono::steady_clock::time_point m_lastSync;
     std::chrono::steady_clock::time_point m_stoppedAt;

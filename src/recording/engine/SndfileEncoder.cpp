@@ -21,7 +21,9 @@ bool SndfileEncoder::open(const QString &path)
     m_evenWrites = (m_set.sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_VOX_ADPCM && m_set.channels == 1;
     m_hasPending = false;
     const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
-    if (major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU)
+    m_headerFormat = major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU;
+    m_frames = 0;
+    if (m_headerFormat)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     return true;
 }
@@ -53,9 +55,16 @@ bool SndfileEncoder::writeFrames(const int16_t *frames, size_t count)
     if (count == 0)
         return true;
     const sf_count_t done = sf_writef_short(m_file, frames, sf_count_t(count));
-    if (done < sf_count_t(count))
-        return fail(QString::fromLocal8Bit(sf_strerror(m_file)));
-    return true;
+    m_frames += done;
+    if (done == sf_count_t(count))
+        return true;
+    fail(QString::fromLocal8Bit(sf_strerror(m_file)));
+    // The data may end inside a frame, past what the header counts: cut it back to whole frames.
+    if (m_headerFormat) {
+        sf_count_t frameCount = m_frames;
+        sf_command(m_file, SFC_FILE_TRUNCATE, &frameCount, sizeof(frameCount));
+    }
+    return false;
 }
 
 bool SndfileEncoder::sync()

@@ -1,6 +1,7 @@
 #pragma once
 // Writes WAV, AU, AIFF, FLAC and VOX (Dialogic ADPCM) files through libsndfile.
-// WAV/AU/AIFF headers are rewritten after every write so a killed writer leaves a readable file.
+// WAV/AU/AIFF headers are rewritten after every write so a killed writer leaves a readable file;
+// a write cut short (a full disk) leaves the file at its last whole frame, its header saying so.
 // Runs on the writer thread (opened on the UI thread before being handed over).
 
 #include "recording/engine/Encoder.h"
@@ -24,6 +25,8 @@ private:
     SNDFILE *m_file = nullptr;
     // libsndfile's Dialogic ADPCM writer pads every odd-sized write with one sample (two samples
     // a byte), which would stretch the recording; VOX writes are kept even, the odd sample waits.
+    bool m_headerFormat = false;   // WAV, AU, AIFF
+    sf_count_t m_frames = 0;       // whole frames in the file
     bool m_evenWrites = false;
     bool m_hasPending = false;
     int16_t m_pending = 0;

@@ -1,6 +1,9 @@
 #include "recording/engine/TAlsaAudioCtl.h"
 
+#include "recording/engine/AlsaCapturePcm.h"
+
 #include <QFile>
+#include <QLocale>
 
 #include <alsa/asoundlib.h>
 
@@ -12,6 +15,11 @@ void silentAlsa(const char *, int, const char *, int, const char *, ...)
 {
 }
 
+QString seconds(uint64_t frames, int decimals)
+{
+    return QLocale(QLocale::French).toString(double(frames) / CaptureThread::Rate, 'f', decimals);
+}
+
 [[noreturn]] void refuse(const QString &text)
 {
     throw AudioCtlError(text.toStdString());
@@ -20,10 +28,11 @@ void silentAlsa(const char *, int, const char *, int, const char *, ...)
 } // namespace
 
 TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
-    : m_ring(config.ringFrames),
+    : m_makePcm(config.makePcm ? config.makePcm : [] { return std::unique_ptr<CapturePcm>(new AlsaCapturePcm); }),
+      m_ring(config.ringFrames),
       m_monitorRing(44100 / 2),
-      m_capture(m_ring, m_monitorRing, config.fullRingWaitMs, config.sourceFrames),
-      m_writer(m_ring),
+      m_capture(m_ring, m_monitorRing, m_gaps, config.fullRingWaitMs, config.sourceFrames),
+      m_writer(m_ring, m_gaps),
       m_monitor(m_monitorRing)
 {
     snd_lib_error_set_handler(silentAlsa);
@@ -70,7 +79,7 @@ void TAlsaAudioCtl::SetDeviceIndex(int nID)
     if (m_recording)
         refuse(QStringLiteral("Changement d'interface audio impossible pendant un enregistrement"));
     QString error;
-    snd_pcm_t *pcm = CaptureThread::openPcm(m_devices[size_t(nID)].pcm, &error);
+    std::unique_ptr<CapturePcm> pcm = openPcm(m_devices[size_t(nID)], &error);
     if (!pcm)
         refuse(QStringLiteral("Interface audio \"%1\" inutilisable : %2").arg(name, error));
     const bool wasRunning = m_capture.running();
@@ -80,9 +89,7 @@ void TAlsaAudioCtl::SetDeviceIndex(int nID)
     m_lines.select(0);
     m_capture.setGain(m_lines.softwareGain());
     if (wasRunning)
-        m_capture.start(pcm, m_devices[size_t(nID)].pcm);
-    else
-        snd_pcm_close(pcm);
+        m_capture.start(std::move(pcm), m_devices[size_t(nID)].pcm);
 }
 
 int TAlsaAudioCtl::GetDeviceIndex()
@@ -253,15 +260,23 @@ void TAlsaAudioCtl::ResumeRecord()
     m_paused = false;
 }
 
+std::unique_ptr<CapturePcm> TAlsaAudioCtl::openPcm(const AlsaDevice &device, QString *error)
+{
+    std::unique_ptr<CapturePcm> pcm = m_makePcm();
+    if (pcm->open(device.pcm, error) < 0)
+        return nullptr;
+    return pcm;
+}
+
 void TAlsaAudioCtl::ensureCapture()
 {
     if (m_capture.running())
         return;
     QString error;
-    snd_pcm_t *pcm = CaptureThread::openPcm(device().pcm, &error);
+    std::unique_ptr<CapturePcm> pcm = openPcm(device(), &error);
     if (!pcm)
         refuse(QStringLiteral("Capture impossible sur \"%1\" : %2").arg(device().name, error));
-    m_capture.start(pcm, device().pcm);
+    m_capture.start(std::move(pcm), device().pcm);
 }
 
 bool TAlsaAudioCtl::holdingAfterStop() const
@@ -325,20 +340,31 @@ bool TAlsaAudioCtl::IsMonitorOutput()
     return m_monitor.running();
 }
 
+// A return says how long the input was away and, during a recording, that the file got as much
+// silence.
 void TAlsaAudioCtl::addDeviceEvents(QList<AudioEngineEvent> &events)
 {
-    const uint32_t lost = m_capture.lostCount();
-    const uint32_t back = m_capture.backCount();
     const QString name = m_device >= 0 ? device().name : QString();
-    while (m_reportedLost < lost || m_reportedBack < back) {
-        if (m_reportedLost <= m_reportedBack && m_reportedLost < lost) {
-            m_reportedLost += 1;
+    CaptureThread::DeviceEvent event;
+    while (m_capture.takeDeviceEvent(&event)) {
+        if (!event.back) {
             events.append({AudioEngineEvent::DeviceLost,
                            QStringLiteral("Interface audio \"%1\" perdue : nouvelle tentative chaque seconde").arg(name)});
+        } else if (m_recording && !m_paused) {
+            events.append({AudioEngineEvent::DeviceBack, QStringLiteral("Interface audio \"%1\" retrouvée (%2 s de silence ajoutées)")
+                                                             .arg(name, seconds(event.gapFrames, 0))});
         } else {
-            m_reportedBack += 1;
-            events.append({AudioEngineEvent::DeviceBack, QStringLiteral("Interface audio \"%1\" retrouvée").arg(name)});
+            events.append({AudioEngineEvent::DeviceBack, QStringLiteral("Interface audio \"%1\" retrouvée après %2 s d'absence")
+                                                             .arg(name, seconds(event.gapFrames, 0))});
         }
+    }
+    const uint64_t dropped = m_capture.droppedNotes();
+    if (dropped > m_reportedDropped) {
+        events.append({AudioEngineEvent::DeviceLost,
+                       QStringLiteral("Interface audio \"%1\" instable : %2 pertes, retours ou silences non traités")
+                           .arg(name)
+                           .arg(dropped - m_reportedDropped)});
+        m_reportedDropped = dropped;
     }
 }
 
@@ -351,7 +377,10 @@ QList<AudioEngineEvent> TAlsaAudioCtl::TakeEvents()
         const int lost = int(std::min<uint64_t>(overrun - m_reportedOverrun, INT32_MAX));
         m_reportedOverrun = overrun;
         events.append({AudioEngineEvent::Overrun,
-                       QStringLiteral("Débordement de la capture audio : %1 échantillons perdus").arg(lost), lost});
+                       QStringLiteral("Débordement de la capture audio : %1 échantillons perdus (%2 s)")
+                           .arg(lost)
+                           .arg(seconds(uint64_t(lost), 2)),
+                       lost});
     }
     addDeviceEvents(events);
     for (const QString &text : m_writer.takeWriteErrors())

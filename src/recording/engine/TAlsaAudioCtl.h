@@ -6,6 +6,7 @@
 #include "recording/AudioCtl.h"
 #include "recording/engine/AlsaDeviceList.h"
 #include "recording/engine/AlsaMixerLines.h"
+#include "recording/engine/CapturePcm.h"
 #include "recording/engine/CaptureThread.h"
 #include "recording/engine/MonitorOutput.h"
 #include "recording/engine/RecordWriter.h"
@@ -17,6 +18,7 @@ struct EngineConfig {
     size_t ringFrames = 10 * 44100;   // capture ring: 10 s of audio
     int fullRingWaitMs = 400;         // how long capture waits for a busy writer before dropping
     uint64_t sourceFrames = 0;        // tests and benches: the input ends after this many frames
+    CapturePcmFactory makePcm;        // tests: a scripted input in place of ALSA's PCM
 };
 
 class TAlsaAudioCtl : public AudioCtl {
@@ -57,10 +59,13 @@ public:
 
     // Frames captured since the engine was made (stream position), for tests and benches.
     quint64 capturedFrames() const { return m_ring.writePos(); }
+    // CPU time of the capture thread while it runs, in seconds, for tests and benches.
+    double captureCpuSeconds() const { return m_capture.cpuSeconds(); }
 
 private:
     const AlsaDevice &device() const;
     void requireDevice() const;
+    std::unique_ptr<CapturePcm> openPcm(const AlsaDevice &device, QString *error);
     void ensureCapture();
     void releaseIfIdle();
     bool holdingAfterStop() const;
@@ -74,8 +79,10 @@ private:
     int m_set = 0;
     QString m_fileName;
 
+    CapturePcmFactory m_makePcm;
     SpscRing m_ring;
     SpscRing m_monitorRing;
+    GapQueue m_gaps;
     CaptureThread m_capture;
     RecordWriter m_writer;
     MonitorOutput m_monitor;
@@ -86,6 +93,5 @@ private:
     bool m_hadStop = false;
     std::chrono::steady_clock::time_point m_lastStop;
     uint64_t m_reportedOverrun = 0;
-    uint32_t m_reportedLost = 0;
-    uint32_t m_reportedBack = 0;
+    uint64_t m_reportedDropped = 0;
 };

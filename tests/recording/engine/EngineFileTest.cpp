@@ -342,7 +342,8 @@ public:
 TEST(RecordWriterTest, AFullDiskIsOneWriteErrorThenOneBadlyFinishedFile)
 {
     SpscRing ring(Rate);
-    RecordWriter writer(ring);
+    GapQueue gaps;
+    RecordWriter writer(ring, gaps);
     writer.startFile(std::make_unique<FullDiskEncoder>(), std::make_unique<SampleConverter>(44100, 2), 0, false,
                      QStringLiteral("heure.mp3"));
     // Audio keeps coming over at least two syncs (one a second).

@@ -1,0 +1,34 @@
+#pragma once
+// The few calls the capture thread makes on its input: open (configured for the engine's format
+// and started), wait, read, recover, start, close. ALSA in the program (AlsaCapturePcm); tests
+// replay failure patterns through a scripted one. Used by one thread at a time.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CapturePcm {
+public:
+    virtual ~CapturePcm() = default;
+
+    // Opens `name` for capture (2 channels, 44100 Hz, 16-bit interleaved) and starts the stream;
+    // a negative errno on failure, with `error` (when given) saying why in French.
+    virtual int open(const QByteArray &name, QString *error) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // > 0 when frames can be read, 0 after `timeoutMs` without any, or a negative errno.
+    virtual int wait(int timeoutMs) = 0;
+    // Frames read (0 when none), or a negative errno.
+    virtual long read(int16_t *frames, size_t count) = 0;
+    // After a failed wait or read: 0 when the stream may be started again, or a negative errno.
+    virtual int recover(int err) = 0;
+    // 0 when the stream runs afterwards (started now or already running), or a negative errno.
+    virtual int start() = 0;
+};
+
+using CapturePcmFactory = std::function<std::unique_ptr<CapturePcm>()>;
