@@ -65,8 +65,8 @@ void KorvanelApp::buildSubsystems()
         m_journal->window(), view});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
-        m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_programmes, *m_diskSpace, *m_purge,
-        view});
+        m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
+        *m_purge, view});
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, m_faults, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, view});

@@ -35,7 +35,10 @@ void SettingsApply::applyAudioInput(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     const QString line = k.InputDeviceLine;
-    m.multimedia.Korvanel_SetAudioDevice(idx, k.InputDevice);
+    const QString saved = k.InputDevice;
+    m.multimedia.Korvanel_SetAudioDevice(idx, saved);
+    if (!k.InputDeviceOK || k.InputDevice != saved)
+        m.multimedia.Korvanel_WaitForDevice(idx, saved);
     const QStringList lines = k.Audio.Lines;
     const int i = int(lines.indexOf(line));
     if (i >= 0)

@@ -156,6 +156,8 @@ struct TKorvanel {
     bool Bps16 = false;
     QString InputDevice;
     bool InputDeviceOK = false;
+    QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
+    bool ActivationPending = false;   // the automatic restart waits for that device
     QString InputDeviceLine;
     int OutputFormatIdx = 0;
     int OutputParamsIdx = 0;

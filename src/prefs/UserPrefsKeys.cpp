@@ -95,6 +95,13 @@ Entry dirDestKey()
             WRITER { ini.writeString(sec, k, t.k.OutputDir); }};
 }
 
+// A saved device that is not there yet stays the saved one.
+Entry inputDeviceKey()
+{
+    return {Sect::Rec, "AudioInputDevice", READER { t.k.InputDevice = ini.readString(sec, k, QString()); },
+            WRITER { ini.writeString(sec, k, t.k.InputDeviceWanted.isEmpty() ? t.k.InputDevice : t.k.InputDeviceWanted); }};
+}
+
 #undef READER
 #undef WRITER
 
@@ -122,7 +129,7 @@ const std::vector<Entry> &recorderKeys()
                     PREF(RefreshAudioPlayerGridOnRecStop)),
             boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
             boolKey(Sect::Rec, "Active", false, REC(Active)),
-            stringKey(Sect::Rec, "AudioInputDevice", QString(), REC(InputDevice)),
+            inputDeviceKey(),
             stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),
             boolKey(Sect::Rec, "Stereo", true, REC(Stereo)),
             intKey<int>(Sect::Rec, "OutputFormat", 1, REC(OutputFormatIdx)),

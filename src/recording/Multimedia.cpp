@@ -116,6 +116,42 @@ void Multimedia::Korvanel_SetAudioDevice(int idx, const QString &DevName)
     }
 }
 
+void Multimedia::Korvanel_WaitForDevice(int idx, const QString &DevName)
+{
+    TKorvanel &k = m_recorders[idx];
+    if (DevName.isEmpty() || k.InputDeviceWanted == DevName)
+        return;
+    k.InputDeviceWanted = DevName;
+    m_journal.Log_AddWarning(QStringLiteral("%1Interface audio \"%2\" indisponible : nouvelle tentative toutes les %3 secondes.")
+                                 .arg(m_recorders.Korvanel_GetName(idx), DevName, QString::number(DeviceRetrySeconds)));
+}
+
+bool Multimedia::Korvanel_RetryWantedDevice(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    AudioCtl *engine = m_engines.AudioCapture(idx);
+    if (k.InputDeviceWanted.isEmpty() || k.RecInProgress || !engine)
+        return false;
+    const QString wanted = k.InputDeviceWanted;
+    try {
+        engine->SetDeviceIndex(engineIndexOf(*engine, wanted));
+    } catch (const AudioCtlError &) {
+        return false;   // still not there
+    }
+    if (!k.Audio.Devices.contains(wanted))
+        k.Audio.Devices << wanted;
+    k.InputDeviceWanted.clear();
+    Korvanel_SetAudioDevice(idx, wanted);
+    if (!k.InputDeviceOK) {
+        k.InputDeviceWanted = wanted;
+        return false;
+    }
+    if (!k.Audio.Lines.isEmpty())
+        selectLine(idx, std::max(0, int(k.Audio.Lines.indexOf(k.InputDeviceLine))));
+    m_journal.Log_AddOK(QStringLiteral("%1Interface audio \"%2\" disponible de nouveau.").arg(m_recorders.Korvanel_GetName(idx), wanted));
+    return true;
+}
+
 bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
 {
     m_shell.splashSetStatus(QStringLiteral("Sélection interface entrée audio..."));
@@ -128,8 +164,8 @@ bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
         return false;
     try {
         const int engineIndex = engineIndexOf(*engine, DevName);
-        if (!m_state.AppStarting && engine->GetDeviceIndex() == engineIndex)
-            return false;
+        if (!m_state.AppStarting && k.InputDeviceOK && engine->GetDeviceIndex() == engineIndex)
+            return false;   // already in use
         k.Audio.Lines.clear();
         k.Audio.LineIndex = -1;
         k.Audio.DeviceIndex = i;

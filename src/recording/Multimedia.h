@@ -35,6 +35,11 @@ public:
     void AudioCapture_SelectDeviceLine(int idx, const QString &DevLineName);
     void AudioCapture_SetLineLevel(int idx, const QString &DevLineName, int Level);
     void Korvanel_SetAudioDevice(int idx, const QString &DevName);
+    // The saved device was refused when the settings were applied (a sound server not started yet):
+    // remembers it and journals it once.
+    void Korvanel_WaitForDevice(int idx, const QString &DevName);
+    // Tries the awaited device again, quietly; true when it was selected (journaled once).
+    bool Korvanel_RetryWantedDevice(int idx);
     void Korvanel_SetAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName);
     void Multimedia_SetMonitorInput(int idx, const QString &DevName);
     void Multimedia_ConnectPPMMeter();
@@ -61,6 +66,7 @@ public:
     static QStringList Multimedia_GetBitRate2(int OutFormat);
 
     static const QStringList &formatNames();
+    static constexpr int DeviceRetrySeconds = 5;
 
 private:
     void delay(unsigned ms);

@@ -428,5 +428,7 @@ void RecorderControl::Korvanels_AutoRestart()
             continue;
         m.journal.Log_AddEvent(m.recorders.Korvanel_GetName(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
         Korvanel_SwitchPower(idx, true);
+        TKorvanel &k = m.recorders[idx];
+        k.ActivationPending = !k.Active && !k.InputDeviceWanted.isEmpty();   // activated when the device comes
     }
 }

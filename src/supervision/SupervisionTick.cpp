@@ -5,6 +5,7 @@
 #include "common/ViewRefresh.h"
 #include "journal/Journal.h"
 #include "recording/AudioEngines.h"
+#include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
@@ -41,9 +42,12 @@ void SupervisionTick::onTimeout()
 
 void SupervisionTick::superviseAll()
 {
+    ++m_ticks;
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();
         journalEngineEvents(idx);
+        if (m_ticks % Multimedia::DeviceRetrySeconds == 0)
+            retryWantedDevice(idx);
         const TKorvanel &k = m.recorders[idx];
         if (!k.Active || k.StopRequest)
             continue;
@@ -51,6 +55,17 @@ void SupervisionTick::superviseAll()
         if (k.RecInProgress)
             m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
     }
+}
+
+// A saved device that was not there at start-up is tried again; a recorder that the automatic
+// restart could not activate for want of it is activated when it comes.
+void SupervisionTick::retryWantedDevice(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (!m.multimedia.Korvanel_RetryWantedDevice(idx) || !k.ActivationPending)
+        return;
+    k.ActivationPending = false;
+    m.recorder.Korvanel_SwitchPower(idx, true);
 }
 
 // What the engine's threads noticed since the last tick: lost audio, a lost or recovered input

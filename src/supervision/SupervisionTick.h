@@ -11,6 +11,7 @@ class AudioEngines;
 class Clock;
 class DiskSpace;
 class Journal;
+class Multimedia;
 class Programmes;
 class Purge;
 class RecorderControl;
@@ -30,6 +31,7 @@ public:
         const Clock &clock;
         Journal &journal;
         RecorderControl &recorder;
+        Multimedia &multimedia;
         Programmes &programmes;
         DiskSpace &diskSpace;
         Purge &purge;
@@ -51,8 +53,10 @@ private:
     void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
     void onTimeout();
     void journalEngineEvents(int idx);
+    void retryWantedDevice(int idx);
 
     Parts m;
+    quint64 m_ticks = 0;
     QTimer m_timer;
     bool m_running = false;
 };

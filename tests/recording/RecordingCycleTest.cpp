@@ -197,6 +197,36 @@ TEST(WriteTest, RefusedTestIsJournaledAndStartUpGoesOn)
     EXPECT_EQ(f.lines(from).last(), "[-] Test écriture fichiers : Terminé.");
 }
 
+// Catches a saved device refused once at start-up (a sound server that starts after the program)
+// and never tried again: it is tried every few seconds, its absence and its return are journaled
+// once each, and the automatic restart records as soon as it is there.
+TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
+{
+    RecordingFixture f({"-autostart"});
+    TKorvanel &k = f.app->recorders()[1];
+    f.rec().Korvanel_Deactivate(1);   // as at a fresh start: nothing selected yet
+    f.engine->devices = {{QStringLiteral("Serveur son"), false, {QStringLiteral("Capture")}}};
+    f.app->multimedia().Multimedia_GetDevices();
+    k.InputDeviceOK = false;
+    k.InputDevice = QStringLiteral("Serveur son");
+    const int from = f.mark();
+    f.app->settings().UserPrefs_Apply();
+    f.rec().Korvanels_AutoRestart();
+    EXPECT_FALSE(k.Active);
+    for (int s = 1; s <= 10; ++s)
+        f.tickAt(f.at(14, 20, s));
+    f.engine->devices[0].usable = true;
+    for (int s = 11; s <= 15; ++s)
+        f.tickAt(f.at(14, 20, s));
+    const QStringList lines = f.lines(from);
+    EXPECT_EQ(containing(lines, "indisponible : nouvelle tentative toutes les 5 secondes.").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(containing(lines, "disponible de nouveau.").size(), 1);
+    EXPECT_TRUE(k.InputDeviceOK);
+    EXPECT_TRUE(k.Active);
+    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_TRUE(k.InputDeviceWanted.isEmpty());
+}
+
 namespace {
 struct RestartCase {
     const char *what;
