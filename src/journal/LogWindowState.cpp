@@ -110,7 +110,7 @@ void LogWindowState::ActLogSave()
 void LogWindowState::ActLogSaveAs()
 {
     const QString start = m_view.dayView ? m_journal.LogAppFileName : m_journal.LogViewFileName;
-    const QString file = m_dialogs.openFile(kRtfFilter, QStringLiteral("rtf"), start);
+    const QString file = m_dialogs.saveFile(kRtfFilter, QStringLiteral("rtf"), start);   // replaces without asking
     if (file.isEmpty())
         return;
     if (m_view.dayView)
@@ -132,9 +132,8 @@ void LogWindowState::ActLogFaultsClear()
 
 void LogWindowState::ActTblFaultsSaveAsExcel()
 {
-    const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"),
-                                                            m_journal.LogTbl_GetExcelPathName());
-    if (!file.isEmpty())
+    const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"), m_journal.LogTbl_GetExcelPathName());
+    if (!file.isEmpty() && m_dialogs.replaceAccepted(file))
         m_journal.LogTbl_SaveAsExcel(file);
 }
 

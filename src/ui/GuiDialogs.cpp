@@ -30,7 +30,9 @@ void GuiDialogs::message(Kind kind, const QString &text)
 
 Dialogs::Answer GuiDialogs::confirm(const QString &text)
 {
-    const auto answer = QMessageBox::question(parentWindow(), QStringLiteral("Confirmation"), text,
+    QString shown = text;
+    shown.replace(QChar('\r'), QChar('\n'));
+    const auto answer = QMessageBox::question(parentWindow(), QStringLiteral("Confirmation"), shown,
                                               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     return answer == QMessageBox::Yes ? Answer::Yes : Answer::Cancel;
 }
@@ -42,7 +44,9 @@ QString GuiDialogs::openFile(const QString &filter, const QString &defaultExt, c
 
 QString GuiDialogs::saveFile(const QString &filter, const QString &defaultExt, const QString &dir)
 {
-    return withExtension(QFileDialog::getSaveFileName(parentWindow(), QString(), dir, qtFilter(filter)), defaultExt);
+    return withExtension(QFileDialog::getSaveFileName(parentWindow(), QString(), dir, qtFilter(filter), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite),
+                         defaultExt);
 }
 
 bool GuiDialogs::inputText(const QString &caption, const QString &prompt, QString &value)

@@ -59,16 +59,24 @@ TEST(LogWindow, CancelledOpenStaysOnTheDayLog)
     EXPECT_TRUE(f.journal().reLogViewer().lines().isEmpty());
 }
 
-// Catches a Save that silently does nothing once today's file was deleted: it asks for a name.
-TEST(LogWindow, SaveWithoutTodaysFileAsksForAName)
+// Catches "Sauver sous..." through an open dialog, which cannot give a new name (so a deleted day
+// file could not be written again by "Sauver"), and a save as that asks before replacing a file.
+TEST(LogWindow, SaveAsCreatesOrReplacesWithoutAQuestion)
 {
     WindowFixture f;
     QFile::remove(f.journal().LogAppFileName);
-    f.dialogs.openAnswer = f.home() + QStringLiteral("copie.rtf");
-    f.w().ActLogSave();
-    EXPECT_EQ(f.dialogs.filters.size(), 1);
-    EXPECT_EQ(fileTexts(f.dialogs.openAnswer), f.journalTexts());
+    const QString copy = f.home() + QStringLiteral("copie.rtf");
+    f.dialogs.saveAnswer = copy;
+    f.w().ActLogSave();   // no day file: "Sauver" asks for a name
+    EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Journal Evenements (*.rtf)|*.rtf")}));
+    EXPECT_EQ(fileTexts(copy), f.journalTexts());
     EXPECT_FALSE(QFileInfo::exists(f.journal().LogAppFileName));
+
+    f.journal().Log_AddEvent(QStringLiteral("après la copie"));
+    f.w().ActLogSaveAs();   // the same name again: replaced, no question
+    EXPECT_EQ(fileTexts(copy), f.journalTexts());
+    EXPECT_TRUE(fileTexts(copy).last().endsWith(QStringLiteral("après la copie")));
+    EXPECT_TRUE(f.dialogs.questions.isEmpty());
 }
 
 // Catches "Effacer le journal général" touching the file or the fault journal.
@@ -104,4 +112,24 @@ TEST(LogWindow, ExportWritesTheTableAsXls)
     for (const QStringList &r : f.journal().tblFaults().rows())
         rows << r.join(QLatin1Char('\t'));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n')).mid(0, 2), rows.mid(0, 2));
+}
+
+// Catches an export that replaces an existing file without asking (the dialog itself cannot ask:
+// the ".xls" is added after it), or that writes although the operator declined.
+TEST(LogWindow, ExportAsksBeforeReplacingAFile)
+{
+    WindowFixture f;
+    const QString target = f.home() + QStringLiteral("défauts.xls");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    f.dialogs.saveAnswer = target;
+    f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
+    f.w().ActTblFaultsSaveAsExcel();
+    EXPECT_EQ(f.dialogs.questions, QStringList({QStringLiteral("défauts.xls existe déjà.\rVoulez-vous le remplacer ?")}));
+    EXPECT_EQ(QFileInfo(target).size(), 6);
+    f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
+    f.w().ActTblFaultsSaveAsExcel();
+    EXPECT_GT(QFileInfo(target).size(), 6);
 }

@@ -43,6 +43,27 @@ TEST_F(ConfigFiles, SaveAsWritesTheChosenFile)
     EXPECT_EQ(f.app->paths().ConfigFileName, f.home() + "matinale.dat");
 }
 
+// Catches "Sauver sous..." replacing an existing file without a question when the operator typed
+// the name without ".dat" (the extension is added after the dialog, which cannot ask), or writing
+// although the operator declined.
+TEST_F(ConfigFiles, SaveAsAsksBeforeReplacingAFile)
+{
+    const QString dat = f.home() + "matinale.dat";
+    writeFile(dat, "[Rec1]\nName=Ancienne\n");
+    f.app->recorders()[1].Name = "Nouvelle";
+    f.dialogs.saveAnswer = dat;
+    f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
+    actions.ActFileSaveAs();
+    EXPECT_EQ(f.dialogs.questions, QStringList{"matinale.dat existe déjà.\rVoulez-vous le remplacer ?"});
+    EXPECT_EQ(IniFile(dat).readString("Rec1", "Name", ""), "Ancienne");
+    EXPECT_NE(f.app->paths().ConfigFileName, dat);
+
+    f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
+    actions.ActFileSaveAs();
+    EXPECT_EQ(IniFile(dat).readString("Rec1", "Name", ""), "Nouvelle");
+    EXPECT_EQ(f.app->paths().ConfigFileName, dat);
+}
+
 // Catches "Sauver" that skips the dialog without a ".dat" counterpart, or asks when one exists.
 TEST_F(ConfigFiles, SaveUsesTheDatCounterpartWhenItExists)
 {
