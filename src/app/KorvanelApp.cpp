@@ -62,7 +62,7 @@ void KorvanelApp::buildSubsystems()
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
     m_settings = std::make_unique<SettingsApply>(SettingsApply::Parts{
         m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_multimedia,
-        m_journal->window(), view});
+        m_journal->window(), view, *m_journal});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
         m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,

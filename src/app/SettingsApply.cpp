@@ -1,6 +1,7 @@
 #include "app/SettingsApply.h"
 
 #include "common/AppPaths.h"
+#include "common/JournalSink.h"
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "journal/LogWindowState.h"
@@ -24,10 +25,33 @@ void SettingsApply::UserPrefs_Apply()
         k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
         k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
         m.names.Korvanel_CheckOutputDir(idx);   // the loaded folder is checked as a typed one is
+        if (keepInputAndFormatWhileRecording(idx))
+            continue;
         applyAudioInput(idx);
         m.multimedia.Korvanel_RestoreOutputChoice(idx);
     }
     m.logWindow.applyPrefs();   // the fault table's font size, row height and view
+}
+
+// The file being written keeps its input and format: a name and a content that disagree (a ".wav"
+// holding MP3) would follow from changing them under it. The loaded ones are refused, with a line.
+bool SettingsApply::keepInputAndFormatWhileRecording(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (!k.RecInProgress)
+        return false;
+    const TAudioChoice &a = k.Audio;
+    const bool differs = k.InputDevice != a.Devices.value(a.DeviceIndex) || k.InputDeviceLine != a.Lines.value(a.LineIndex)
+                         || k.OutputFormatIdx != a.FormatIndex || k.OutputParamsStr != a.Params.value(a.ParamsIndex);
+    k.InputDevice = a.Devices.value(a.DeviceIndex);
+    k.InputDeviceLine = a.Lines.value(a.LineIndex);
+    k.OutputFormatIdx = a.FormatIndex;
+    k.OutputParamsStr = a.Params.value(a.ParamsIndex);
+    if (differs)
+        m.journal.Log_AddWarning(QStringLiteral("%1Enregistrement en cours : entrée et format audio inchangés, "
+                                                "ceux du fichier ouvert ne sont pas appliqués.")
+                                     .arg(m.recorders.Korvanel_GetName(idx)));
+    return true;
 }
 
 // The stored device, then the stored line when the device offers it, else its first line.

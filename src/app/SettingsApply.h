@@ -7,6 +7,7 @@
 
 #include "common/Types.h"
 
+class JournalSink;
 class LogWindowState;
 class Multimedia;
 class Programmes;
@@ -28,6 +29,7 @@ public:
         Multimedia &multimedia;
         LogWindowState &logWindow;
         ViewRefresh &view;
+        JournalSink &journal;
     };
 
     explicit SettingsApply(const Parts &parts) : m(parts) {}
@@ -35,6 +37,7 @@ public:
     void UserPrefs_Apply();
 
 private:
+    bool keepInputAndFormatWhileRecording(int idx);
     void applyAudioInput(int idx);
 
     Parts m;

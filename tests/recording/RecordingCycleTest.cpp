@@ -227,6 +227,34 @@ TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
     EXPECT_TRUE(k.InputDeviceWanted.isEmpty());
 }
 
+// Catches a configuration file opened while recording that changes the format under the file being
+// written: the next file was named ".mp3" and held what the engine still wrote. While recording the
+// input and format stay, the refusal is journaled, and every file's name agrees with its format.
+TEST(RecStart, ConfigurationOpenedWhileRecordingKeepsTheFormat)
+{
+    Active f;
+    f.programmeOnly({14, 15});
+    f.tickAt(f.at(14, 10, 0));
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    const int format = f.app->recorders()[1].OutputFormatIdx;
+    const QString dat = f.home() + "autre.dat";
+    {
+        IniFile ini(dat);
+        ini.writeInteger("Rec1", "OutputFormat", format == afWAV ? afMP3 : afWAV);
+        ini.save();
+    }
+    f.dialogs.openAnswer = dat;
+    const int from = f.mark();
+    f.app->configFiles().ActFileOpen();
+    EXPECT_EQ(containing(f.lines(from), "entrée et format audio inchangés").size(), 1);
+    EXPECT_EQ(f.app->recorders()[1].OutputFormatIdx, format);
+    EXPECT_EQ(f.engine->format, format);
+    f.tickAt(f.at(15, 0, 1));   // the split: the next file
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_TRUE(f.app->recorders()[1].OutputFileName.endsWith(format == afWAV ? ".wav" : ".mp3"));
+    EXPECT_EQ(f.engine->format, format);
+}
+
 namespace {
 struct RestartCase {
     const char *what;
