@@ -153,6 +153,16 @@ void RecordingNames::Files_KorvanelFileRename(int idx)
     moveJournaled(idx, k.OutputFileName, timeStampedName(k.OutputFileName, k.DTStart, k.DTStop, autoSplit));
 }
 
+QString RecordingNames::movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy)
+{
+    const QFileInfo file(slotFile);
+    const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
+    const QString copyText = copy > 1 ? QStringLiteral(".%1").arg(copy) : QString();
+    return Files::Files_IncludeBackslash(file.path()) + file.completeBaseName().left(10) + QStringLiteral("_")
+           + dateText(start.date()) + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("-")
+           + timeText(stop.time()) + copyText + QStringLiteral(".") + file.suffix();
+}
+
 bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
 {
     if (!QFileInfo::exists(sFile))
@@ -160,11 +170,11 @@ bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
     TDateTime created = 0, written = 0, accessed = 0;
     if (!Files::Files_GetFileTimes(sFile, created, written, accessed))
         created = written = DateTime_FromQt(m_clock.now());
-    QString target = timeStampedName(sFile, created, written, false);
-    const QFileInfo base(target);
-    for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
-        target = Files::Files_IncludeBackslash(base.path()) + base.completeBaseName() + QStringLiteral("-%1.").arg(n)
-                 + base.suffix();
+    // A copied file can be born after its last write; its audio cannot start after it ends.
+    created = qMin(created, written);
+    QString target = movedAsideName(sFile, created, written, 1);
+    for (int copy = 2; QFileInfo::exists(target) && copy < 1000; ++copy)
+        target = movedAsideName(sFile, created, written, copy);
     return moveJournaled(idx, sFile, target);
 }
 

@@ -55,6 +55,10 @@ public:
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
     bool Files_MoveAside(int idx, const QString &sFile);
+    // The name a slot file takes when moved aside: the time-stamped form dated by its real start
+    // ("Korvanel01_05-03-2024_14h03m10s-14h42m07s.mp3"), which the parser reads back; copy 2 and
+    // later ones carry their number before the extension ("....14h42m07s.2.mp3").
+    static QString movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy);
 
     static bool Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFileInfo &info);
 

@@ -147,40 +147,63 @@ TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
     EXPECT_EQ(k.OutputFileName, f.folder + "Korvanel01_05-03-2024_10h-11h.mp3");
 }
 
-// Catches a recording that would overwrite an earlier file of the same slot: the earlier one must
-// be renamed after its own times, and a name already taken must not be overwritten either.
-TEST(RecordingNames, MovesAnExistingFileAsideWithItsOwnTimes)
+// Catches a recording that would overwrite an earlier file of the same slot, a moved-aside name
+// that the parser refuses (so the player warns about the file and never lists it) or reads back
+// with other times than the file's own start and stop, and a name already taken that is overwritten.
+TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
 {
     NamesFixture f;
     const QString slot = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
     EXPECT_TRUE(f.app->names().Files_MoveAside(1, slot));   // nothing there: nothing to do
     EXPECT_TRUE(QDir(f.folder).entryList(QDir::Files).isEmpty());
 
-    const auto expectedAside = [&] {
-        TDateTime created = 0, written = 0, accessed = 0;
-        EXPECT_TRUE(Files::Files_GetFileTimes(slot, created, written, accessed));
-        return RecordingNames::timeStampedName(slot, created, written, false);
+    struct Run {
+        const char *what;
+        QDateTime written;   // invalid: an hour after the file's birth (now)
+        bool startIsWrite;   // a write before the birth (a copied file) starts the name too
     };
-    touch(slot, "first run");
-    const QString aside = expectedAside();
-    EXPECT_TRUE(QFileInfo(aside).fileName().startsWith("Korvanel01_05-03-2024_")) << aside.toStdString();
-    ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot));
-    EXPECT_FALSE(QFileInfo::exists(slot));
-    EXPECT_TRUE(QFileInfo::exists(aside));
-    EXPECT_TRUE(f.journalTexts().last().endsWith("Renommage effectué avec succès."));
+    const QDateTime copied = at(5, 14, 42, 7);
+    const Run runs[] = {{"written an hour after its birth", QDateTime(), false},
+                        {"copied, written before its birth", copied, true},
+                        {"copied again: the name is taken", copied, true}};
+    QStringList asides;
+    for (const Run &run : runs) {
+        touch(slot, run.what);
+        QFile file(slot);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QDateTime lastWrite = run.written.isValid() ? run.written : QDateTime::currentDateTime().addSecs(3600);
+        ASSERT_TRUE(file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
+        file.close();
+        TDateTime created = 0, written = 0, accessed = 0;
+        ASSERT_TRUE(Files::Files_GetFileTimes(slot, created, written, accessed));
+        const QDateTime start = DateTime_ToQt(run.startIsWrite ? written : created), stop = DateTime_ToQt(written);
 
-    // A second run whose time-stamped name is already taken.
-    QFile::remove(aside);
-    touch(slot, "second run");
-    const QString taken = expectedAside();
-    touch(taken, "kept");
-    ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot));
-    EXPECT_FALSE(QFileInfo::exists(slot));
-    const QFileInfo takenInfo(taken);
-    EXPECT_TRUE(QFileInfo::exists(f.folder + takenInfo.completeBaseName() + "-2.mp3"));
-    QFile kept(taken);
+        const QStringList before = QDir(f.folder).entryList(QDir::Files);
+        ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot)) << run.what;
+        EXPECT_FALSE(QFileInfo::exists(slot)) << run.what;
+        QStringList added = QDir(f.folder).entryList(QDir::Files);
+        for (const QString &name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1) << run.what;
+        asides << added.first();
+
+        TKorvanelFileInfo info;
+        ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + added.first(), info))
+            << run.what << ": " << added.first().toStdString();
+        EXPECT_EQ(info.KorvanelIndex, 1);
+        EXPECT_EQ(QDate(info.YearStart, info.MonthStart, info.DayStart), start.date()) << run.what;
+        EXPECT_EQ(QTime(info.HourStart, info.MinuteStart, info.SecondStart), QTime(start.time().hour(),
+                  start.time().minute(), start.time().second())) << run.what;
+        EXPECT_EQ(QTime(info.HourStop, info.MinuteStop, info.SecondStop), QTime(stop.time().hour(),
+                  stop.time().minute(), stop.time().second())) << run.what;
+        EXPECT_TRUE(added.first().endsWith(".mp3"));
+    }
+    EXPECT_EQ(asides[1], "Korvanel01_05-03-2024_14h42m07s-14h42m07s.mp3");
+    EXPECT_EQ(asides[2], "Korvanel01_05-03-2024_14h42m07s-14h42m07s.2.mp3");
+    QFile kept(f.folder + asides[1]);   // the earlier file under the taken name is kept
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_EQ(kept.readAll(), QByteArray(runs[1].what));
+    EXPECT_TRUE(f.journalTexts().last().endsWith("Renommage effectué avec succès."));
 }
 
 namespace {
