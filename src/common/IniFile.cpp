@@ -28,6 +28,18 @@ QString fromStore(const char *bytes)
     return QString::fromLatin1(raw);
 }
 
+// A value between double quotes reads without them, as from a Windows profile. The quotes let a
+// value keep the blanks at its ends (the reading trims unquoted ones) and a quoted value its quotes.
+bool quoted(const QString &s) { return s.size() >= 2 && s.startsWith(QChar('"')) && s.endsWith(QChar('"')); }
+
+QString quoteWhenNeeded(const QString &s)
+{
+    const bool blankEnds = !s.isEmpty() && (s.front().isSpace() || s.back().isSpace());
+    return blankEnds || quoted(s) ? QChar('"') + s + QChar('"') : s;
+}
+
+QString unquote(const QString &s) { return quoted(s) ? s.mid(1, s.size() - 2) : s; }
+
 bool parseInteger(QString text, int &out)
 {
     text = text.trimmed();
@@ -45,7 +57,9 @@ bool parseInteger(QString text, int &out)
 }
 
 struct IniFile::Data {
-    CSimpleIniA ini{false, false, false};   // names compare without regard to case
+    // Names compare without regard to case. A key found twice in a section keeps both lines and
+    // reads as its first, as in a Windows profile.
+    CSimpleIniA ini{false, true, false};
 };
 
 IniFile::IniFile(const QString &path) : m_path(path), m_data(std::make_unique<Data>())
@@ -73,7 +87,7 @@ bool IniFile::hasKey(const QString &section, const QString &key) const
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     const char *value = m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr);
-    return value ? fromStore(value) : def;
+    return value ? unquote(fromStore(value)) : def;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
@@ -101,7 +115,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // A value is one line: a line break would turn the rest into keys of its own.
     QString line = value;
     line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-    m_data->ini.SetValue(toStore(section).constData(), toStore(key).constData(), toStore(line).constData());
+    // A duplicated key gets its first line replaced in place, its other lines stay.
+    m_data->ini.SetMultiKey(false);
+    m_data->ini.SetValue(toStore(section).constData(), toStore(key).constData(),
+                         toStore(quoteWhenNeeded(line)).constData());
+    m_data->ini.SetMultiKey(true);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -147,3 +147,49 @@ TEST_F(IniFileTest, ValuesStayOnOneLine)
     EXPECT_FALSE(back.readBool("System", "sAppCloseForbiden", false));
     EXPECT_EQ(back.readString("Rec1", "Name", ""), "A  [System]  sAppCloseForbiden=1");
 }
+
+// Catches blanks at either end of a value lost by a save and a load (the default mail subject
+// prefix ends with one), quotes of a value eaten by the reading, and a quoted value read with its
+// quotes where a Windows profile drops them.
+TEST_F(IniFileTest, ValuesKeepTheirBlanksAndQuotes)
+{
+    const QStringList values = {"Korvanel - Info incident ", "  deux blancs devant", " ", "\"cité\"", "a \"b\" c",
+                                "\"", "\"\"", "fin\" ", ""};
+    {
+        IniFile ini(path());
+        for (int i = 0; i < values.size(); ++i)
+            ini.writeString("Rec1", QString("V%1").arg(i), values[i]);
+        for (int i = 0; i < values.size(); ++i)
+            EXPECT_EQ(ini.readString("Rec1", QString("V%1").arg(i), "?"), values[i]) << "before the save: " << i;
+        ASSERT_TRUE(ini.save());
+    }
+    EXPECT_TRUE(contents().contains("V0=\"Korvanel - Info incident \"\n"));
+    EXPECT_TRUE(contents().contains("V4=a \"b\" c\n"));
+    IniFile back(path());
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(back.readString("Rec1", QString("V%1").arg(i), "?"), values[i]) << i;
+
+    write("[Rec1]\nA=  sans guillemets  \nB=\"  avec  \"\n");
+    IniFile hand(path());
+    EXPECT_EQ(hand.readString("Rec1", "A", ""), "sans guillemets");
+    EXPECT_EQ(hand.readString("Rec1", "B", ""), "  avec  ");
+}
+
+// Catches a key found twice that reads as its last line (a Windows profile reads the first), a
+// write of it that leaves the other line to win at the next load, and duplicated lines dropped.
+TEST_F(IniFileTest, DuplicatedKeyReadsAsTheFirst)
+{
+    write("[Rec1]\nName=Premier\nStereo=0\nNAME=Second\nAutre=x\nautre=y\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("Rec1", "Name", ""), "Premier");
+    EXPECT_EQ(ini.readString("rec1", "name", ""), "Premier");
+    EXPECT_EQ(ini.readString("Rec1", "Autre", ""), "x");
+    ini.writeString("Rec1", "Name", "Nouveau");
+    ASSERT_TRUE(ini.save());
+    IniFile back(path());
+    EXPECT_EQ(back.readString("Rec1", "Name", ""), "Nouveau");
+    EXPECT_EQ(back.readString("Rec1", "Autre", ""), "x");
+    EXPECT_EQ(back.readString("Rec1", "Stereo", ""), "0");
+    EXPECT_TRUE(contents().contains("=Second\n"));   // the lines beyond the first stay, as Windows leaves them
+    EXPECT_TRUE(contents().contains("=y\n"));
+}
