@@ -210,5 +210,5 @@ void AppLifecycle::App_OnException(const QString &message)
 
 QString AppLifecycle::dateTimeText() const
 {
-    return QLocale().toString(m.clock.now(), QLocale::ShortFormat);
+    return DebugTrace::bannerDateTime(m.clock.now());
 }

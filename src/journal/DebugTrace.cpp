@@ -14,6 +14,11 @@ bool DebugTrace::Debug_IsEnabled(const QString &iniFileName)
     return IniFile(iniFileName).readBool(QStringLiteral("System"), QStringLiteral("AppDebug"), false);
 }
 
+QString DebugTrace::bannerDateTime(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
 void DebugTrace::Debug_Open(const QString &sFile, const QString &dateTimeText)
 {
     m_file.setFileName(sFile);

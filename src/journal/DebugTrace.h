@@ -3,6 +3,7 @@
 // opening and a closing banner. Switched by "AppDebug", read from the settings file before the
 // settings are loaded. UI thread.
 
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -13,6 +14,8 @@ public:
     explicit DebugTrace(Dialogs &dialogs) : m_dialogs(dialogs) {}
 
     static bool Debug_IsEnabled(const QString &iniFileName);
+    // The banners' date and time: French short date and long time, whatever the process locale.
+    static QString bannerDateTime(const QDateTime &at);
     void Debug_Open(const QString &sFile, const QString &dateTimeText);
     void Debug_WriteLn(const QString &s);
     void Debug_Close(const QString &dateTimeText);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,4 +104,26 @@ TEST(DebugTrace, ReadOnlyTraceShowsOneMessageAndStartupGoesOn)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_EQ(f.dialogs.messages, QStringList{"Impossible de crééer ou d'ouvrir le fichier de débogage !"});
     EXPECT_TRUE(f.journalContains("Bienvenue !"));
+}
+
+// Catches banner dates that follow the process locale ("13 Dec 2026 17:39:54" under C) instead of
+// the French short date and long time.
+TEST(DebugTrace, BannerDatesAreFrench)
+{
+    AppFixture f;
+    writeIni(f, "[System]\nAppDebug=1\n");
+    for (const char *locale : {"C", "en_US", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        QFile::remove(f.home() + "debug.txt");
+        f.restart();
+        f.clock.set(QDateTime(QDate(2026, 12, 13), QTime(17, 39, 54)));
+        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 5, 7)));
+        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        const QStringList lines = traceLines(f);
+        ASSERT_GE(lines.size(), 6) << locale;
+        EXPECT_EQ(lines[1], "13/12/2026 17:39:54") << locale;
+        EXPECT_EQ(lines[lines.size() - 2], "14/12/2026 08:05:07") << locale;
+    }
+    QLocale::setDefault(QLocale::c());
 }
