@@ -94,8 +94,10 @@ void GuiShell::showJournalWindow()
 {
     if (!m_log)
         return;
+    m_log->setWindowState(m_log->windowState() & ~Qt::WindowMinimized);   // a maximised one stays so
     m_log->show();
     m_log->raise();
+    m_log->activateWindow();
 }
 
 bool GuiShell::openDocument(const QString &path)

@@ -174,6 +174,31 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     next.destroyWindows();
 }
 
+// Catches the journal window shown from the main window but left minimised, or brought back
+// normal although it was maximised before.
+TEST(MainWindow, ShowingTheJournalRestoresAMinimisedWindow)
+{
+    AppFixture f;
+    f.app->lifecycle().App_InitFolders();
+    GuiShell shell;
+    shell.attach(f.app.get());
+    shell.createWindows();
+    TfmLog *log = shell.logWindow();
+    for (const bool maximised : {false, true}) {
+        log->showNormal();
+        if (maximised)
+            log->showMaximized();
+        log->showMinimized();
+        ASSERT_TRUE(log->isMinimized());
+        shell.showJournalWindow();
+        EXPECT_FALSE(log->isMinimized()) << maximised;
+        EXPECT_TRUE(log->isVisible()) << maximised;
+        EXPECT_EQ(log->isMaximized(), maximised);
+    }
+    log->hide();
+    shell.destroyWindows();
+}
+
 // Catches a meter event that moves the bars during start-up, closing or a file change, and a
 // chart that is not fed while recording.
 TEST(MainWindow, LevelEventsReachTheMeterAndChart)
