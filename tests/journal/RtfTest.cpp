@@ -23,7 +23,7 @@ const QList<RichLine> kJournal = {
 
 QString fixture(const char *name)
 {
-    return qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/tests/journal/fixtures/") + QLatin1String(name);
+    return QStringLiteral(KORVANEL_JOURNAL_FIXTURES "/") + QLatin1String(name);
 }
 
 QStringList texts(const QList<RichLine> &lines)
