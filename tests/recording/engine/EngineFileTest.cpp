@@ -6,10 +6,13 @@
 
 #include "common/Decibels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +365,139 @@ TEST(RecordWriterTest, AFullDiskIsOneWriteErrorThenOneBadlyFinishedFile)
     const QStringList expected{QStringLiteral("Erreur d'écriture du fichier \"heure.mp3\" : disque plein"), error};
     EXPECT_EQ(QStringList(errors.begin(), errors.end()).join(QLatin1Char('\n')).toStdString(),
               expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// Catches silence put at the wrong place or of the wrong length where the capture stream missed
+// frames, and silence added to a paused file (its clock stops on purpose).
+TEST(RecordWriterTest, AGapBecomesSilenceAtItsPositionOnlyWhileRecording)
+{
+    SpscRing ring(Rate);
+    GapQueue gaps;
+    RecordWriter writer(ring, gaps);
+    const QString file = EngineTestKit::tempDir() + QStringLiteral("/gap.wav");
+    auto encoder = Encoder::create(afWAV, FormatCatalog::sets(afWAV)[0]);
+    ASSERT_TRUE(encoder->open(file));
+    const auto input = EngineTestKit::ramp(30000);
+    gaps.push({10000, 3000});
+    gaps.push({25000, 4000});   // paused from 20000 to 28000
+    writer.startFile(std::move(encoder), std::make_unique<SampleConverter>(44100, 2), 0, false, file);
+    writer.pause(20000);
+    writer.resume(28000);
+    ring.write(input.data(), 30000);
+    QString error;
+    ASSERT_TRUE(writer.stopFile(30000, &error)) << error.toStdString();
+
+    std::vector<int16_t> expected(input.begin(), input.begin() + 10000 * 2);
+    expected.resize(expected.size() + 3000 * 2, 0);
+    expected.insert(expected.end(), input.begin() + 10000 * 2, input.begin() + 20000 * 2);
+    expected.insert(expected.end(), input.begin() + 28000 * 2, input.end());
+    const Decoded d = EngineTestKit::decode(file);
+    EXPECT_EQ(d.samples.size(), expected.size());
+    EXPECT_TRUE(d.samples == expected);
+}
+
+// Where a WAV, AIFF or AU header says the sample data starts and how many bytes it holds, the
+// size its container claims (0 for AU, which has none) and the frames AIFF counts (else -1).
+struct DeclaredData {
+    qint64 offset = -1;
+    qint64 bytes = -1;
+    qint64 container = 0;
+    qint64 frames = -1;
+};
+
+DeclaredData declaredData(const QByteArray &file, int format)
+{
+    auto be32 = [&](qint64 at) { return qint64(qFromBigEndian<quint32>(file.constData() + at)); };
+    auto le32 = [&](qint64 at) { return qint64(qFromLittleEndian<quint32>(file.constData() + at)); };
+    DeclaredData d;
+    if (format == afAU) {
+        d.offset = be32(4);
+        d.bytes = be32(8);
+        return d;
+    }
+    const bool wav = format == afWAV;
+    d.container = (wav ? le32(4) : be32(4)) + 8;
+    for (qint64 at = 12; at + 8 <= file.size();) {
+        const QByteArray id = file.mid(at, 4);
+        const qint64 size = wav ? le32(at + 4) : be32(at + 4);
+        if (!wav && id == "COMM")
+            d.frames = be32(at + 10);
+        if (id == (wav ? "data" : "SSND")) {
+            d.offset = wav ? at + 8 : at + 16 + be32(at + 8);
+            d.bytes = wav ? size : size - 8;
+            return d;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return d;
+}
+
+// Unmounts the small filesystem a test mounted, whatever the test's outcome.
+struct Mounted {
+    QString point;
+    ~Mounted() { QProcess::execute(QStringLiteral("umount"), {point}); }
+};
+
+// Catches a file on a full disk whose header counts more or fewer frames than the data it holds,
+// or whose data ends inside a frame (WAV, AU and AIFF), a FLAC file left undecodable, and a full
+// disk that goes unreported.
+TEST_F(EngineFileTest, FullDiskLeavesEachFileDecodableWithAHeaderMatchingItsData)
+{
+    const QString point = path(QStringLiteral("small-disk"));
+    QDir().mkpath(point);
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=64k"), QStringLiteral("tmpfs"), point}) != 0)
+        GTEST_SKIP() << "cannot mount a 64 KB tmpfs (needs root)";
+    const Mounted mounted{point};
+    const size_t frames = Rate * 3;
+    std::vector<int16_t> input(frames * 2);   // noise: FLAC must not squeeze it under 64 KB
+    uint32_t seed = 1;
+    for (int16_t &sample : input) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = int16_t(seed >> 16);
+    }
+    EngineTestKit::setInput(input);
+    for (const auto &[format, extension] : {std::pair{afWAV, "wav"}, {afAU, "au"}, {afAIFF, "aiff"}, {afFLAC, "flc"}}) {
+        SCOPED_TRACE(extension);
+        EngineConfig config;
+        config.sourceFrames = frames;
+        auto engine = makeEngine(config);
+        engine->SetFILEFORMAT(format);
+        const QString file = point + QStringLiteral("/full.") + QLatin1String(extension);
+        engine->SetOutputFileName(file);
+        engine->StartRecord(2, 44100);
+        ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+        try {
+            engine->StopRecord();
+        } catch (const AudioCtlError &) {
+        }
+        const auto events = engine->TakeEvents();
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                [](const AudioEngineEvent &e) { return e.kind == AudioEngineEvent::WriteError; }));
+        engine.reset();
+
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const Decoded d = EngineTestKit::decode(file);
+        ASSERT_GT(d.samples.size(), 0u);
+        ASSERT_LE(d.samples.size(), input.size());
+        EXPECT_TRUE(std::equal(d.samples.begin(), d.samples.end(), input.begin()));
+        if (format != afFLAC) {
+            const DeclaredData data = declaredData(bytes, format);
+            EXPECT_EQ(data.offset + data.bytes, bytes.size());
+            EXPECT_EQ(data.bytes, qint64(d.samples.size()) * 2);
+            EXPECT_EQ(data.bytes % 4, 0);
+            if (format != afAU) {
+                EXPECT_EQ(data.container, bytes.size());
+            }
+            if (format == afAIFF) {
+                EXPECT_EQ(data.frames * 4, data.bytes);
+            }
+        }
+        QFile::remove(file);
+    }
 }
 
 } // namespace
