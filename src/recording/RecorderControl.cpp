@@ -145,6 +145,7 @@ void RecorderControl::Korvanel_Deactivate(int idx)
     k.StopRequest = true;
     const bool stopped = !k.RecInProgress || Korvanel_RecStop(idx);
     k.Active = false;
+    k.WaitingForSpace = false;
     k.Status = TRecStatus::Inactive;
     if (stopped)
         m.journal.Log_AddOK(prefix + QStringLiteral("Enregistreur désactivé."));
@@ -246,6 +247,19 @@ bool RecorderControl::Korvanel_RecFileLost(int idx)
             m.journal.Log_AddError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, k.OutputDir));
     }
     return true;
+}
+
+void RecorderControl::Korvanel_RecWriteFailed(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (!k.RecInProgress || k.WaitingForSpace)
+        return;
+    m.journal.Log_AddError(QStringLiteral("%1Écriture du fichier impossible : enregistrement interrompu, "
+                                          "nouvelle tentative toutes les %2 secondes.")
+                               .arg(m.recorders.Korvanel_GetName(idx), QString::number(SpaceRetrySeconds)));
+    Korvanel_RecStop(idx);
+    k.WaitingForSpace = true;
+    m.view.App_GuiRefresh_Korvanel(idx);
 }
 
 void RecorderControl::Korvanel_RecPause(int idx)

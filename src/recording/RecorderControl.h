@@ -61,6 +61,9 @@ public:
     // The file being recorded (or its folder) was deleted: the recording stops, the folder is made
     // again, and the next start writes a new file. True when that happened.
     bool Korvanel_RecFileLost(int idx);
+    // The engine could not write the file (a full disk): the file is closed as far as it can be and
+    // the recorder waits, active, until the disk check passes again.
+    void Korvanel_RecWriteFailed(int idx);
 
     // The hourly cycle and the start-up operations.
     void Korvanel_RecStart(int idx);
@@ -70,6 +73,7 @@ public:
 
     static constexpr int MaxRecStartErrors = 5;
     static constexpr int UnblockTestAtErrors = 3;
+    static constexpr int SpaceRetrySeconds = 5;
 
 private:
     QString currentDeviceName(int idx) const;

@@ -64,7 +64,7 @@ QString DiskSpace::driveName(const QString &path) const
     return volume ? volume->mountPoint : path;
 }
 
-DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx)
+DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
 {
     if (!Recorders::isIndex(idx))
         return DiskVerdict::CannotRecord;
@@ -83,12 +83,14 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx)
         m_journal.Log_AddOK(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
         return DiskVerdict::Enough;
     }
+    k.DiskFreeSpaceIsEnought = false;
+    if (!journalShortage)
+        return DiskVerdict::Short;
     m_journal.Log_AddError(QStringLiteral("%1Espace disque insuffisant sur le lecteur \"%2\" !").arg(prefix, drive));
     m_journal.Log_AddEvent(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : Actuel = %3, Limite basse = %4, Requis = %5")
                                .arg(prefix, drive, Files::Files_SizeToText(double(free)),
                                     Files::Files_SizeToText(double(limit)), Files::Files_SizeToText(double(required))));
     m_journal.Log_AddError(QStringLiteral("%1Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !").arg(prefix));
-    k.DiskFreeSpaceIsEnought = false;
     return DiskVerdict::Short;
 }
 

@@ -23,8 +23,9 @@ public:
     static qint64 Files_GetBytesPerSecond(const QString &sFormat, const QString &sParams);
     static qint64 Files_GetBytesPerHour(const QString &sFormat, const QString &sParams);
 
-    // Whether the destination drive can take one more hour of the chosen format.
-    DiskVerdict Korvanel_DiskSpaceCheck(int idx);
+    // Whether the destination drive can take one more hour of the chosen format. A shortage is
+    // journaled unless `journalShortage` is false (a check repeated while waiting for space).
+    DiskVerdict Korvanel_DiskSpaceCheck(int idx, bool journalShortage = true);
     // Measures the drive of `sPath` for the recorder's gauge.
     void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);
 

@@ -57,6 +57,19 @@ void SupervisionTick::superviseAll()
     }
 }
 
+// After a failed write the recorder stays active and checks the disk every few seconds, quietly;
+// recording resumes in a new file once the check passes.
+void SupervisionTick::resumeWhenSpaceReturns(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (m_ticks % RecorderControl::SpaceRetrySeconds != 0
+        || m.diskSpace.Korvanel_DiskSpaceCheck(idx, false) != DiskVerdict::Enough)
+        return;
+    k.WaitingForSpace = false;
+    m.journal.Log_AddOK(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Écriture de nouveau possible : reprise de l'enregistrement."));
+    m.recorder.Korvanel_RecStart(idx);
+}
+
 // A saved device that was not there at start-up is tried again; a recorder that the automatic
 // restart could not activate for want of it is activated when it comes.
 void SupervisionTick::retryWantedDevice(int idx)
@@ -80,8 +93,11 @@ void SupervisionTick::journalEngineEvents(int idx)
         switch (event.kind) {
         case AudioEngineEvent::Overrun: m.journal.Log_AddWarning(prefix + event.text); break;
         case AudioEngineEvent::DeviceBack: m.journal.Log_AddOK(prefix + event.text); break;
-        case AudioEngineEvent::DeviceLost:
-        case AudioEngineEvent::WriteError: m.journal.Log_AddError(prefix + event.text); break;
+        case AudioEngineEvent::DeviceLost: m.journal.Log_AddError(prefix + event.text); break;
+        case AudioEngineEvent::WriteError:
+            m.journal.Log_AddError(prefix + event.text);
+            m.recorder.Korvanel_RecWriteFailed(idx);
+            break;
         }
     }
 }
@@ -118,7 +134,9 @@ void SupervisionTick::Korvanel_Tick(int idx)
             hourChange(idx, oldHour, newHour, wasRecording, autoSplit);
         const bool recNow = k.RecInProgress;
         const bool programmed = m.programmes.Korvanel_IsHourProgrammed(idx);
-        if (programmed && !recNow) {
+        if (programmed && !recNow && k.WaitingForSpace)
+            resumeWhenSpaceReturns(idx);
+        else if (programmed && !recNow) {
             const DiskVerdict disk = m.diskSpace.Korvanel_DiskSpaceCheck(idx);
             if (disk == DiskVerdict::Enough)
                 m.recorder.Korvanel_RecStart(idx);

@@ -54,6 +54,7 @@ private:
     void onTimeout();
     void journalEngineEvents(int idx);
     void retryWantedDevice(int idx);
+    void resumeWhenSpaceReturns(int idx);
 
     Parts m;
     quint64 m_ticks = 0;

@@ -227,6 +227,44 @@ TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
     EXPECT_TRUE(k.InputDeviceWanted.isEmpty());
 }
 
+// Catches a full disk that silently stops recording until the next hour (or deactivates the
+// recorder for good) while the panel still says it records: the failure is journaled, the file is
+// closed and the recorder waits, active and shown as not recording, checking quietly every few
+// seconds, then records a new file once there is space again.
+TEST(RecStart, AFullDiskWaitsForSpaceThenRecordsANewFile)
+{
+    Active f;
+    f.programmeOnly({14});
+    f.tickAt(f.at(14, 10, 0));
+    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    f.volumes.entries[0].freeBytes = 0;
+    f.engine->pendingEvents.append({AudioEngineEvent::WriteError, QStringLiteral("Erreur d'écriture : No space left on device")});
+    const int from = f.mark();
+    f.engine->calls.clear();
+    for (int s = 1; s <= 12; ++s)
+        f.tickAt(f.at(14, 10, s));
+    const TKorvanel &k = f.app->recorders()[1];
+    QStringList lines = f.lines(from);
+    EXPECT_EQ(containing(lines, "enregistrement interrompu, nouvelle tentative toutes les 5 secondes.").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(containing(lines, "Espace disque insuffisant").isEmpty());
+    EXPECT_EQ(f.engineCalls("StopRecord"), 1);
+    EXPECT_EQ(f.engineCalls("StartRecord"), 0);
+    EXPECT_TRUE(k.Active);
+    EXPECT_FALSE(k.RecInProgress);
+    EXPECT_NE(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+
+    f.volumes.entries[0].freeBytes = 50LL << 30;
+    for (int s = 13; s <= 17; ++s)
+        f.tickAt(f.at(14, 10, s));
+    lines = f.lines(from);
+    EXPECT_EQ(containing(lines, "reprise de l'enregistrement.").size(), 1);
+    EXPECT_EQ(f.engineCalls("StartRecord"), 1);
+    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_FALSE(k.WaitingForSpace);
+    EXPECT_EQ(f.files().size(), 2);
+}
+
 // Catches a configuration file opened while recording that changes the format under the file being
 // written: the next file was named ".mp3" and held what the engine still wrote. While recording the
 // input and format stay, the refusal is journaled, and every file's name agrees with its format.
