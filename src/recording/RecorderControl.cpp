@@ -20,6 +20,12 @@
 #include <QFileInfo>
 
 namespace {
+// Every value of a line goes into one arg(): a name or a folder holding "%1" stays as it is.
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
 // Sets a flag for the lifetime of the scope, whatever happens inside.
 class FlagScope {
 public:
@@ -308,11 +314,9 @@ void RecorderControl::Korvanel_RecStart(int idx)
         if (k.RecStartErrorCount == UnblockTestAtErrors) {
             m.journal.Log_AddWarning(
                 QStringLiteral("%1%2 erreurs d'écriture disque détectées, création d'un fichier test de \"déblocage\"...")
-                    .arg(prefix)
-                    .arg(UnblockTestAtErrors));
+                    .arg(prefix, QString::number(UnblockTestAtErrors)));
             Korvanel_WriteTestFile(idx, 0, QStringLiteral("%1Korvanel%2_Test.wav")
-                                               .arg(Files::Files_IncludeBackslash(m.paths.AudioPath))
-                                               .arg(idx, 2, 10, QLatin1Char('0')));
+                                               .arg(Files::Files_IncludeBackslash(m.paths.AudioPath), twoDigits(idx)));
         }
         const QString fileName = m.names.Korvanel_GetOutputFileName(idx);
         m.journal.Log_AddEvent(QStringLiteral("%1Démarrage enregistrement tranche horaire %2...")
@@ -358,17 +362,14 @@ void RecorderControl::recStartFailed(int idx)
     ++k.RecStartErrorCount;
     const bool lastTry = k.RecStartErrorCount >= MaxRecStartErrors;
     m.journal.Log_AddWarning(QStringLiteral("%1Erreur détectée au démarrage de l'enregistrement ! Erreur %2/%3 (%4)")
-                                 .arg(prefix)
-                                 .arg(k.RecStartErrorCount)
-                                 .arg(MaxRecStartErrors)
-                                 .arg(lastTry ? QStringLiteral("pas de nouvelle tentative")
+                                 .arg(prefix, QString::number(k.RecStartErrorCount), QString::number(MaxRecStartErrors),
+                                      lastTry ? QStringLiteral("pas de nouvelle tentative")
                                               : QStringLiteral("nouvelle tentative un peu plus tard")));
     if (lastTry) {
         k.CanRecord = false;
         m.journal.Log_AddError(
             QStringLiteral("%1Erreur d'enregistrement >= %2, désactivation enregistrement pour cette tranche horaire.")
-                .arg(prefix)
-                .arg(MaxRecStartErrors));
+                .arg(prefix, QString::number(MaxRecStartErrors)));
     }
     k.Status = TRecStatus::Stopped;
 }
@@ -422,8 +423,7 @@ void RecorderControl::Korvanels_WriteTest()
         if (!m.prefs.AppStartDoWriteTest)
             continue;
         Korvanel_WriteTestFile(idx, 0, QStringLiteral("%1Enr%2_Test.wav")
-                                           .arg(Files::Files_IncludeBackslash(m.paths.AudioPath))
-                                           .arg(idx, 2, 10, QLatin1Char('0')));
+                                           .arg(Files::Files_IncludeBackslash(m.paths.AudioPath), twoDigits(idx)));
     }
     m.journal.Log_AddEvent(QStringLiteral("Test écriture fichiers : Terminé."));
 }

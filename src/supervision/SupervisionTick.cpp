@@ -160,9 +160,8 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
     k.HourChanging = true;
     if (oldHour <= 23)
         m.journal.Log_AddEvent(QStringLiteral("%1Détection changement d'heure [%2h -> %3h]...")
-                                   .arg(prefix)
-                                   .arg(oldHour, 2, 10, QLatin1Char('0'))
-                                   .arg(newHour, 2, 10, QLatin1Char('0')));
+                                   .arg(prefix, QString::number(oldHour).rightJustified(2, QLatin1Char('0')),
+                                        QString::number(newHour).rightJustified(2, QLatin1Char('0'))));
     k.OldHour = newHour;
     k.ActualHour = newHour;
     m.view.App_GuiRefresh_Actions();

@@ -67,6 +67,28 @@ TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_15h-16h.mp3"});
 }
 
+// Catches journal lines built with chained arg(): a recorder name holding "%1" (or "%", "\\")
+// had the next value put inside it ("Studio5 - ... (%4)").
+TEST(RecStart, NamesWithPercentSignsStayIntactInTheLines)
+{
+    for (const QString &name : {QStringLiteral("Studio%1"), QStringLiteral("100%"), QStringLiteral("A\\B %2")}) {
+        Active f;
+        f.app->userPrefs().KorvanelNameShowName = true;
+        f.app->recorder().Korvanel_SetName(1, name);
+        f.programmeOnly({14});
+        f.engine->failing.insert("StartRecord");
+        const int from = f.mark();
+        f.tickAt(f.at(13, 59, 59));
+        f.tickAt(f.at(14, 0, 1));
+        const QStringList lines = f.lines(from);
+        const QString p = name + " - ";
+        EXPECT_TRUE(lines.contains("[-] " + p + "Détection changement d'heure [13h -> 14h]...")) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("[Avertissement] " + p
+                                   + "Erreur détectée au démarrage de l'enregistrement ! Erreur 1/5 (nouvelle tentative un peu plus tard)"))
+            << lines.join('\n').toStdString();
+    }
+}
+
 // Catches the start lines or the recording look missing, and a start that writes elsewhere than
 // the slot's name or asks the engine for another layout than 2 channels at 44100 Hz.
 TEST(RecStart, StartsTheSlotFileAndJournalsIt)
