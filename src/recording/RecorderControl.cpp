@@ -319,8 +319,9 @@ void RecorderControl::Korvanel_RecStart(int idx)
                                                .arg(Files::Files_IncludeBackslash(m.paths.AudioPath), twoDigits(idx)));
         }
         const QString fileName = m.names.Korvanel_GetOutputFileName(idx);
+        // The slot is the hour in force, which the file is named after (not a change still delayed).
         m.journal.Log_AddEvent(QStringLiteral("%1Démarrage enregistrement tranche horaire %2...")
-                                   .arg(prefix, Programmes::Korvanel_GetSlotText(k.ActualHour)));
+                                   .arg(prefix, Programmes::Korvanel_GetSlotText(m.clock.now().time().hour())));
         m.journal.Log_AddEvent(prefix + QStringLiteral("Fichier = ") + fileName);
         if (tryStartRecord(idx, fileName)) {
             k.DTStart = DateTime_FromQt(m.clock.now());

@@ -112,7 +112,8 @@ bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8
     NewHour = quint8(time.hour());
     if (OldHour == NewHour)
         return false;
-    const bool changed = time.second() >= m.prefs.OffsetHourChangeDetect;
+    // The offset delays a change between two hours; the first hour of an activation is taken at once.
+    const bool changed = OldHour > 23 || time.second() >= m.prefs.OffsetHourChangeDetect;
     if (changed)
         k.RecStartErrorCount = 0;
     return changed;
@@ -152,6 +153,14 @@ void SupervisionTick::Korvanel_Tick(int idx)
     }
 }
 
+// A file started after the hour turned but before the delayed change was taken is already the new
+// hour's: it is not split.
+bool SupervisionTick::startedInHour(const TKorvanel &k, int hour) const
+{
+    const QDateTime start = DateTime_ToQt(k.DTStart);
+    return start.date() == m.clock.now().date() && start.time().hour() == hour;
+}
+
 void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit)
 {
     TKorvanel &k = m.recorders[idx];
@@ -173,7 +182,7 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
     } else {
         m.journal.LogAppBackupDone = false;
     }
-    if (wasRecording && autoSplit)
+    if (wasRecording && autoSplit && !startedInHour(k, newHour))
         m.recorder.Korvanel_RecStop(idx);
     if (k.ProgType == 2)
         m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);

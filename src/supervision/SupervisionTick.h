@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+struct TKorvanel;
 class AudioEngines;
 class Clock;
 class DiskSpace;
@@ -55,6 +56,7 @@ private:
     void journalEngineEvents(int idx);
     void retryWantedDevice(int idx);
     void resumeWhenSpaceReturns(int idx);
+    bool startedInHour(const TKorvanel &k, int hour) const;
 
     Parts m;
     quint64 m_ticks = 0;

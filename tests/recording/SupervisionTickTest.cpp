@@ -55,6 +55,30 @@ TEST_P(HourChangeOffset, TakesTheChangeAtTheOffsetAndSplitsInOneTick)
 
 INSTANTIATE_TEST_SUITE_P(Offsets, HourChangeOffset, testing::Values(OffsetCase{0, 0}, OffsetCase{5, 5}, OffsetCase{10, 10}));
 
+// Catches a large offset that names the first slot "??h-??h" (the first hour of an activation waited
+// for the offset) or the previous hour (a recorder re-activated after the hour turned), and a file
+// started in the new hour split again when the delayed change is taken.
+TEST(HourChange, ALargeOffsetNamesTheSlotInForceAndDoesNotSplitANewFile)
+{
+    for (const int previousHour : {24, 13}) {   // first activation; re-activation after 13h
+        Ticking f;
+        f.app->userPrefs().OffsetHourChangeDetect = 59;
+        f.app->recorders()[1].OldHour = f.app->recorders()[1].ActualHour = quint8(previousHour);
+        f.programmeOnly({13, 14});
+        const int from = f.mark();
+        f.tickAt(f.at(14, 0, 40));
+        ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+        for (int s = 41; s <= 59; ++s)
+            f.tickAt(f.at(14, 0, s));
+        const QStringList lines = f.lines(from);
+        EXPECT_TRUE(lines.contains("[-] Démarrage enregistrement tranche horaire 14h-15h...")) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("??h").isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_EQ(f.engineCalls("StopRecord"), 0) << previousHour;
+        EXPECT_EQ(f.engineCalls("StartRecord"), 1) << previousHour;
+        EXPECT_EQ(f.files().size(), 1);
+    }
+}
+
 // Catches a detection that fires within the offset, forgets to clear the error count, or fires
 // again within the same hour.
 TEST(HourChange, DetectionHonoursTheOffsetAndClearsTheErrorCount)
