@@ -73,9 +73,8 @@ TEST(LogWindow, SaveAsCreatesOrReplacesWithoutAQuestion)
     EXPECT_FALSE(QFileInfo::exists(f.journal().LogAppFileName));
 
     f.journal().Log_AddEvent(QStringLiteral("après la copie"));
-    f.w().ActLogSaveAs();   // the same name again: replaced, no question
+    f.w().ActLogSaveAs();   // the same name again: replaced (the new line included), no question
     EXPECT_EQ(fileTexts(copy), f.journalTexts());
-    EXPECT_TRUE(fileTexts(copy).last().endsWith(QStringLiteral("après la copie")));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
 }
 

@@ -29,7 +29,7 @@ DEFAULTS = {
         "FaultDetectSilenceMaxDurationRight": "30", "ComNetMailsActive": "0", "ComNetMailsCountLimit": "1",
         "ComNetMailsCountLimitValue": "30", "ComNetMailsSMTPHost": "", "ComNetMailsSMTPUsername": "Username",
         "ComNetMailsSMTPPassword": "Tirelune", "ComNetMailsMsgFromAddress": "", "ComNetMailsMsgToAddresses": "",
-        "ComNetMailsMsgSubject": "Korvanel - Info incident", "OffsetHourChangeDetect": "0", "VuGraphEnabled": "1",
+        "ComNetMailsMsgSubject": '"Korvanel - Info incident "', "OffsetHourChangeDetect": "0", "VuGraphEnabled": "1",
     },
 }
 # The machine decides these: the first input device and line found, the first parameter set of MP3.
