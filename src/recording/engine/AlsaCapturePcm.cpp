@@ -87,6 +87,11 @@ long AlsaCapturePcm::read(int16_t *frames, size_t count)
     return long(snd_pcm_readi(m_pcm, frames, count));
 }
 
+long AlsaCapturePcm::available()
+{
+    return long(snd_pcm_avail_update(m_pcm));
+}
+
 int AlsaCapturePcm::recover(int err)
 {
     return snd_pcm_recover(m_pcm, err, 1);

@@ -15,6 +15,7 @@ public:
     bool isOpen() const override { return m_pcm != nullptr; }
     int wait(int timeoutMs) override;
     long read(int16_t *frames, size_t count) override;
+    long available() override;
     int recover(int err) override;
     int start() override;
 

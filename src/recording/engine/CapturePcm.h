@@ -1,6 +1,6 @@
 #pragma once
 // The few calls the capture thread makes on its input: open (configured for the engine's format
-// and started), wait, read, recover, start, close. ALSA in the program (AlsaCapturePcm); tests
+// and started), wait, read, available, recover, start, close. ALSA in the program (AlsaCapturePcm); tests
 // replay failure patterns through a scripted one. Used by one thread at a time.
 
 #include <QByteArray>
@@ -25,6 +25,8 @@ public:
     virtual int wait(int timeoutMs) = 0;
     // Frames read (0 when none), or a negative errno.
     virtual long read(int16_t *frames, size_t count) = 0;
+    // Frames ready to be read now, or a negative errno.
+    virtual long available() = 0;
     // After a failed wait or read: 0 when the stream may be started again, or a negative errno.
     virtual int recover(int err) = 0;
     // 0 when the stream runs afterwards (started now or already running), or a negative errno.

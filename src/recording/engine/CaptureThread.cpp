@@ -11,6 +11,7 @@ constexpr int WaitSliceMs = 100;
 constexpr auto LostAfter = std::chrono::milliseconds(2000);   // no frame for this long: the input is lost
 constexpr int ReopenEveryMs = 1000;
 constexpr int FailPauseMs = 10;   // between calls that keep failing at once: no busy loop
+constexpr uint64_t MissedTolerance = CaptureThread::BlockFrames;   // timing noise, not a hole
 } // namespace
 
 CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, int fullRingWaitMs,
@@ -31,6 +32,8 @@ void CaptureThread::start(std::unique_ptr<CapturePcm> pcm, const QByteArray &nam
     m_pcm = std::move(pcm);
     m_name = name;
     m_missedFrames = 0;
+    m_checkMissed = true;
+    m_hadFrames = false;
     m_emptyCalls = 0;
     m_lostReported = false;
     m_stop.store(false);
@@ -67,7 +70,7 @@ double CaptureThread::cpuSeconds() const
 
 void CaptureThread::run()
 {
-    m_lastProgress = m_accountedTo = Clock::now();
+    m_lastProgress = m_lastFrame = Clock::now();
     while (!m_stop.load(std::memory_order_acquire)) {
         if (m_pcm->isOpen())
             readStep();
@@ -84,7 +87,7 @@ void CaptureThread::readStep()
     if (m_sourceFrames > 0) {
         if (m_readFrames >= m_sourceFrames) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            m_lastProgress = m_accountedTo = Clock::now();
+            m_lastProgress = m_lastFrame = Clock::now();
             return;
         }
         wanted = size_t(std::min<uint64_t>(wanted, m_sourceFrames - m_readFrames));
@@ -96,52 +99,58 @@ void CaptureThread::readStep()
         framesArrived(size_t(n), now);
         return;
     }
-    if (n < 0 && n != -EAGAIN && !restart(int(n), now)) {
-        lose(now);
+    m_checkMissed = true;
+    if (n < 0 && n != -EAGAIN && (m_pcm->recover(int(n)) < 0 || m_pcm->start() < 0)) {
+        lose();
         return;
     }
     if (now - m_lastProgress >= LostAfter) {
-        lose(now);
+        lose();
         return;
     }
     if (ready != 0 && ++m_emptyCalls > 1)
         sleepUnlessStopped(FailPauseMs);
 }
 
-// The stream restarts after a failure; what it captured meanwhile is gone.
-bool CaptureThread::restart(int err, Clock::time_point now)
+// Frames that follow a hole: what the time since the last frame holds beyond these frames and
+// those ready behind them was missed.
+void CaptureThread::countMissed(size_t frames, Clock::time_point now)
 {
-    if (m_pcm->recover(err) < 0 || m_pcm->start() < 0)
-        return false;
-    accountUntil(now);
-    return true;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastFrame).count();
+    const uint64_t elapsed = uint64_t(std::max<int64_t>(us, 0)) * Rate / 1000000;
+    const long ready = m_pcm->available();
+    const uint64_t covered = frames + uint64_t(std::max(ready, 0L));
+    if (elapsed > covered + MissedTolerance)
+        m_missedFrames += elapsed - covered;
 }
 
-// Frames flow again after a gap: it is queued for the writer and reported, as the input's
-// return when it had been lost, as an overrun otherwise.
+// A hole before these frames is queued for the writer and reported: as the input's return when it
+// had been lost, as an overrun when the stream had already given frames.
 void CaptureThread::framesArrived(size_t frames, Clock::time_point now)
 {
+    if (m_checkMissed)
+        countMissed(frames, now);
+    m_checkMissed = false;
     m_emptyCalls = 0;
-    m_lastProgress = now;
+    m_lastProgress = m_lastFrame = now;
     if (m_missedFrames > 0 || m_lostReported) {
         if (m_missedFrames > 0 && !m_gaps.push({m_ring.writePos(), m_missedFrames}))
             m_droppedNotes.fetch_add(1, std::memory_order_acq_rel);
         if (m_lostReported)
             note({true, m_missedFrames});
-        else
+        else if (m_hadFrames)
             m_overrunFrames.fetch_add(m_missedFrames, std::memory_order_acq_rel);
         m_missedFrames = 0;
         m_lostReported = false;
     }
-    m_accountedTo = now;
+    m_hadFrames = true;
     m_readFrames += frames;
     handleBlock(frames);
 }
 
-void CaptureThread::lose(Clock::time_point now)
+void CaptureThread::lose()
 {
     m_pcm->close();
-    accountUntil(now);
     m_emptyCalls = 0;
     if (!m_lostReported)
         note({false, 0});
@@ -152,20 +161,8 @@ void CaptureThread::tryReopen()
 {
     if (!sleepUnlessStopped(ReopenEveryMs))
         return;
-    if (m_pcm->open(m_name, nullptr) < 0)
-        return;
-    const Clock::time_point now = Clock::now();
-    accountUntil(now);
-    m_lastProgress = now;
-}
-
-void CaptureThread::accountUntil(Clock::time_point now)
-{
-    if (now <= m_accountedTo)
-        return;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - m_accountedTo).count();
-    m_missedFrames += uint64_t(us) * Rate / 1000000;
-    m_accountedTo = now;
+    if (m_pcm->open(m_name, nullptr) >= 0)
+        m_lastProgress = Clock::now();
 }
 
 void CaptureThread::note(const DeviceEvent &event)

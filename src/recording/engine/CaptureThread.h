@@ -2,8 +2,9 @@
 // The capture thread: reads the input (2 channels, 44100 Hz, S16) and copies each block into the
 // recording ring and, while listening, into the listening ring; measures per-channel peaks about
 // 20 times a second. An input that gives no frame for 2 s, whatever its calls answer, is lost: it
-// is closed and reopened about once a second. Time the stream missed is counted and queued as a
-// gap for the writer. The read loop never allocates, locks, logs or touches the disk; state is
+// is closed and reopened about once a second. When frames come after a start, a failure, a wait
+// that timed out or a reopen, the time they do not cover is counted as missed and queued as a gap
+// for the writer. The read loop never allocates, locks, logs or touches the disk; state is
 // shared through atomics and fixed-size queues.
 
 #include "recording/engine/CapturePcm.h"
@@ -60,10 +61,9 @@ private:
     void run();
     void readStep();
     void framesArrived(size_t frames, Clock::time_point now);
-    bool restart(int err, Clock::time_point now);
-    void lose(Clock::time_point now);
+    void countMissed(size_t frames, Clock::time_point now);
+    void lose();
     void tryReopen();
-    void accountUntil(Clock::time_point now);
     void handleBlock(size_t frames);
     void applyGain(size_t frames, float gain);
     void measurePeaks(size_t frames);
@@ -87,8 +87,10 @@ private:
     int m_peakRight = 0;
     size_t m_peakCount = 0;
     Clock::time_point m_lastProgress;   // last frame read, or the input (re)opened
-    Clock::time_point m_accountedTo;    // the stream's time up to which frames were read or counted missed
-    uint64_t m_missedFrames = 0;        // missed since the last frame read
+    Clock::time_point m_lastFrame;      // when the last frame was read
+    uint64_t m_missedFrames = 0;        // missed since then
+    bool m_checkMissed = true;          // the next frames may follow a hole in the stream
+    bool m_hadFrames = false;           // a hole before the stream's first frames is no overrun
     int m_emptyCalls = 0;               // calls in a row that returned at once without a frame
     bool m_lostReported = false;
 

@@ -75,8 +75,9 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
     }
 }
 
-// Catches a lost sound server that goes unreported, a file left unreadable by it, and an engine
-// that does not take the device back when the server returns.
+// Catches a lost sound server that goes unreported, a file left unreadable by it, an engine that
+// does not take the device back when the server returns, and a file left shorter than the time it
+// was recording (the outage not filled with silence).
 TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
 {
     const QString script = qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/scripts/pulse-env");
@@ -92,6 +93,8 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     const QString file = path(QStringLiteral("lost.wav"));
     engine.SetOutputFileName(file);
     engine.StartRecord(2, 44100);
+    QElapsedTimer wall;
+    wall.start();
     QThread::msleep(3000);   // the first read of a fresh server can stall up to 2 s
     QProcess::execute(script, {QStringLiteral("stop"), own});
     auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
@@ -105,11 +108,15 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
+    EXPECT_TRUE(events.last().text.contains(QStringLiteral(" s de silence ajoutées)"))) << events.last().text.toStdString();
     QThread::msleep(3000);
     engine.StopRecord();
+    const double recorded = double(wall.elapsed()) / 1000.0;
     QProcess::execute(script, {QStringLiteral("stop"), own});
     qputenv("PULSE_SERVER", shared);
-    EXPECT_GE(EngineTestKit::decode(file).seconds(), atLoss + 0.5);   // recording went on in the same file
+    const double seconds = EngineTestKit::decode(file).seconds();
+    EXPECT_GE(seconds, atLoss + 0.5);   // recording went on in the same file
+    EXPECT_NEAR(seconds, recorded, 0.6) << events.last().text.toStdString() << " at loss " << atLoss;
 }
 
 } // namespace

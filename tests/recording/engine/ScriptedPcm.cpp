@@ -57,7 +57,7 @@ bool ScriptedPcm::broken() const
 
 // Frames captured since the stream started and not read yet; an input not read for longer than
 // its buffer keeps only the newest buffer's worth.
-size_t ScriptedPcm::available()
+size_t ScriptedPcm::ready()
 {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - m_started).count();
     const uint64_t captured = uint64_t(us) * Rate / 1000000;
@@ -74,7 +74,7 @@ int ScriptedPcm::wait(int timeoutMs)
         std::this_thread::sleep_until(end);
         return 0;
     }
-    while (available() < PeriodFrames) {
+    while (ready() < PeriodFrames) {
         if (Clock::now() >= end)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -86,7 +86,7 @@ long ScriptedPcm::read(int16_t *frames, size_t count)
 {
     if (broken())
         return m_state->pattern.readResult;
-    const size_t n = std::min(count, available());
+    const size_t n = std::min(count, ready());
     if (n == 0)
         return -EAGAIN;
     std::fill_n(frames, n * 2, ScriptedInput::Level);

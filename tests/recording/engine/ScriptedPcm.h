@@ -49,13 +49,14 @@ public:
     bool isOpen() const override { return m_open; }
     int wait(int timeoutMs) override;
     long read(int16_t *frames, size_t count) override;
+    long available() override { return broken() ? 0 : long(ready()); }
     int recover(int err) override;
     int start() override;
 
 private:
     using Clock = std::chrono::steady_clock;
     bool broken() const;
-    size_t available();
+    size_t ready();
 
     std::shared_ptr<ScriptedInput::State> m_state;
     bool m_open = false;
