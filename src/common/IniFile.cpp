@@ -12,8 +12,8 @@
 #include <SimpleIni.h>
 
 namespace {
-// Settings files are a few kilobytes; anything far larger is not ours to rewrite.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// Settings files are a few kilobytes; anything far larger is not ours to read or rewrite.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 QByteArray toStore(const QString &s) { return s.toUtf8(); }
 
@@ -66,9 +66,10 @@ IniFile::IniFile(const QString &path) : m_path(path), m_data(std::make_unique<Da
 {
     m_data->ini.SetSpaces(false);
     QFile file(path);
-    if (!file.exists())
+    if (!file.exists() && !QFileInfo(path).isSymLink())
         return;
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
+    // A pipe would block start-up and a device (a link to /dev/zero) never end: regular files only.
+    if (!QFileInfo(path).isFile() || file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
         m_loadRefused = true;
         return;
     }

@@ -34,6 +34,9 @@ public:
     bool save();
 
     const QString &path() const { return m_path; }
+    // The file exists but was not read: not a regular file (a pipe, a device), over 1 MiB, or
+    // unreadable. It reads as empty and is never overwritten.
+    bool loadRefused() const { return m_loadRefused; }
 
 private:
     struct Data;

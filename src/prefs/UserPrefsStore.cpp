@@ -104,6 +104,10 @@ void UserPrefsStore::UserPrefs_Load(const QString &sFile)
         active[idx] = m_recorders[idx].Active;
     {
         const IniFile ini(sFile);
+        if (ini.loadRefused())
+            m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
+                                                  "ou illisible) : réglages par défaut, fichier laissé tel quel.")
+                                       .arg(sFile));
         for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
             m_journal.Log_AddWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
                                          .arg(c.key, c.section, c.read, c.used));

@@ -105,7 +105,7 @@ TEST_F(IniFileTest, RealsFollowTheLocale)
 }
 
 // Catches a crash or a hang on garbage, a huge line or keys without "=", and garbage that
-// leaks into settings.
+// leaks into settings. A file over 1 MiB is not read and never overwritten.
 TEST_F(IniFileTest, CorruptFilesReadAsDefaults)
 {
     QByteArray garbage;
@@ -118,9 +118,11 @@ TEST_F(IniFileTest, CorruptFilesReadAsDefaults)
         IniFile ini(path());
         EXPECT_FALSE(ini.readBool("System", "AppDebug", false));
         EXPECT_EQ(ini.readInteger("System", "LogFaultsFontSize", 7), 7);
+        const bool huge = bytes.size() > 1024 * 1024;
+        EXPECT_EQ(ini.loadRefused(), huge);
         ini.writeString("System", "IniWriteTest", "OK");
-        EXPECT_TRUE(ini.save());
-        EXPECT_EQ(IniFile(path()).readString("System", "IniWriteTest", ""), "OK");
+        EXPECT_EQ(ini.save(), !huge);
+        EXPECT_EQ(IniFile(path()).readString("System", "IniWriteTest", ""), huge ? "" : "OK");
     }
 }
 

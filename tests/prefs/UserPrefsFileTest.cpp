@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace prefs_test;
 
 namespace {
@@ -74,6 +76,30 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
     EXPECT_EQ(f.app->recorders()[1].Name, "Rec");
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 7);
     EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+}
+
+// Catches a settings file that blocks start-up (a pipe), grows memory without end (a link to
+// /dev/zero) or takes seconds (tens of megabytes): it is not read, the start goes on with the
+// defaults, the journal says so, and the file is left as it is.
+TEST(SettingsFile, APipeADeviceOrAHugeFileIsNotRead)
+{
+    for (const QString &kind : {QStringLiteral("pipe"), QStringLiteral("device"), QStringLiteral("huge")}) {
+        AppFixture f;
+        if (kind == QLatin1String("pipe"))
+            ASSERT_EQ(::mkfifo(f.iniPath().toLocal8Bit().constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), f.iniPath()));
+        else
+            writeFile(f.iniPath(), "[Rec1]\nName=Studio\n" + QByteArray(2 * 1024 * 1024, ' '));
+        ASSERT_EQ(f.app->lifecycle().App_Start(), 0) << kind.toStdString();
+        EXPECT_EQ(f.app->recorders()[1].Name, "Rec") << kind.toStdString();
+        EXPECT_TRUE(f.journalContains(QStringLiteral("non lu (pas un fichier ordinaire, plus de 1 Mo ou illisible)")))
+            << kind.toStdString();
+        EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+        if (kind == QLatin1String("huge")) {
+            EXPECT_EQ(QFileInfo(f.iniPath()).size(), 2 * 1024 * 1024 + 19);
+        }
+    }
 }
 
 // Catches the CPU gauge's action not following the stored setting, or an unchecked gauge left

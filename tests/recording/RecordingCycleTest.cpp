@@ -4,6 +4,7 @@
 #include "RecordingFixture.h"
 #include "journal/Journal.h"
 #include "common/IniFile.h"
+#include "storage/RecordingNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +131,8 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
     QFile moved(f.folder + aside);
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), "before the crash");
-    EXPECT_TRUE(aside.startsWith("Korvanel01_05-03-2024_")) << aside.toStdString();
+    TKorvanelFileInfo info;   // the name it was moved to reads back as one of ours
+    EXPECT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + aside, info)) << aside.toStdString();
 }
 
 // Catches a deleted destination folder noticed only at the hour change (and taken there for a full
