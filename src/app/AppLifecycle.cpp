@@ -18,7 +18,6 @@
 #include "supervision/LevelMeter.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace {
 const QString kCloseLocked = QStringLiteral(
@@ -77,7 +76,7 @@ void AppLifecycle::App_InitFolders()
     m.prefsStore.UserPrefs_IniWriteTest(m.paths.IniFileName);
     m.paths.AudioPath = m.paths.DataFolder + QStringLiteral("Audio") + QDir::separator();
     QDir().mkpath(m.paths.AudioPath);
-    m.paths.LogPath = m.paths.DataFolder + QStringLiteral("Log") + QDir::separator();
+    m.paths.LogPath = m.journal.LogApp_GetPathName();   // the journal stays in the home folder
     QDir().mkpath(m.paths.LogPath);
 }
 
