@@ -69,6 +69,7 @@ int main(int argc, char **argv)
         const QString file = dir.path() + QStringLiteral("/hour.") + QLatin1String(Extensions[format]);
         engine.SetOutputFileName(file);
         const quint64 start = engine.capturedFrames();
+        engine.SetNextStartJoinsPrevious(true);   // hour files, as the tick splits them
         engine.StartRecord(2, 44100);
         while (engine.capturedFrames() - start < framesPerHour)
             QThread::msleep(5);

@@ -65,6 +65,10 @@ public:
     // closed as far as it could be. The same failure is reported once by TakeEvents as a WriteError
     // with the same text.
     virtual void SetOutputFileName(const QString &fileName) = 0;
+    // Whether the next StartRecord continues right after the last sample of the file the previous
+    // StopRecord closed (an hour split: no sample lost or doubled between the two files). Otherwise,
+    // and for every later start, a file begins at its own moment.
+    virtual void SetNextStartJoinsPrevious(bool joins) = 0;
     virtual void StartRecord(int channels, int sampleRate) = 0;
     virtual void StopRecord() = 0;
     virtual void PauseRecord() = 0;

@@ -347,8 +347,11 @@ bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
     if (!engine || !m.names.Files_MoveAside(idx, fileName))
         return false;
     try {
-        m.recorders[idx].OutputFileName = fileName;
+        TKorvanel &k = m.recorders[idx];
+        k.OutputFileName = fileName;
         engine->SetOutputFileName(fileName);
+        engine->SetNextStartJoinsPrevious(k.SplitJoin);
+        k.SplitJoin = false;
         engine->StartRecord(2, 44100);
         return true;
     } catch (const AudioCtlError &) {

@@ -146,6 +146,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
         }
         if (!programmed && recNow)
             m.recorder.Korvanel_RecStop(idx);
+        k.SplitJoin = false;
     } catch (const std::exception &e) {
         k.HourChanging = false;
         m.journal.Log_AddError(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Erreur détectée : ")
@@ -182,8 +183,10 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
     } else {
         m.journal.LogAppBackupDone = false;
     }
-    if (wasRecording && autoSplit && !startedInHour(k, newHour))
+    if (wasRecording && autoSplit && !startedInHour(k, newHour)) {
         m.recorder.Korvanel_RecStop(idx);
+        k.SplitJoin = true;   // the next file of this tick carries on the stream without a gap
+    }
     if (k.ProgType == 2)
         m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
     m.purge.Korvanel_PurgeAuto(idx);

@@ -135,6 +135,28 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
     EXPECT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + aside, info)) << aside.toStdString();
 }
 
+// Catches a first file that begins with older audio: only the start that follows the hour split
+// continues the previous file; the first start (after the write test) and a restart within the
+// hour begin at their own moment.
+TEST(RecStart, OnlyTheHourSplitJoinsThePreviousFile)
+{
+    Active f;
+    f.programmeOnly({14, 15});
+    f.engine->calls.clear();
+    f.tickAt(f.at(14, 10, 0));
+    EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
+    f.rec().Korvanel_RecStop(1);
+    f.engine->calls.clear();
+    f.tickAt(f.at(14, 10, 2));   // a restart within the hour
+    EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
+    f.engine->calls.clear();
+    f.tickAt(f.at(15, 0, 0));    // the split
+    const int join = int(f.engine->calls.indexOf("SetNextStartJoinsPrevious(1)"));
+    ASSERT_GE(join, 0) << f.engine->calls.join(' ').toStdString();
+    EXPECT_GT(int(f.engine->calls.indexOf("StartRecord(2,44100)")), join);
+    EXPECT_FALSE(f.app->recorders()[1].SplitJoin);
+}
+
 // Catches a deleted destination folder noticed only at the hour change (and taken there for a full
 // disk that deactivates the recorder): within a tick the loss is journaled, the folder made again
 // and the slot recorded in a new file, the recorder still active.

@@ -118,6 +118,7 @@ void ScriptedAudioCtl::StopRecord()
         throw;
     }
 }
+void ScriptedAudioCtl::SetNextStartJoinsPrevious(bool joins) { call("SetNextStartJoinsPrevious", joins ? "1" : "0"); }
 void ScriptedAudioCtl::PauseRecord() { call("PauseRecord"); paused = true; }
 void ScriptedAudioCtl::ResumeRecord() { call("ResumeRecord"); paused = false; }
 void ScriptedAudioCtl::SetStreamEnabled(bool enabled) { call("SetStreamEnabled", enabled ? "1" : "0"); streamEnabled = enabled; }

@@ -34,6 +34,7 @@ public:
     void SetWaveFormatIdx(int idx) override;
     int GetWaveFormatIdx() override;
     void SetOutputFileName(const QString &fileName) override;
+    void SetNextStartJoinsPrevious(bool joins) override;
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
     void PauseRecord() override;

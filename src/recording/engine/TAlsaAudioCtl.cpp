@@ -206,7 +206,8 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
     requireDevice();
     std::unique_ptr<SampleConverter> converter;
     std::unique_ptr<Encoder> encoder = openEncoder(&converter);
-    const bool mayContinue = holdingAfterStop() && m_capture.running();
+    const bool mayContinue = m_joinNext && holdingAfterStop() && m_capture.running();
+    m_joinNext = false;
     // Handed to the writer before the stream starts: a file begins with the first sample
     // captured for it, never later.
     const uint64_t position = m_ring.writePos();

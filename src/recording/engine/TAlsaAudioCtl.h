@@ -44,6 +44,7 @@ public:
     int GetWaveFormatIdx() override;
 
     void SetOutputFileName(const QString &fileName) override;
+    void SetNextStartJoinsPrevious(bool joins) override { m_joinNext = joins; }
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
     void PauseRecord() override;
@@ -91,6 +92,7 @@ private:
     bool m_recording = false;
     bool m_paused = false;
     bool m_hadStop = false;
+    bool m_joinNext = false;
     std::chrono::steady_clock::time_point m_lastStop;
     uint64_t m_reportedOverrun = 0;
     uint64_t m_reportedDropped = 0;

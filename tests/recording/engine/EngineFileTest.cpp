@@ -174,6 +174,7 @@ TEST_P(EngineJoinTest, SplitFilesJoinWithoutGapOrOverlap)
     engine->StopRecord();
     QThread::msleep(20);   // samples keep coming between the two files
     engine->SetOutputFileName(second);
+    engine->SetNextStartJoinsPrevious(true);
     engine->StartRecord(2, 44100);
     ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
     engine->StopRecord();
@@ -187,6 +188,42 @@ TEST_P(EngineJoinTest, SplitFilesJoinWithoutGapOrOverlap)
     EXPECT_EQ(joined.size(), input.size());
     EXPECT_TRUE(joined == input);
     EXPECT_TRUE(engine->TakeEvents().isEmpty());
+}
+
+// Catches a start joined to the previous file when nobody asked for it: the first file after a
+// test recording or a quick reactivation began up to 5 s before its own start. Without the join,
+// the second file begins at its own moment (the samples in between belong to no file).
+TEST_F(EngineFileTest, AStartNotAskedToJoinBeginsAtItsOwnMoment)
+{
+    const size_t frames = Rate * 40;
+    const auto input = EngineTestKit::ramp(frames);
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = Rate;
+    config.fullRingWaitMs = 60000;
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(afWAV);
+    const QString first = path(QStringLiteral("own1.wav"));
+    const QString second = path(QStringLiteral("own2.wav"));
+    engine->SetOutputFileName(first);
+    engine->SetNextStartJoinsPrevious(true);   // asked for a join, but there is no previous file
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 2));
+    engine->StopRecord();
+    const quint64 stoppedAt = engine->capturedFrames();
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, stoppedAt + Rate));   // a second goes by
+    engine->SetOutputFileName(second);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+    engine->StopRecord();
+
+    const Decoded a = EngineTestKit::decode(first);
+    const Decoded b = EngineTestKit::decode(second);
+    ASSERT_GT(a.samples.size(), 0u);
+    ASSERT_GT(b.samples.size(), 0u);
+    EXPECT_LE(a.samples.size() + b.samples.size() + 2 * Rate, input.size());
+    EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), input.end() - qsizetype(b.samples.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lossless, EngineJoinTest,
