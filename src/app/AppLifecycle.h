@@ -9,6 +9,7 @@ class AudioEngines;
 class Clock;
 class DebugTrace;
 class Dialogs;
+class FaultCounters;
 class Journal;
 class LevelMeter;
 class Multimedia;
@@ -21,7 +22,6 @@ class ViewRefresh;
 class Waiter;
 struct AppPaths;
 struct AppState;
-struct TFaults;
 struct TUserPrefs;
 struct WindowPlacement;
 
@@ -32,7 +32,7 @@ public:
         AppPaths &paths;
         TUserPrefs &prefs;
         Recorders &recorders;
-        TFaults &faults;
+        FaultCounters &counters;
         AudioEngines &engines;
         const Clock &clock;
         Waiter &waiter;

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 constexpr double kGiB = double(qint64(1) << 30);
 const QString kNoTime = QStringLiteral("--:--:--");
@@ -213,13 +215,57 @@ void MainPresenter::App_GuiRefresh_StatusStrip()
 {
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
                                            : QStringLiteral("Ecoute : Désactivée");
-    const bool cpuChecked = m_prefs.AppShowCpuUsage;
+    const TFaultCpuUsage &cpu = m_faults.CpuUsage;
     m_view.update([&](MainView &v) {
         v.monitorText = monitor;
         v.monitorOn = m_listening.On;
         v.routingBusy = m_listening.MonitorRouting;
-        v.cpuUsageChecked = cpuChecked;
-        if (!cpuChecked)
-            v.cpuLoad = 0;
+        v.cpuUsageChecked = cpu.Active;
+        v.cpuLoad = cpu.Active ? std::clamp(cpu.CPULoad, 0, 100) : 0;
+    });
+}
+
+QString MainPresenter::faultsHint() const
+{
+    QString hint = QStringLiteral("<b><FONT color=\"#FFFF00\">Défauts / Avertissements constatés :</FONT></b><FONT color=\"#C0C0C0\">");
+    // One line per counter above zero; the name and the count go into one arg().
+    const auto line = [&hint](int count, const QString &one, const QString &many, const QString &name) {
+        if (count == 1)
+            hint += QStringLiteral("<br>") + one.arg(name);
+        else if (count > 1)
+            hint += QStringLiteral("<br>") + many.arg(name, QString::number(count));
+    };
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        const TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+        line(s.FaultCountLeft, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Gauche"),
+             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Gauche"), m_recorders[idx].Name);
+        line(s.FaultCountRight, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Droite"),
+             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Droite"), m_recorders[idx].Name);
+    }
+    line(m_faults.CpuUsage.FaultCount, QStringLiteral(" - [%1] : 1 avertissement Charge CPU élevée"),
+         QStringLiteral(" - [%1] : %2 avertissements Charge CPU élevée"), QStringLiteral("Système"));
+    if (m_faults.TotalFaultCount == 0)
+        hint += QStringLiteral("<br> - <aucun>");
+    return hint + QStringLiteral("</FONT>");
+}
+
+void MainPresenter::App_GuiRefresh_Faults()
+{
+    const int total = m_faults.TotalFaultCount;
+    const QString text = total == 0 ? QStringLiteral("Aucun défaut / avertissement constaté depuis le dernier reset")
+                         : total == 1
+                             ? QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset")
+                             : QString::number(total) + QStringLiteral(" défauts / avertissements constatés depuis le dernier reset");
+    const QString hint = faultsHint();
+    const bool mails = m_recorders[1].ComNet.Mails.Count > 0;
+    m_view.update([&](MainView &v) {
+        v.faultsVisible = total > 0;
+        v.faultsText = text;
+        v.faultsHint = hint;
+        v.actionEnabled[QStringLiteral("ActFaultsReset")] = total > 0;
+        v.actionEnabled[QStringLiteral("ActComNetMailsCounterReset")] = mails;
+        for (const char *name : {"ActFaultDetectSilenceReset", "ActFaultDetectSilenceLeftReset",
+                                 "ActFaultDetectSilenceRightReset", "ActFaultCpuUsageReset", "ActAppShowCpuUsage"})
+            v.actionEnabled[QString::fromLatin1(name)] = true;
     });
 }

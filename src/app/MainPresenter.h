@@ -15,9 +15,9 @@ struct TUserPrefs;
 
 class MainPresenter : public ViewRefresh {
 public:
-    MainPresenter(MainViewState &view, const Recorders &recorders, const TUserPrefs &prefs,
+    MainPresenter(MainViewState &view, const Recorders &recorders, const TUserPrefs &prefs, const TFaults &faults,
                   const TListening &listening, const Clock &clock)
-        : m_view(view), m_recorders(recorders), m_prefs(prefs), m_listening(listening), m_clock(clock)
+        : m_view(view), m_recorders(recorders), m_prefs(prefs), m_faults(faults), m_listening(listening), m_clock(clock)
     {
     }
     // The advanced programme's text comes from the programmes, built after the presenter.
@@ -29,6 +29,7 @@ public:
     void App_SetMainStatus(const QString &s) override;
     void App_GuiRefresh_Levels(int idx) override;
     void App_GuiRefresh_StatusStrip() override;
+    void App_GuiRefresh_Faults() override;
 
     static StatusLook statusLook(TRecStatus status);
     static constexpr Rgb GaugeGrey = 0x808080;
@@ -39,10 +40,12 @@ private:
     static void composeLevels(const TKorvanel &k, RecorderPanelView &r);
     QString progHtml(int idx) const;
     QString elapsedText(const TKorvanel &k) const;
+    QString faultsHint() const;
 
     MainViewState &m_view;
     const Recorders &m_recorders;
     const TUserPrefs &m_prefs;
+    const TFaults &m_faults;
     const TListening &m_listening;
     const Clock &m_clock;
     const Programmes *m_programmes = nullptr;

@@ -5,6 +5,7 @@
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "journal/LogWindowState.h"
+#include "supervision/CpuLoad.h"
 #include "recording/Multimedia.h"
 #include "scheduling/Programmes.h"
 #include "storage/DriveLimits.h"
@@ -14,7 +15,7 @@
 
 void SettingsApply::UserPrefs_Apply()
 {
-    m.view.App_GuiRefresh_StatusStrip();   // the CPU gauge's action takes the stored state
+    m.cpu.applyPrefs();   // the CPU gauge's action takes the stored state
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         TKorvanel &k = m.recorders[idx];
         m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);

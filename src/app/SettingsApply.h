@@ -7,6 +7,7 @@
 
 #include "common/Types.h"
 
+class CpuLoad;
 class JournalSink;
 class LogWindowState;
 class Multimedia;
@@ -30,6 +31,7 @@ public:
         LogWindowState &logWindow;
         ViewRefresh &view;
         JournalSink &journal;
+        CpuLoad &cpu;
     };
 
     explicit SettingsApply(const Parts &parts) : m(parts) {}

@@ -17,6 +17,8 @@ public:
     virtual void App_SetMainStatus(const QString &s) = 0;
     // The bar meter and the history chart only (about 20 times a second).
     virtual void App_GuiRefresh_Levels(int idx) = 0;
-    // The status strip: listening, the rewiring hourglass, the CPU gauge's state.
+    // The status strip: listening, the rewiring hourglass, the CPU gauge.
     virtual void App_GuiRefresh_StatusStrip() = 0;
+    // The fault label, its hint and the reset actions' enabled states.
+    virtual void App_GuiRefresh_Faults() = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
+#include "common/SilenceFaults.h"
 #include "common/ViewRefresh.h"
 #include "common/Waiter.h"
 #include "prefs/UserPrefsStore.h"
@@ -158,24 +159,9 @@ void RecorderControl::Korvanel_Deactivate(int idx)
     else
         m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée durant le processus de désactivation."));
     k.VuChartShown = false;
-    closeSilenceFaults(idx);
+    m.silence.Faults_DetectSilenceCloseAll(idx);
     m.prefsStore.UserPrefs_SetActiveOnAppStart(m.paths.IniFileName, idx, false);
     refreshAfter(idx);
-}
-
-// Open silence faults end at the deactivation.
-void RecorderControl::closeSilenceFaults(int idx)
-{
-    TFaultDetectSilence &s = m.recorders[idx].Faults.DetectSilence;
-    if (!s.FaultLeft && !s.FaultRight)
-        return;
-    const TDateTime now = DateTime_FromQt(m.clock.now());
-    if (s.FaultLeft)
-        s.DTEndLeft = now;
-    if (s.FaultRight)
-        s.DTEndRight = now;
-    s.FaultLeft = s.FaultRight = false;
-    s.DurationLeft = s.DurationRight = 0;
 }
 
 void RecorderControl::refreshAfter(int idx)

@@ -14,6 +14,7 @@ class Recorders;
 class RecordingNames;
 class DiskSpace;
 class UserPrefsStore;
+class SilenceFaults;
 class ViewRefresh;
 class Waiter;
 struct AppPaths;
@@ -37,6 +38,7 @@ public:
         DiskSpace &diskSpace;
         Multimedia &multimedia;
         ViewRefresh &view;
+        SilenceFaults &silence;
     };
 
     explicit RecorderControl(const Parts &parts) : m(parts) {}
@@ -81,7 +83,6 @@ private:
     bool tryStartRecord(int idx, const QString &fileName);
     void recStartFailed(int idx);
     bool stopEngine(int idx);
-    void closeSilenceFaults(int idx);
     void refreshAfter(int idx);
     void delay(unsigned ms);
 

@@ -74,11 +74,12 @@ bool LevelMeter::storeLevel(int tag, int AChannel, double AValue, double AMax)
     if (!(AMax > 0) || !std::isfinite(AValue))
         return false;   // a meter without a full scale gives no percentage
     (AChannel == 0 ? k.MeterLeft : k.MeterRight) = std::clamp(int(AValue * 100.0 / AMax), 0, 100);
-    if (k.Active && k.RecInProgress && m_prefs.VuGraphEnabled) {
+    if (k.Active && k.RecInProgress && m_prefs.VuGraphEnabled)
         advanceHistory(tag, AChannel);
-        TFaultDetectSilence &silence = k.Faults.DetectSilence;
-        (AChannel == 0 ? silence.LevelLeft : silence.LevelRight) = FloatToDb(AValue);
-    }
+    // Silence detection reads the levels whenever its step runs, whatever the chart preference.
+    TFaultDetectSilence &silence = k.Faults.DetectSilence;
+    if (k.Active && (k.RecInProgress || silence.AlwaysAnalyse))
+        (AChannel == 0 ? silence.LevelLeft : silence.LevelRight) = FloatToDb(AValue * FullScale / AMax);
     return true;
 }
 

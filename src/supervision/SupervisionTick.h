@@ -9,6 +9,8 @@
 
 struct TKorvanel;
 class AudioEngines;
+class CpuLoad;
+class SilenceDetection;
 class Clock;
 class DiskSpace;
 class Journal;
@@ -36,6 +38,8 @@ public:
         Programmes &programmes;
         DiskSpace &diskSpace;
         Purge &purge;
+        SilenceDetection &silence;
+        CpuLoad &cpu;
         ViewRefresh &view;
     };
 

@@ -4,7 +4,10 @@
 #include "common/AppPaths.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
+#include "common/Types.h"
 #include "common/Version.h"
+#include "supervision/CpuLoad.h"
+#include "supervision/FaultCounters.h"
 #include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
 #include "app/ConfigFileActions.h"
@@ -67,18 +70,29 @@ void MainActions::addRecorderActions()
     add(QStringLiteral("ActAudioDevices"), QStringLiteral("Interfaces audio..."), [] {});
 }
 
-// The fault counters, the CPU reading and the mail counter come with their own subsystems, which
-// enable these actions through the view.
+// The view enables these actions (the general reset only when there is something to reset); the
+// mail counter comes with the mail alerts.
 void MainActions::addFaultActions()
 {
     add(QStringLiteral("ActFaultsReset"), QStringLiteral("Reset compteur Général"),
         [this] { m.lifecycle.Faults_ResetAll(); }, false);
-    add(QStringLiteral("ActFaultDetectSilenceReset"), QStringLiteral("Reset compteur Défaut silence (voies G et D)"), {}, false);
-    add(QStringLiteral("ActFaultDetectSilenceLeftReset"), QStringLiteral("Reset compteur Défaut silence (voie G seulement)"), {}, false);
-    add(QStringLiteral("ActFaultDetectSilenceRightReset"), QStringLiteral("Reset compteur Défaut silence (voie D seulement)"), {}, false);
-    add(QStringLiteral("ActFaultCpuUsageReset"), QStringLiteral("Reset compteur Avertissement charge CPU"), {}, false);
+    const auto silenceReset = [this](bool left, bool right) {
+        return [this, left, right] {
+            for (int idx = 1; idx <= KorvanelCount; ++idx)
+                m.counters.Faults_DetectSilenceReset(idx, left, right);
+        };
+    };
+    add(QStringLiteral("ActFaultDetectSilenceReset"), QStringLiteral("Reset compteur Défaut silence (voies G et D)"),
+        silenceReset(true, true), false);
+    add(QStringLiteral("ActFaultDetectSilenceLeftReset"), QStringLiteral("Reset compteur Défaut silence (voie G seulement)"),
+        silenceReset(true, false), false);
+    add(QStringLiteral("ActFaultDetectSilenceRightReset"), QStringLiteral("Reset compteur Défaut silence (voie D seulement)"),
+        silenceReset(false, true), false);
+    add(QStringLiteral("ActFaultCpuUsageReset"), QStringLiteral("Reset compteur Avertissement charge CPU"),
+        [this] { m.counters.Faults_CpuUsageReset(); }, false);
     add(QStringLiteral("ActComNetMailsCounterReset"), QStringLiteral("Reset compteur mails envoyés"), {}, false);
-    add(QStringLiteral("ActAppShowCpuUsage"), QStringLiteral("Activer mesure Charge CPU"), {}, false)->setCheckable(true);
+    add(QStringLiteral("ActAppShowCpuUsage"), QStringLiteral("Activer mesure Charge CPU"),
+        [this] { m.cpu.ActAppShowCpuUsageExecute(true); }, false)->setCheckable(true);
 }
 
 void MainActions::addHelpActions()

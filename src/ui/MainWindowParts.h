@@ -5,6 +5,8 @@
 
 class AppLifecycle;
 class Clock;
+class CpuLoad;
+class FaultCounters;
 class ConfigFileActions;
 class Dialogs;
 class DiskSpace;
@@ -31,4 +33,6 @@ struct MainWindowParts {
     Listening &listening;
     ConfigFileActions &configFiles;
     AppLifecycle &lifecycle;
+    FaultCounters &counters;
+    CpuLoad &cpu;
 };

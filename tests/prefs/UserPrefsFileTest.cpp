@@ -108,7 +108,7 @@ TEST(SettingsFile, CpuGaugeActionFollowsTheSetting)
 {
     AppFixture f;
     preparePaths(f);
-    f.app->view().update([](MainView &v) { v.cpuLoad = 40; });
+    f.app->faults().CpuUsage.CPULoad = 40;   // the last reading
     f.app->prefs().UserPrefs_Load(f.iniPath());
     f.app->settings().UserPrefs_Apply();
     EXPECT_TRUE(f.app->view().get().cpuUsageChecked);

@@ -87,24 +87,30 @@ TEST(LevelMeter, MalformedEventsAreIgnored)
     EXPECT_EQ(m.silence().LevelLeft, 0.0);
 }
 
-// Catches levels or history that move outside a recording or with the graph switched off, and a
-// bar meter that stops moving between recordings.
-TEST(LevelMeter, HistoryAndLevelsAdvanceOnlyWhileRecordingWithGraph)
+// Catches history that moves outside a recording or with the graph switched off, levels for
+// silence detection that stop with the graph preference (the alarm would go deaf) or move when no
+// step reads them, and a bar meter that stops moving between recordings.
+TEST(LevelMeter, HistoryNeedsTheGraphButLevelsFollowTheDetection)
 {
-    const std::function<void(TKorvanel &, TUserPrefs &)> outside[] = {
-        [](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; },
-        [](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; },
-        [](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; },
+    struct Case {
+        std::function<void(TKorvanel &, TUserPrefs &)> change;
+        double levelLeft;   // after a full-scale peak
     };
-    for (size_t i = 0; i < std::size(outside); ++i) {
+    const Case cases[] = {
+        {[](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; }, -20.0},
+        {[](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; }, -20.0},
+        {[](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; }, 0.0},
+        {[](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; k.Faults.DetectSilence.AlwaysAnalyse = true; }, 0.0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
         MeterFixture m;
         m.peak(3276.7, 3276.7);   // -20 dB while recording
         const QList<double> picture = m.panel().seriesLeft;
-        outside[i](m.f.app->recorders()[1], m.f.app->userPrefs());
+        cases[i].change(m.f.app->recorders()[1], m.f.app->userPrefs());
         m.peak(32767, 16384);
         EXPECT_EQ(m.panel().meterLeft, 100) << i;
         EXPECT_EQ(m.panel().meterRight, 50) << i;
-        EXPECT_NEAR(m.silence().LevelLeft, -20.0, 0.01) << i;
+        EXPECT_NEAR(m.silence().LevelLeft, cases[i].levelLeft, 0.01) << i;
         EXPECT_EQ(m.panel().seriesLeft, picture) << i;
         EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 10) << i;
     }

@@ -1,0 +1,77 @@
+#include "supervision/CpuLoad.h"
+
+#include "common/CpuUsageReader.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "recording/RecorderControl.h"
+#include "supervision/FaultCounters.h"
+
+#include <cmath>
+
+void CpuLoad::ActAppShowCpuUsageExecute(bool byOperator)
+{
+    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    if (byOperator)
+        cpu.Active = !cpu.Active;
+    if (!cpu.Active)
+        cpu.CPULoad = 0;
+    m.view.App_GuiRefresh_StatusStrip();
+}
+
+void CpuLoad::applyPrefs()
+{
+    m.faults.CpuUsage.Active = m.prefs.AppShowCpuUsage;
+    ActAppShowCpuUsageExecute(false);
+}
+
+void CpuLoad::Faults_CpuUsageStep()
+{
+    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    if (!cpu.Active)
+        return;
+    cpu.CPULoad = int(std::nearbyint(m.reader.GetUsage()));   // halves to even
+    m.view.App_GuiRefresh_StatusStrip();
+    if (cpu.CPULoad >= OverloadPercent) {
+        cpu.CPULoadOKDuration = 0;
+        if (++cpu.OverloadDuration == OverloadSeconds)
+            overloadBegins(cpu.CPULoad);
+        return;
+    }
+    cpu.OverloadDuration = 0;
+    if (cpu.CPUOverload && ++cpu.CPULoadOKDuration >= OverloadSeconds)
+        overloadEnds();
+}
+
+void CpuLoad::overloadBegins(int load)
+{
+    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    cpu.CPUOverload = true;
+    ++cpu.OverloadCount;
+    m.counters.Faults_CpuUsageCount();
+    if (m.prefs.CpuOverloadLogInsertMsg)
+        m.journal.Log_AddWarning(QStringLiteral("Charge Processeur élevée : %1 %").arg(QString::number(load)));
+    if (!m.prefs.CpuOverloadPauseRec)
+        return;
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        const TKorvanel &k = m.recorders[idx];
+        if (k.RecInProgress && !k.Paused) {
+            m.recorder.Korvanel_RecPause(idx);
+            m_pausedByLoad[idx] = true;
+        }
+    }
+}
+
+void CpuLoad::overloadEnds()
+{
+    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    cpu.CPUOverload = false;
+    cpu.CPULoadOKDuration = 0;
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        if (!m_pausedByLoad[idx])
+            continue;
+        m_pausedByLoad[idx] = false;
+        if (m.recorders[idx].RecInProgress && m.recorders[idx].Paused)
+            m.recorder.Korvanel_RecResume(idx);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The fault counters: silence faults per recorder and channel, CPU-load warnings and system errors,
+// their total, and the resets of the "Défauts" menu. The fault label and its hint are computed from
+// them by the presenter. UI thread.
+
+class Recorders;
+class ViewRefresh;
+struct TFaults;
+
+class FaultCounters {
+public:
+    FaultCounters(Recorders &recorders, TFaults &faults, ViewRefresh &view)
+        : m_recorders(recorders), m_faults(faults), m_view(view)
+    {
+    }
+
+    void Faults_Refresh();
+    void Faults_DetectSilenceCount(int idx, bool bLeft, bool bRight);
+    void Faults_DetectSilenceReset(int idx, bool bLeft, bool bRight);
+    void Faults_CpuUsageReset();
+    void Faults_CpuUsageCount();
+    // Every counter, the mail counters included, back to zero.
+    void Faults_ResetAll();
+
+private:
+    Recorders &m_recorders;
+    TFaults &m_faults;
+    ViewRefresh &m_view;
+};

@@ -1,0 +1,137 @@
+#include "supervision/SilenceDetection.h"
+
+#include "common/Clock.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "supervision/FaultCounters.h"
+
+#include <QLocale>
+
+namespace {
+QString oneDecimal(double value)
+{
+    return QLocale().toString(value, 'f', 1);
+}
+}
+
+double SilenceDetection::effectiveThresRight(const TFaultDetectSilence &s)
+{
+    return s.LinkLeftRight ? s.ThresLeft : s.ThresRight;
+}
+
+int SilenceDetection::effectiveDurationRight(const TFaultDetectSilence &s)
+{
+    return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
+}
+
+void SilenceDetection::Faults_DetectSilenceStep(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    if (k.StopRequest || !k.Active || !s.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
+        return;
+    const double now = DateTime_FromQt(m_clock.now());
+    stepChannel(s, 0, now);
+    stepChannel(s, 1, now);
+    const bool left = s.DurationLeft >= s.MaxDurationLeft, right = s.DurationRight >= effectiveDurationRight(s);
+    for (int channel : {0, 1}) {
+        const bool silent = channel == 0 ? left : right;
+        bool &open = channel == 0 ? s.FaultLeft : s.FaultRight;
+        if (silent && !open) {
+            m_counters.Faults_DetectSilenceCount(idx, channel == 0, channel == 1);
+            Faults_DetectSilenceLog(idx, channel, true);
+            open = true;
+        } else if (!silent && open) {
+            (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
+            Faults_DetectSilenceLog(idx, channel, false);
+            open = false;
+        }
+    }
+}
+
+// A level strictly below the threshold counts as silence.
+void SilenceDetection::stepChannel(TFaultDetectSilence &s, int channel, double now)
+{
+    const double threshold = channel == 0 ? s.ThresLeft : effectiveThresRight(s);
+    const double level = channel == 0 ? s.LevelLeft : s.LevelRight;
+    int &duration = channel == 0 ? s.DurationLeft : s.DurationRight;
+    if (threshold > level) {
+        if (duration == 0)
+            (channel == 0 ? s.DTStartLeft : s.DTStartRight) = now;
+        ++duration;
+    } else {
+        duration = 0;
+        (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
+    }
+}
+
+void SilenceDetection::Faults_DetectSilenceLog(int idx, int iChannel, bool bStart)
+{
+    const TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    const QString p = m_recorders.Korvanel_GetName(idx);
+    const bool left = iChannel == 0;
+    const QString side = left ? QStringLiteral("G") : QStringLiteral("D");
+    const QString threshold = oneDecimal(left ? s.ThresLeft : effectiveThresRight(s));
+    const double start = left ? s.DTStartLeft : s.DTStartRight;
+    if (bStart) {
+        const int duration = left ? s.MaxDurationLeft : effectiveDurationRight(s);
+        m_journal.Log_AddFaultStart(start, QStringLiteral("%1Niv. BF %2 < %3 dB pendant plus de %4 secondes.")
+                                               .arg(p, side, threshold, QString::number(duration)));
+    } else {
+        m_journal.Log_AddFaultEnd(start, left ? s.DTEndLeft : s.DTEndRight,
+                                  QStringLiteral("%1Niv. BF %2 < %3 dB").arg(p, side, threshold));
+    }
+}
+
+void SilenceDetection::Faults_DetectSilenceCloseAll(int idx)
+{
+    TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    if (!s.FaultLeft && !s.FaultRight)
+        return;
+    const double now = DateTime_FromQt(m_clock.now());
+    if (s.FaultLeft) {
+        s.DTEndLeft = now;
+        Faults_DetectSilenceLog(idx, 0, false);
+    }
+    if (s.FaultRight) {
+        s.DTEndRight = now;
+        Faults_DetectSilenceLog(idx, 1, false);
+    }
+    s.FaultLeft = s.FaultRight = false;
+    s.DurationLeft = s.DurationRight = 0;
+}
+
+void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings &settings)
+{
+    TKorvanel &k = m_recorders[idx];
+    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    const bool switched = s.Active != settings.Active;
+    s.Active = settings.Active;
+    s.LinkLeftRight = settings.LinkLeftRight;
+    s.AlwaysAnalyse = settings.AlwaysAnalyse;
+    s.ThresLeft = settings.ThresLeft;
+    s.ThresRight = settings.ThresRight;
+    s.MaxDurationLeft = settings.MaxDurationLeft;
+    s.MaxDurationRight = settings.MaxDurationRight;
+    if (!switched)
+        return;
+    const double now = DateTime_FromQt(m_clock.now());
+    if (k.Active && s.Active)
+        s.DTStartLeft = s.DTStartRight = now;
+    if (k.Active && !s.Active) {
+        if (s.FaultLeft) {
+            s.DTEndLeft = now;
+            s.LevelLeft = 0.0;
+        }
+        if (s.FaultRight) {
+            s.DTEndRight = now;
+            s.LevelRight = 0.0;
+        }
+    }
+    s.DurationLeft = s.DurationRight = 0;
+    if (s.FaultLeft)
+        Faults_DetectSilenceLog(idx, 0, false);
+    if (s.FaultRight)
+        Faults_DetectSilenceLog(idx, 1, false);
+    s.FaultLeft = s.FaultRight = false;
+}

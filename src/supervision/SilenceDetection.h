@@ -1,0 +1,50 @@
+#pragma once
+// Dead air: once per tick each active recorder's channels are compared with their thresholds; a
+// channel below its threshold for the configured number of ticks opens a fault (journaled with the
+// time the silence began, counted), the first tick back at or above it closes the fault. The levels
+// are the latest ones the level meter stored. UI thread.
+
+#include "common/SilenceFaults.h"
+
+class Clock;
+class FaultCounters;
+class JournalSink;
+class Recorders;
+struct TFaultDetectSilence;
+
+// The settings the options dialog gives silence detection.
+struct SilenceSettings {
+    bool Active = false;
+    bool LinkLeftRight = true;
+    bool AlwaysAnalyse = false;
+    double ThresLeft = -30.0;
+    double ThresRight = -30.0;
+    int MaxDurationLeft = 30;
+    int MaxDurationRight = 30;
+};
+
+class SilenceDetection : public SilenceFaults {
+public:
+    SilenceDetection(Recorders &recorders, const Clock &clock, JournalSink &journal, FaultCounters &counters)
+        : m_recorders(recorders), m_clock(clock), m_journal(journal), m_counters(counters)
+    {
+    }
+
+    void Faults_DetectSilenceStep(int idx);
+    void Faults_DetectSilenceLog(int idx, int iChannel, bool bStart);
+    void Faults_DetectSilenceCloseAll(int idx) override;
+    // The options dialog applies its settings; switching detection on or off restarts the count
+    // and closes open faults.
+    void Faults_DetectSilenceApply(int idx, const SilenceSettings &settings);
+
+    static double effectiveThresRight(const TFaultDetectSilence &s);
+    static int effectiveDurationRight(const TFaultDetectSilence &s);
+
+private:
+    void stepChannel(TFaultDetectSilence &s, int channel, double now);
+
+    Recorders &m_recorders;
+    const Clock &m_clock;
+    JournalSink &m_journal;
+    FaultCounters &m_counters;
+};

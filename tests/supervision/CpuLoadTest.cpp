@@ -1,0 +1,86 @@
+// The CPU gauge's action and the overload rule, against a scripted load.
+#include "AppFixture.h"
+#include "common/CpuUsageReader.h"
+#include "supervision/CpuLoad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ScriptedLoad : public CpuUsageReader {
+public:
+    double GetUsage() override
+    {
+        ++reads;
+        return load;
+    }
+    double load = 0;
+    int reads = 0;
+};
+
+struct Cpu : AppFixture {
+    Cpu()
+    {
+        AppSeams seams{&clock, &waiter, &dialogs, &shell, scriptedFactory(&engine), &volumes};
+        seams.cpuUsage = &load;
+        app = std::make_unique<KorvanelApp>(dir.path(), QStringList{}, seams);
+        app->faults().CpuUsage.Active = true;
+    }
+    void seconds(int n, double percent)
+    {
+        load.load = percent;
+        for (int i = 0; i < n; ++i)
+            app->cpu().Faults_CpuUsageStep();
+    }
+    ScriptedLoad load;
+};
+}
+
+// Catches a gauge that reads the load while switched off, a toggle that changes the stored setting,
+// and a switched-off gauge that keeps showing a load.
+TEST(CpuLoad, TheActionSwitchesTheMeasurement)
+{
+    Cpu f;
+    const bool stored = f.app->userPrefs().AppShowCpuUsage;
+    f.seconds(1, 42.5);
+    EXPECT_EQ(f.app->view().get().cpuLoad, 42);   // halves to even
+    f.app->cpu().ActAppShowCpuUsageExecute(true);
+    EXPECT_FALSE(f.app->view().get().cpuUsageChecked);
+    EXPECT_EQ(f.app->view().get().cpuLoad, 0);
+    const int reads = f.load.reads;
+    f.seconds(3, 80);
+    EXPECT_EQ(f.load.reads, reads);
+    f.app->cpu().ActAppShowCpuUsageExecute(true);
+    EXPECT_TRUE(f.app->view().get().cpuUsageChecked);
+    EXPECT_EQ(f.app->userPrefs().AppShowCpuUsage, stored);
+}
+
+// Catches an overload raised below 95 % or before 5 seconds, more than one warning per overload,
+// a missing or unwanted journal line, and recordings not paused, or not resumed after 5 seconds
+// under 95 %.
+TEST(CpuLoad, FiveSecondsAtNinetyFiveIsOneWarningAndCanPauseTheRecording)
+{
+    Cpu f;
+    TKorvanel &k = f.app->recorders()[1];
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    k.RecInProgress = true;
+    f.engine->recording = true;
+    f.seconds(60, 94);
+    f.seconds(4, 95);
+    f.seconds(1, 50);
+    EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 0);
+    f.app->userPrefs().CpuOverloadLogInsertMsg = true;
+    f.app->userPrefs().CpuOverloadPauseRec = true;
+    f.seconds(5, 99);
+    EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 1);
+    EXPECT_TRUE(f.journalContains(QStringLiteral("Charge Processeur élevée : 99 %")));
+    EXPECT_TRUE(k.Paused);
+    EXPECT_TRUE(f.engine->paused);
+    f.seconds(30, 99);
+    EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 1);
+    f.seconds(4, 20);
+    EXPECT_TRUE(k.Paused);
+    f.seconds(1, 20);
+    EXPECT_FALSE(k.Paused);
+    EXPECT_FALSE(f.engine->paused);
+    EXPECT_TRUE(f.journalContains(QStringLiteral("Reprise de l'enregistrement en cours.")));
+}

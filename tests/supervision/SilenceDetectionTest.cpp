@@ -1,0 +1,167 @@
+// Silence detection: when a fault opens and closes, its journal lines and times, linked channels,
+// the deactivation and the switch-over; and the fault counters, label and hint.
+#include "AppFixture.h"
+#include "supervision/FaultCounters.h"
+#include "supervision/SilenceDetection.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+struct Silence : AppFixture {
+    Silence()
+    {
+        TKorvanel &k = app->recorders()[1];
+        k.Name = QStringLiteral("Studio");
+        k.Active = true;
+        k.RecInProgress = true;
+        TFaultDetectSilence &s = k.Faults.DetectSilence;
+        s.Active = true;
+        s.ThresLeft = s.ThresRight = -30.0;
+        s.MaxDurationLeft = s.MaxDurationRight = 30;
+        app->userPrefs().KorvanelNameShowName = true;
+        QLocale::setDefault(QLocale(QLocale::French));
+    }
+    ~Silence() { QLocale::setDefault(QLocale::c()); }
+    TFaultDetectSilence &s() { return app->recorders()[1].Faults.DetectSilence; }
+    // `n` steps one second apart with the given levels.
+    void steps(int n, double left, double right)
+    {
+        for (int i = 0; i < n; ++i) {
+            clock.advanceMs(1000);
+            s().LevelLeft = left;
+            s().LevelRight = right;
+            app->silence().Faults_DetectSilenceStep(1);
+        }
+    }
+    QStringList faultLines() const
+    {
+        QStringList out;
+        for (const QString &line : journalTexts())
+            if (line.contains(QStringLiteral("Défaut")))
+                out << line;
+        return out;
+    }
+};
+}
+
+// Catches a fault opened a tick early or late, a start time taken when the fault is declared
+// instead of when the silence began, a threshold printed without one decimal in the locale's
+// separator, and a 29-tick silence that leaves a trace.
+TEST(SilenceDetection, OpensOnTheThirtiethSilentTickWithTheFirstTicksTime)
+{
+    Silence f;
+    f.steps(29, -40, -10);
+    f.steps(1, -10, -10);
+    EXPECT_TRUE(f.faultLines().isEmpty());
+    EXPECT_EQ(f.s().FaultCountLeft, 0);
+    const QDateTime firstSilent = f.clock.now().addSecs(1);
+    f.steps(29, -40, -10);
+    EXPECT_FALSE(f.s().FaultLeft);
+    f.steps(1, -40, -10);
+    ASSERT_TRUE(f.s().FaultLeft);
+    EXPECT_EQ(DateTime_ToQt(f.s().DTStartLeft), firstSilent);
+    ASSERT_EQ(f.faultLines().size(), 1);
+    EXPECT_TRUE(f.faultLines()[0].endsWith(QStringLiteral("Studio - Niv. BF G < -30,0 dB pendant plus de 30 secondes.")))
+        << f.faultLines()[0].toStdString();
+    EXPECT_EQ(f.s().FaultCountLeft, 1);
+    f.steps(1, -30.0, -10);   // a level equal to the threshold is sound
+    EXPECT_FALSE(f.s().FaultLeft);
+    ASSERT_EQ(f.faultLines().size(), 2);
+    EXPECT_TRUE(f.faultLines()[1].contains(QStringLiteral("[Fin Défaut] Studio - Niv. BF G < -30,0 dB, Durée = 00:00:30")))
+        << f.faultLines()[1].toStdString();
+}
+
+// Catches linked channels judged with the right channel's own settings, and the two faults of one
+// step journaled right first.
+TEST(SilenceDetection, LinkedChannelsUseTheLeftSettingsAndOpenLeftFirst)
+{
+    Silence f;
+    f.s().LinkLeftRight = true;
+    f.s().ThresRight = -60.0;
+    f.s().MaxDurationLeft = 3;
+    f.s().MaxDurationRight = 100;
+    f.steps(3, -50, -50);
+    ASSERT_EQ(f.faultLines().size(), 2);
+    EXPECT_TRUE(f.faultLines()[0].contains(QStringLiteral("Niv. BF G < -30,0 dB pendant plus de 3 secondes.")));
+    EXPECT_TRUE(f.faultLines()[1].contains(QStringLiteral("Niv. BF D < -30,0 dB pendant plus de 3 secondes.")));
+}
+
+// Catches a deactivation that leaves the fault open or closes it without a line, a counter reset
+// that closes it, and a fault opened while the step should not run.
+TEST(SilenceDetection, DeactivationClosesAResetDoesNotAndAStoppedRecorderIsNotJudged)
+{
+    Silence f;
+    f.s().MaxDurationLeft = f.s().MaxDurationRight = 2;
+    f.steps(2, -50, -10);
+    ASSERT_TRUE(f.s().FaultLeft);
+    f.app->counters().Faults_DetectSilenceReset(1, true, true);
+    EXPECT_TRUE(f.s().FaultLeft);
+    EXPECT_EQ(f.s().FaultCountLeft, 0);
+    f.clock.advanceMs(5000);
+    const QDateTime deactivation = f.clock.now();
+    f.app->recorder().Korvanel_Deactivate(1);
+    EXPECT_FALSE(f.s().FaultLeft);
+    ASSERT_EQ(f.faultLines().size(), 2);
+    EXPECT_TRUE(f.faultLines()[1].contains(QStringLiteral("Niv. BF G < -30,0 dB")));
+    EXPECT_LE(qAbs(DateTime_ToQt(f.s().DTEndLeft).secsTo(deactivation)), 1);
+
+    f.app->recorders()[1].Active = true;
+    f.app->recorders()[1].StopRequest = false;
+    f.app->recorders()[1].RecInProgress = false;   // active, not recording, "always analyse" off
+    f.steps(5, -50, -50);
+    EXPECT_EQ(f.faultLines().size(), 2);
+    f.s().AlwaysAnalyse = true;
+    f.steps(2, -50, -50);
+    EXPECT_EQ(f.faultLines().size(), 4);
+}
+
+// Catches a switch-over that keeps counting from before, or leaves a fault open when detection is
+// switched off.
+TEST(SilenceDetection, SwitchingOffClosesOpenFaults)
+{
+    Silence f;
+    f.s().MaxDurationLeft = f.s().MaxDurationRight = 2;
+    f.steps(2, -50, -50);
+    ASSERT_TRUE(f.s().FaultLeft && f.s().FaultRight);
+    SilenceSettings off;
+    off.Active = false;
+    f.app->silence().Faults_DetectSilenceApply(1, off);
+    EXPECT_FALSE(f.s().FaultLeft || f.s().FaultRight);
+    EXPECT_EQ(f.s().DurationLeft, 0);
+    EXPECT_EQ(f.faultLines().size(), 4);
+}
+
+// Catches a wrong total, caption or hint line, a hint without its empty marker, and reset actions
+// enabled or disabled against the counts.
+TEST(FaultCounters, CaptionHintAndResets)
+{
+    Silence f;
+    FaultCounters &c = f.app->counters();
+    const auto view = [&f] { return f.app->view().get(); };
+    c.Faults_ResetAll();
+    EXPECT_FALSE(view().faultsVisible);
+    EXPECT_EQ(view().faultsText, QStringLiteral("Aucun défaut / avertissement constaté depuis le dernier reset"));
+    EXPECT_TRUE(view().faultsHint.endsWith(QStringLiteral("<br> - <aucun></FONT>")));
+    EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
+    c.Faults_DetectSilenceCount(1, true, false);
+    EXPECT_EQ(view().faultsText, QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset"));
+    EXPECT_TRUE(view().faultsHint.contains(QStringLiteral("<br> - [Studio] : 1 défaut Détection silence voie Gauche")));
+    c.Faults_DetectSilenceCount(1, true, true);
+    c.Faults_DetectSilenceCount(1, true, true);
+    c.Faults_CpuUsageCount();
+    EXPECT_EQ(f.app->faults().TotalFaultCount, 6);
+    EXPECT_EQ(view().faultsText, QStringLiteral("6 défauts / avertissements constatés depuis le dernier reset"));
+    EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Studio] : 3 défauts Détection silence voie Gauche")));
+    EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Studio] : 2 défauts Détection silence voie Droite")));
+    EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Système] : 1 avertissement Charge CPU élevée")));
+    EXPECT_TRUE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
+    c.Faults_DetectSilenceReset(1, true, false);
+    EXPECT_EQ(f.app->faults().TotalFaultCount, 3);
+    EXPECT_EQ(f.s().FaultCountRight, 2);
+    f.app->recorders()[1].ComNet.Mails.Count = 4;
+    c.Faults_ResetAll();
+    EXPECT_EQ(f.app->faults().TotalFaultCount, 0);
+    EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.Count, 0);
+    EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset")));
+}
