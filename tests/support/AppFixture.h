@@ -22,7 +22,10 @@
 #include "storage/DiskSpace.h"
 #include "storage/Purge.h"
 #include "storage/RecordingNames.h"
+#include "supervision/CpuLoad.h"
+#include "supervision/FaultCounters.h"
 #include "supervision/LevelMeter.h"
+#include "supervision/SilenceDetection.h"
 #include "supervision/Listening.h"
 #include "supervision/SupervisionTick.h"
 

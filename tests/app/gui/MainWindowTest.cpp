@@ -325,6 +325,8 @@ TEST(MainWindow, ScreenshotWhileRecording)
     app.presenter().App_GuiRefresh_Actions();
     app.presenter().App_GuiRefresh_Korvanel(1);
     app.presenter().App_GuiRefresh_MainStatus();
+    app.counters().Faults_DetectSilenceCount(1, true, false);   // the fault label shows a count
+    EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
         v.recorder.status = MainPresenter::statusLook(TRecStatus::Recording);
         v.recorder.elapsed = QStringLiteral("00:07:09");
