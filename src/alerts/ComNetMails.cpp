@@ -1,0 +1,211 @@
+#include "alerts/ComNetMails.h"
+
+#include "alerts/MailSender.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "common/Recorders.h"
+#include "common/Shell.h"
+#include "common/ViewRefresh.h"
+#include "common/Waiter.h"
+#include "journal/Journal.h"
+#include "journal/LogLineFormat.h"
+
+#include <QTimer>
+
+namespace {
+constexpr quint32 kGrey = 0x808080, kLime = 0x00FF00, kRed = 0xFF0000;
+
+QString nowText(TDateTime now) { return DateTime_JournalStamp(DateTime_ToQt(now)); }
+} // namespace
+
+ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, Waiter &waiter,
+                         const AppPaths &paths, MailTransport &transport)
+    : m_recorders(recorders), m_journal(journal), m_view(view), m_shell(shell), m_waiter(waiter), m_paths(paths),
+      m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
+{
+    connect(m_sender.get(), &MailSender::sent, this, &ComNetMails::onSent);
+}
+
+ComNetMails::~ComNetMails() = default;
+
+QString ComNetMails::testMailSiteLine()
+{
+    return QStringLiteral("Korvanel - Korvanel for Linux");
+}
+
+MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &body) const
+{
+    const TComNetMails &c = m_recorders[1].ComNet.Mails;
+    MailMessage m;
+    m.host = c.SMTPHost;
+    m.username = c.SMTPUsername;
+    m.password = c.SMTPPassword;
+    m.allowPlainLogin = IniFile(m_paths.IniFileName).readBool(QStringLiteral("Rec1"), allowPlainLoginKey(), false);
+    m.from = c.MsgFromAddress;
+    m.to = c.MsgToAddresses;
+    m.subject = sSubject.isEmpty() ? c.MsgSubject : c.MsgSubject + QStringLiteral(" - ") + sSubject;
+    m.body = body;
+    return m;
+}
+
+quint64 ComNetMails::ComNetMails_Send(const QString &sSubject, const QStringList &Body)
+{
+    return enqueue(Kind::Plain, 0, sSubject, Body);
+}
+
+void ComNetMails::Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s)
+{
+    if (!m_recorders[1].ComNet.Mails.Active)
+        return;
+    const QString name = LogLineFormat::Log_GetLineTypeName(type);
+    QString line = QStringLiteral("%1 : [%2] %3").arg(nowText(now), name, s);
+    if (type == lltFaultEnd)
+        line += QStringLiteral(", Durée = ") + LogLineFormat::durationText(DTStart, DTEnd);
+    enqueue(Kind::Alert, now, name, {line});
+}
+
+quint64 ComNetMails::enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body)
+{
+    const quint64 id = m_nextId++;
+    m_queue.push_back(Job{id, kind, now, subject, body});
+    pump();
+    return id;
+}
+
+// One mail on its way at a time: the cap of the next alert is judged on the count its
+// predecessors left, as if each send had waited for the one before.
+void ComNetMails::pump()
+{
+    while (!m_busy && !m_queue.empty()) {
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        const TComNetMails &c = m_recorders[1].ComNet.Mails;
+        if (job.kind == Kind::Alert && c.CountLimit && c.Count >= c.CountLimitValue) {
+            writeMailLine(job.now, QStringLiteral("%1 : %2Envoi mail annonce incident non effectué (limite atteinte, "
+                                                  "%3 mail(s) envoyé(s) / %4 autorisé(s)).")
+                                       .arg(nowText(job.now), m_recorders.Korvanel_GetName(1))
+                                       .arg(c.Count)
+                                       .arg(c.CountLimitValue));
+            continue;
+        }
+        m_busy = true;
+        m_current = job;
+        m_sender->post(job.id, messageFor(job.subject, job.body));
+    }
+}
+
+void ComNetMails::onSent(quint64 id, bool ok)
+{
+    if (!m_busy || id != m_current.id)
+        return;
+    TComNetMails &c = m_recorders[1].ComNet.Mails;
+    if (ok) {
+        ++c.Count;
+        ComNetMails_RefreshResetAction(1);
+    }
+    if (m_current.kind == Kind::Alert)
+        writeMailLine(m_current.now, QStringLiteral("%1 : %2Envoi mail annonce incident (%3 mail(s) envoyé(s) / "
+                                                    "%4 autorisé(s)).")
+                                         .arg(nowText(m_current.now), m_recorders.Korvanel_GetName(1))
+                                         .arg(c.Count)
+                                         .arg(c.CountLimitValue));
+    if (m_current.kind == Kind::Test) {
+        setTestLabel({true, ok ? QStringLiteral("OK.") : QStringLiteral("Echec !"), ok ? kLime : kRed});
+        QTimer::singleShot(1000, this, [this] { setTestLabel({}); });
+    }
+    m_busy = false;
+    emit mailDone(id, ok);
+    pump();
+}
+
+// A plain black paragraph of today's journal (and its day file): no fault journal, no table.
+void ComNetMails::writeMailLine(TDateTime now, const QString &text)
+{
+    m_journal.Log_WriteLine(m_journal.reLog(), now, now, now, lltNone, text);
+}
+
+bool ComNetMails::ComNetMails_GetCheckAtStart(const QString &sIniFile)
+{
+    return IniFile(sIniFile).readBool(QStringLiteral("System"),
+                                      QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), true);
+}
+
+void ComNetMails::ComNetMails_DetectSMTP()
+{
+    TComNetMails &c = m_recorders[1].ComNet.Mails;
+    if (m_transport.detect(c.SMTPHost))
+        c.SMTPDetected = true;
+}
+
+void ComNetMails::ComNetMails_StartupCheck()
+{
+    ComNetMails_RefreshResetAction(1);
+    if (ComNetMails_GetCheckAtStart(m_paths.IniFileName)) {
+        m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
+        ComNetMails_DetectSMTP();
+    }
+    if (!m_recorders[1].ComNet.Mails.SMTPDetected) {
+        m_shell.splashSetStatus(QStringLiteral("Connectivité Net/SMTP (mails) : Non détectée."));
+        m_waiter.delay(1000);
+    }
+}
+
+void ComNetMails::ComNetMails_SetCounter(TComNetMails &mails, bool bResetCount, bool bReseted)
+{
+    if (bResetCount)
+        mails.Count = 0;
+    mails.CounterReseted = bReseted;
+}
+
+void ComNetMails::ComNetMails_SetCounter(int idx, bool bResetCount, bool bReseted)
+{
+    ComNetMails_SetCounter(m_recorders[idx].ComNet.Mails, bResetCount, bReseted);
+    ComNetMails_RefreshResetAction(idx);
+}
+
+bool ComNetMails::ComNetMails_GetCounterReseted(int idx) const
+{
+    return m_recorders[idx].ComNet.Mails.CounterReseted;
+}
+
+bool ComNetMails::resetActionEnabled(const TComNetMails &mails)
+{
+    return mails.Count > 0;
+}
+
+// The presenter computes the action's enabled state from the count (resetActionEnabled).
+void ComNetMails::ComNetMails_RefreshResetAction(int)
+{
+    m_view.App_GuiRefresh_Actions();
+}
+
+void ComNetMails::resetAllCounters()
+{
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        ComNetMails_SetCounter(idx, true, true);
+}
+
+void ComNetMails::sendTestMail(const TComNetMails &dialogSettings)
+{
+    const QStringList body{testMailSiteLine(), QStringLiteral("[Incident] Détection absence audio !")};
+    setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});
+    TComNetMails &c = m_recorders[1].ComNet.Mails;
+    c.Active = dialogSettings.Active;
+    c.CountLimit = dialogSettings.CountLimit;
+    c.CountLimitValue = dialogSettings.CountLimitValue;
+    c.SMTPHost = dialogSettings.SMTPHost;
+    c.SMTPUsername = dialogSettings.SMTPUsername;
+    c.SMTPPassword = dialogSettings.SMTPPassword;
+    c.MsgFromAddress = dialogSettings.MsgFromAddress;
+    c.MsgToAddresses = dialogSettings.MsgToAddresses;
+    c.MsgSubject = dialogSettings.MsgSubject;
+    enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body);
+}
+
+void ComNetMails::setTestLabel(const TestMailLabel &label)
+{
+    if (m_testLabel == label)
+        return;
+    m_testLabel = label;
+    emit testMailLabelChanged();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The mail alerts: an incident mail at each fault start and end within the daily cap, the mail
+// counter and its resets, the start-up check of the SMTP server and the test mail. Mails leave on
+// the mail thread one at a time, in order; their journal lines and counts are written here, on the
+// UI thread, when each result is known. All sending uses recorder 1's settings. UI thread.
+
+#include "alerts/MailTransport.h"
+#include "common/DateTime.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+class Journal;
+class MailSender;
+class Recorders;
+class Shell;
+class ViewRefresh;
+class Waiter;
+struct AppPaths;
+struct TComNetMails;
+
+class ComNetMails : public QObject {
+    Q_OBJECT
+
+public:
+    // The test mail's label of the options dialog's "Mails" page.
+    struct TestMailLabel {
+        bool visible = false;
+        QString text;
+        quint32 color = 0x808080;
+        bool operator==(const TestMailLabel &) const = default;
+    };
+
+    ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, Waiter &waiter,
+                const AppPaths &paths, MailTransport &transport);
+    ~ComNetMails() override;
+
+    // Queues one mail with recorder 1's settings; the subject is the prefix, " - " and `sSubject`.
+    // Its result reaches `mailDone` (and `Count`) once the server has answered.
+    quint64 ComNetMails_Send(const QString &sSubject, const QStringList &Body);
+    // The journal's hook for fault start and end lines.
+    void Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s);
+
+    static bool ComNetMails_GetCheckAtStart(const QString &sIniFile);
+    void ComNetMails_DetectSMTP();
+    void ComNetMails_StartupCheck();
+
+    // The counter on its record (the tick's midnight reset uses this form), and through the index.
+    static void ComNetMails_SetCounter(TComNetMails &mails, bool bResetCount, bool bReseted);
+    void ComNetMails_SetCounter(int idx, bool bResetCount, bool bReseted);
+    bool ComNetMails_GetCounterReseted(int idx) const;
+    void ComNetMails_RefreshResetAction(int idx);
+    static bool resetActionEnabled(const TComNetMails &mails);
+    // "Reset compteur mails envoyés": every recorder's counter.
+    void resetAllCounters();
+
+    // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
+    // texts) become recorder 1's at once, then the mail is sent whatever the flags and the cap.
+    void sendTestMail(const TComNetMails &dialogSettings);
+    const TestMailLabel &testMailLabel() const { return m_testLabel; }
+
+    // The key of section "Rec1" that lets the login go over a connection without TLS (default off).
+    static QString allowPlainLoginKey() { return QStringLiteral("ComNetMailsSMTPAllowPlainLogin"); }
+    static QString testMailSiteLine();
+    bool idle() const { return !m_busy && m_queue.empty(); }
+
+signals:
+    void mailDone(quint64 id, bool ok);
+    void testMailLabelChanged();
+
+private:
+    enum class Kind { Alert, Plain, Test };
+    struct Job {
+        quint64 id;
+        Kind kind;
+        TDateTime now;
+        QString subject;
+        QStringList body;
+    };
+    quint64 enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body);
+    void pump();
+    void onSent(quint64 id, bool ok);
+    MailMessage messageFor(const QString &sSubject, const QStringList &body) const;
+    void writeMailLine(TDateTime now, const QString &text);
+    void setTestLabel(const TestMailLabel &label);
+
+    Recorders &m_recorders;
+    Journal &m_journal;
+    ViewRefresh &m_view;
+    Shell &m_shell;
+    Waiter &m_waiter;
+    const AppPaths &m_paths;
+    MailTransport &m_transport;
+    std::unique_ptr<MailSender> m_sender;
+    std::deque<Job> m_queue;
+    Job m_current{};
+    bool m_busy = false;
+    quint64 m_nextId = 1;
+    TestMailLabel m_testLabel;
+};

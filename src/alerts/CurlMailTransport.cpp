@@ -1,0 +1,150 @@
+#include "alerts/CurlMailTransport.h"
+
+#include "alerts/MailComposer.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureCurlGlobal()
+{
+    static CurlGlobal global;
+}
+
+struct EasyDeleter {
+    void operator()(CURL *h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct Upload {
+    const QByteArray *data;
+    qsizetype pos = 0;
+};
+
+size_t readPayload(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *up = static_cast<Upload *>(user);
+    const size_t room = size * count;
+    const size_t left = size_t(up->data->size() - up->pos);
+    const size_t n = left < room ? left : room;
+    std::memcpy(buffer, up->data->constData() + up->pos, n);
+    up->pos += qsizetype(n);
+    return n;
+}
+
+int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(user)->load() ? 1 : 0;
+}
+
+// Keeps every text handed to libcurl alive for the handle's life.
+struct Strings {
+    QByteArray url, user, password, from, caFile;
+};
+
+void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs)
+{
+    curl_easy_setopt(h, CURLOPT_URL, s.url.constData());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!s.caFile.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, s.caFile.constData());
+}
+
+} // namespace
+
+CurlMailTransport::CurlMailTransport() : CurlMailTransport(Options{}) {}
+
+CurlMailTransport::CurlMailTransport(const Options &options) : m_options(options)
+{
+    ensureCurlGlobal();
+}
+
+bool CurlMailTransport::send(const MailMessage &message, const std::atomic<bool> &cancel)
+{
+    const SmtpEndpoint ep = MailComposer::endpoint(message.host);
+    if (!ep.valid || MailComposer::recipients(message.to).isEmpty())
+        return false;
+    const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@korvanel";
+    const QByteArray payload = MailComposer::compose(message, QDateTime::currentDateTime(), id);
+    if (ep.implicitTls)
+        return perform(message, payload, Tls::Implicit, true, cancel) == CURLE_OK;
+    int rc = perform(message, payload, Tls::Required, true, cancel);
+    if (rc == CURLE_USE_SSL_FAILED)   // no STARTTLS on offer: plain, with the login only if allowed
+        rc = perform(message, payload, Tls::None, message.allowPlainLogin, cancel);
+    return rc == CURLE_OK;
+}
+
+int CurlMailTransport::perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
+                               const std::atomic<bool> &cancel) const
+{
+    Easy h(curl_easy_init());
+    if (!h)
+        return CURLE_FAILED_INIT;
+    const SmtpEndpoint ep = MailComposer::endpoint(message.host);
+    Strings s;
+    s.url = ep.url().toUtf8();
+    s.caFile = m_options.caFile.toLocal8Bit();
+    s.from = '<' + MailComposer::headerValue(message.from).trimmed().toUtf8() + '>';
+    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.totalTimeoutMs);
+    curl_easy_setopt(h.get(), CURLOPT_USE_SSL, tls == Tls::Required ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+    if (login && !message.username.isEmpty()) {
+        s.user = message.username.toUtf8();
+        s.password = message.password.toUtf8();
+        curl_easy_setopt(h.get(), CURLOPT_USERNAME, s.user.constData());
+        curl_easy_setopt(h.get(), CURLOPT_PASSWORD, s.password.constData());
+    }
+    curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, s.from.constData());
+    Slist rcpt;
+    QList<QByteArray> addresses;
+    for (const QString &a : MailComposer::recipients(message.to))
+        addresses << '<' + a.toUtf8() + '>';
+    for (const QByteArray &a : addresses)
+        rcpt.reset(curl_slist_append(rcpt.release(), a.constData()));
+    curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt.get());
+    Upload up{&payload};
+    curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, readPayload);
+    curl_easy_setopt(h.get(), CURLOPT_READDATA, &up);
+    curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&cancel));
+    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+    const int rc = curl_easy_perform(h.get());
+    s.password.fill('\0');
+    return rc;
+}
+
+bool CurlMailTransport::detect(const QString &host)
+{
+    const SmtpEndpoint ep = MailComposer::endpoint(host);
+    if (!ep.valid)
+        return false;
+    Easy h(curl_easy_init());
+    if (!h)
+        return false;
+    Strings s;
+    s.url = ep.url().toUtf8();
+    s.caFile = m_options.caFile.toLocal8Bit();
+    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.connectTimeoutMs * 2);
+    curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
+    return curl_easy_perform(h.get()) == CURLE_OK;
+}

@@ -1,0 +1,44 @@
+#include "alerts/MailSender.h"
+
+#include <QMetaObject>
+
+MailSender::MailSender(MailTransport &transport) : m_transport(transport), m_thread([this] { run(); }) {}
+
+MailSender::~MailSender()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_jobs.clear();
+    }
+    m_cancel = true;
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void MailSender::post(quint64 id, const MailMessage &message)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{id, message});
+    }
+    m_wake.notify_one();
+}
+
+void MailSender::run()
+{
+    for (;;) {
+        Job job{};
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        const bool ok = m_transport.send(job.message, m_cancel);
+        job.message.password.fill(QLatin1Char('\0'));
+        QMetaObject::invokeMethod(this, [this, id = job.id, ok] { emit sent(id, ok); }, Qt::QueuedConnection);
+    }
+}

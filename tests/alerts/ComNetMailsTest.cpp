@@ -1,0 +1,412 @@
+// The mail alerts against a real SMTP server on the loopback: incident mails and their journal
+// lines, the daily cap and its resets, safe login, header injection, a server that never answers,
+// the start-up check and the test mail.
+#include "SmtpTestServer.h"
+
+#include "FakeClock.h"
+#include "FakeShell.h"
+#include "ScriptedDialogs.h"
+#include "alerts/ComNetMails.h"
+#include "alerts/CurlMailTransport.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "journal/Journal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Tirelune-s3cret");
+
+class CountingView : public ViewRefresh {
+public:
+    void App_GuiRefresh_Korvanel(int) override {}
+    void App_GuiRefresh_Actions() override { ++actions; }
+    void App_GuiRefresh_MainStatus() override {}
+    void App_SetMainStatus(const QString &) override {}
+    void App_GuiRefresh_Levels(int) override {}
+    void App_GuiRefresh_StatusStrip() override {}
+    void App_GuiRefresh_Faults() {}   // declared by newer views; harmless otherwise
+    int actions = 0;
+};
+
+// The journal, the recorder record and the mail alerts on a real transport, as the program wires them.
+struct MailFixture {
+    explicit MailFixture(CurlMailTransport::Options options = {})
+    {
+        paths.AppPath = dir.path() + QChar('/');
+        paths.App_SetPaths();
+        options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
+        transport = std::make_unique<CurlMailTransport>(options);
+        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, waiter, paths, *transport);
+        journal.Log_SendMailAlert = [this](TDateTime now, TDateTime s, TDateTime e, TLogLineType t, const QString &x) {
+            mails->Log_SendMailAlert(now, s, e, t, x);
+        };
+        TComNetMails &c = mail();
+        c.Active = true;
+        c.CountLimit = true;
+        c.CountLimitValue = 30;
+        c.SMTPUsername = QStringLiteral("regie");
+        c.SMTPPassword = kPassword;
+        c.MsgFromAddress = QStringLiteral("logger@radio.test");
+        c.MsgToAddresses = QStringLiteral("chef@radio.test");
+        c.MsgSubject = QStringLiteral("Korvanel - Info incident ");
+    }
+    ~MailFixture() { journal.Log_SendMailAlert = nullptr; }
+
+    static QString certFile()
+    {
+        static QTemporaryDir certDir;
+        static QString cert, key;
+        static const bool made = SmtpTestServer::makeCertificate(certDir.path(), cert, key);
+        return made ? cert : QString();
+    }
+    static QString keyFile() { return QFileInfo(certFile()).absolutePath() + QStringLiteral("/key.pem"); }
+
+    TComNetMails &mail() { return recorders[1].ComNet.Mails; }
+    bool waitIdle(int ms = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!mails->idle() && t.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return mails->idle();
+    }
+    QStringList journalTexts() const
+    {
+        QStringList out;
+        for (const RichLine &l : journal.liveLines())
+            out << l.text;
+        return out;
+    }
+    QStringList mailLines() const { return journalTexts().filter(QStringLiteral("Envoi mail")); }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeWaiter waiter{clock};
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    AppPaths paths;
+    TUserPrefs prefs;
+    Recorders recorders{prefs};
+    Journal journal{clock, paths, prefs, dialogs};
+    CountingView view;
+    std::unique_ptr<CurlMailTransport> transport;
+    std::unique_ptr<ComNetMails> mails;
+};
+
+QJsonObject tlsServer()
+{
+    return QJsonObject{{"starttls", true}, {"cert", MailFixture::certFile()}, {"key", MailFixture::keyFile()},
+                       {"users", QJsonObject{{"regie", kPassword}}}};
+}
+
+void writeIniBool(const QString &file, const QString &section, const QString &key, bool value)
+{
+    IniFile ini(file);
+    ini.writeBool(section, key, value);
+    ini.save();
+}
+
+QString stamp(const FakeClock &clock) { return DateTime_JournalStamp(clock.now()); }
+
+} // namespace
+
+// Catches a wrong subject (prefix, " - ", the type name, the two blanks of the default prefix), a
+// body that is not the journal's fault line, a recipient left out, a send without TLS or login
+// where STARTTLS is offered, and mail lines with the wrong counts or out of the faults' order.
+TEST(MailAlerts, FaultStartAndEndMailEveryRecipientOverStartTls)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().MsgToAddresses = QStringLiteral(" chef@radio.test ; ; tech@radio.test,");
+    const TDateTime t0 = DateTime_FromQt(f.clock.now());
+    f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie G"));
+    const QString startStamp = stamp(f.clock);
+    f.clock.advanceMs(65000);
+    f.journal.Log_AddFaultEnd(t0, DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio voie G"));
+    ASSERT_TRUE(f.waitIdle());
+
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0].subject, QStringLiteral("Korvanel - Info incident  - Début Défaut"));
+    EXPECT_EQ(mails[1].subject, QStringLiteral("Korvanel - Info incident  - Fin Défaut"));
+    const QStringList texts = f.journalTexts();
+    const QString startLine = startStamp + QStringLiteral(" : [Début Défaut] Absence audio voie G");
+    EXPECT_EQ(mails[0].body.trimmed(), startLine);
+    EXPECT_TRUE(mails[1].body.trimmed().endsWith(QStringLiteral("Absence audio voie G, Durée = 00:01:05")));
+    EXPECT_TRUE(texts.contains(mails[1].body.trimmed()));
+    for (const ReceivedMail &m : mails) {
+        EXPECT_EQ(m.to, (QStringList{"chef@radio.test", "tech@radio.test"}));
+        EXPECT_EQ(m.from, QStringLiteral("logger@radio.test"));
+        EXPECT_TRUE(m.tls);
+        EXPECT_EQ(m.login, QStringLiteral("regie"));
+    }
+    EXPECT_EQ(f.mail().Count, 2);
+    EXPECT_EQ(f.mailLines(),
+              (QStringList{startStamp + " : Envoi mail annonce incident (1 mail(s) envoyé(s) / 30 autorisé(s)).",
+                           stamp(f.clock) + " : Envoi mail annonce incident (2 mail(s) envoyé(s) / 30 autorisé(s))."}));
+    EXPECT_LT(texts.indexOf(startLine), texts.indexOf(f.mailLines()[0]));
+    for (const RichLine &l : f.journal.faultLines())
+        EXPECT_FALSE(l.text.contains(QStringLiteral("Envoi mail")));
+    EXPECT_TRUE(ComNetMails::resetActionEnabled(f.mail()));
+    EXPECT_GT(f.view.actions, 0);
+}
+
+// Catches a cap that counts attempts instead of sent mails, a limit line with the wrong counts, a
+// limit judged before the previous mails' results are known (three faults in a row), a counter
+// reset that does not let mails flow again, and an inactive alert that still mails or journals.
+TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().CountLimitValue = 2;
+    const TDateTime t0 = DateTime_FromQt(f.clock.now());
+    for (int i = 0; i < 3; ++i)
+        f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie D"));
+    ASSERT_TRUE(f.waitIdle());
+    const QString s = stamp(f.clock);
+    EXPECT_EQ(f.mailLines(),
+              (QStringList{s + " : Envoi mail annonce incident (1 mail(s) envoyé(s) / 2 autorisé(s)).",
+                           s + " : Envoi mail annonce incident (2 mail(s) envoyé(s) / 2 autorisé(s)).",
+                           s + " : Envoi mail annonce incident non effectué (limite atteinte, 2 mail(s) envoyé(s) / "
+                               "2 autorisé(s))."}));
+    EXPECT_EQ(server.mails().size(), 2);
+
+    f.mails->ComNetMails_SetCounter(1, true, true);   // midnight
+    EXPECT_FALSE(ComNetMails::resetActionEnabled(f.mail()));
+    f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie D"));
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(server.mails().size(), 3);
+    EXPECT_TRUE(f.mailLines().last().contains(QStringLiteral("(1 mail(s) envoyé(s) / 2 autorisé(s))")));
+
+    f.mail().CountLimit = false;   // no cap: the count goes past the value
+    f.journal.Log_AddFaultStart(t0, QStringLiteral("x"));
+    f.journal.Log_AddFaultStart(t0, QStringLiteral("x"));
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(f.mail().Count, 3);
+
+    f.mail().Active = false;
+    const int lines = f.journalTexts().size();
+    f.journal.Log_AddFaultStart(t0, QStringLiteral("y"));
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(f.journalTexts().size(), lines + 1);   // the fault line only
+    EXPECT_EQ(server.mails().size(), 5);
+}
+
+struct RefusalCase {
+    const char *name;
+    const char *password;
+    const char *to;
+};
+
+class MailRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+// Catches a refused login or recipient counted as sent, a mail delivered to the other recipients
+// when one is refused, a missing journal line after a failure, and the password leaking into it.
+TEST_P(MailRefusals, RefusedSendCountsNothing)
+{
+    SmtpTestServer server;
+    QJsonObject cfg = tlsServer();
+    cfg["refuse"] = QJsonArray{"nobody@radio.test"};
+    ASSERT_TRUE(server.start(cfg));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().SMTPPassword = QString::fromUtf8(GetParam().password);
+    f.mail().MsgToAddresses = QString::fromUtf8(GetParam().to);
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_TRUE(server.mails().isEmpty());
+    EXPECT_EQ(f.mail().Count, 0);
+    ASSERT_EQ(f.mailLines().size(), 1);
+    EXPECT_TRUE(f.mailLines()[0].contains(QStringLiteral("(0 mail(s) envoyé(s) / 30 autorisé(s))")));
+    for (const QString &line : f.journalTexts())
+        EXPECT_FALSE(line.contains(f.mail().SMTPPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, MailRefusals,
+                         ::testing::Values(RefusalCase{"login", "wrong-password", "chef@radio.test"},
+                                           RefusalCase{"recipient", "Tirelune-s3cret",
+                                                       "chef@radio.test;nobody@radio.test"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Catches a subject prefix or a recorder name holding CR LF that adds a header or a recipient.
+TEST(MailAlerts, LineBreaksInSettingsInjectNoHeader)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().MsgSubject = QStringLiteral("Alerte\r\nBcc: spy@evil.test\r\nX-Injected: 1");
+    f.recorders[1].Name = QStringLiteral("Studio\r\nX-Name: 1");
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()),
+                                f.recorders[1].Name + QStringLiteral(" - Absence audio\r\nX-Body: 1"));
+    ASSERT_TRUE(f.waitIdle());
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].to, QStringList{"chef@radio.test"});
+    EXPECT_EQ(mails[0].subject, QStringLiteral("AlerteBcc: spy@evil.testX-Injected: 1 - Début Défaut"));
+    for (const QString &h : mails[0].headers)
+        EXPECT_FALSE(h == "Bcc" || h.startsWith(QStringLiteral("X-"))) << h.toStdString();
+}
+
+struct PlainLoginCase {
+    const char *name;
+    bool allowed;
+};
+
+class PlainConnection : public ::testing::TestWithParam<PlainLoginCase> {};
+
+// Catches a password sent over a connection without TLS when the operator did not allow it, and
+// the new setting ignored when the operator did.
+TEST_P(PlainConnection, LoginGoesOverPlainTextOnlyWhenAllowed)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(QJsonObject{{"users", QJsonObject{{"regie", kPassword}}}, {"auth_over_plain", true}}));
+    MailFixture f;
+    if (GetParam().allowed)
+        writeIniBool(f.paths.IniFileName, QStringLiteral("Rec1"), ComNetMails::allowPlainLoginKey(), true);
+    f.mail().SMTPHost = server.host();
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    ASSERT_TRUE(f.waitIdle());
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_FALSE(mails[0].tls);
+    EXPECT_EQ(server.authLog().size(), GetParam().allowed ? 1 : 0);
+    EXPECT_EQ(mails[0].login, GetParam().allowed ? QStringLiteral("regie") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, PlainConnection,
+                         ::testing::Values(PlainLoginCase{"notAllowed", false}, PlainLoginCase{"allowed", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Catches a send that blocks the UI thread: while the server holds the connection without a word,
+// the event loop keeps running; the bounded time-out then ends the send with nothing counted.
+TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(QJsonObject{{"mode", "silent"}}));
+    CurlMailTransport::Options options;
+    options.connectTimeoutMs = 1000;
+    options.totalTimeoutMs = 3000;
+    MailFixture f(options);
+    f.mail().SMTPHost = server.host();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(100);
+    QElapsedTimer call;
+    call.start();
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    EXPECT_LT(call.elapsed(), 1000);   // the time-out is 3 s: the call itself does not wait for it
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_GE(ticks, 10);   // the loop ran all along (about 30 ticks)
+    EXPECT_EQ(f.mail().Count, 0);
+    EXPECT_EQ(f.mailLines().size(), 1);
+}
+
+struct StartupCase {
+    const char *name;
+    bool serverUp;
+    const char *host;   // "server": the running server
+    bool checkInIni;
+    bool detected;
+};
+
+class StartupCheck : public ::testing::TestWithParam<StartupCase> {};
+
+// Catches a wrong or missing splash text, the one-second pause missing or made when the server
+// answered, and a connection attempt made although the INI file turned the check off.
+TEST_P(StartupCheck, SplashTellsWhetherTheServerAnswered)
+{
+    const StartupCase &c = GetParam();
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(QJsonObject{}));
+    const QString serverHost = server.host();
+    if (!c.serverUp)
+        server.stop();
+    MailFixture f;
+    if (!c.checkInIni)
+        writeIniBool(f.paths.IniFileName, QStringLiteral("System"),
+                     QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), false);
+    f.mail().SMTPHost = QString::fromUtf8(c.host) == "server" ? serverHost : QString::fromUtf8(c.host);
+    f.mails->ComNetMails_StartupCheck();
+    EXPECT_EQ(f.mail().SMTPDetected, c.detected);
+    QStringList expected;
+    if (c.checkInIni)
+        expected << "splash:Recherche connectivité Net/SMTP (mails)";
+    if (!c.detected)
+        expected << "splash:Connectivité Net/SMTP (mails) : Non détectée.";
+    EXPECT_EQ(f.shell.calls, expected);
+    EXPECT_EQ(f.waiter.totalMs, c.detected ? 0 : 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupCheck,
+                         ::testing::Values(StartupCase{"reachable", true, "server", true, true},
+                                           StartupCase{"unreachable", false, "server", true, false},
+                                           StartupCase{"emptyHost", true, "", true, false},
+                                           StartupCase{"checkOff", true, "server", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Catches a test mail that is held back by the inactive flag or the cap, the dialog's settings not
+// copied into the recorder, a wrong subject or body, a success that is not counted, a journal line
+// written for it, and the label's texts, colours or its hiding after a second.
+TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().Count = 5;
+    TComNetMails dialog = f.mail();
+    dialog.Active = false;
+    dialog.CountLimitValue = 5;
+    dialog.SMTPHost = server.host();
+    dialog.MsgToAddresses = QStringLiteral("test@radio.test");
+    QList<ComNetMails::TestMailLabel> labels;
+    QObject::connect(f.mails.get(), &ComNetMails::testMailLabelChanged, [&] { labels << f.mails->testMailLabel(); });
+    const int lines = f.journalTexts().size();
+    f.mails->sendTestMail(dialog);
+    EXPECT_EQ(f.mail().SMTPHost, server.host());
+    ASSERT_TRUE(f.waitIdle());
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].to, QStringList{"test@radio.test"});
+    EXPECT_EQ(mails[0].subject, QStringLiteral("Korvanel - Info incident  - Test envoi mail"));
+    EXPECT_EQ(mails[0].body.trimmed().split(QRegularExpression(QStringLiteral("\r?\n"))),
+              (QStringList{"Korvanel - Korvanel for Linux", "[Incident] Détection absence audio !"}));
+    EXPECT_EQ(f.mail().Count, 6);
+    EXPECT_EQ(f.journalTexts().size(), lines);
+    QElapsedTimer t;
+    t.start();
+    while (labels.size() < 3 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels[0], (ComNetMails::TestMailLabel{true, "Envoi mail...", 0x808080}));
+    EXPECT_EQ(labels[1], (ComNetMails::TestMailLabel{true, "OK.", 0x00FF00}));
+    EXPECT_FALSE(labels[2].visible);
+
+    labels.clear();
+    server.stop();
+    f.mails->sendTestMail(dialog);
+    ASSERT_TRUE(f.waitIdle());
+    ASSERT_GE(labels.size(), 2);
+    EXPECT_EQ(labels[1], (ComNetMails::TestMailLabel{true, "Echec !", 0xFF0000}));
+    EXPECT_EQ(f.mail().Count, 6);
+}
