@@ -57,11 +57,9 @@ void ComNetMails::Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime 
 {
     if (!m_recorders[1].ComNet.Mails.Active)
         return;
-    const QString name = LogLineFormat::Log_GetLineTypeName(type);
-    QString line = QStringLiteral("%1 : [%2] %3").arg(nowText(now), name, s);
-    if (type == lltFaultEnd)
-        line += QStringLiteral(", Durée = ") + LogLineFormat::durationText(DTStart, DTEnd);
-    enqueue(Kind::Alert, now, name, {line});
+    // The body is the journal's own line, with its duration for a fault end.
+    enqueue(Kind::Alert, now, LogLineFormat::Log_GetLineTypeName(type),
+            {LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s)});
 }
 
 quint64 ComNetMails::enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body)
