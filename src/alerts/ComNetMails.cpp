@@ -171,10 +171,10 @@ bool ComNetMails::resetActionEnabled(const TComNetMails &mails)
     return mails.Count > 0;
 }
 
-// The presenter computes the action's enabled state from the count (resetActionEnabled).
+// The presenter computes the action's enabled state from the count, with the other reset actions.
 void ComNetMails::ComNetMails_RefreshResetAction(int)
 {
-    m_view.App_GuiRefresh_Actions();
+    m_view.App_GuiRefresh_Faults();
 }
 
 void ComNetMails::resetAllCounters()

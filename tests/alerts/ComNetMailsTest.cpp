@@ -32,13 +32,13 @@ const QString kPassword = QStringLiteral("Tirelune-s3cret");
 class CountingView : public ViewRefresh {
 public:
     void App_GuiRefresh_Korvanel(int) override {}
-    void App_GuiRefresh_Actions() override { ++actions; }
+    void App_GuiRefresh_Actions() override {}
     void App_GuiRefresh_MainStatus() override {}
     void App_SetMainStatus(const QString &) override {}
     void App_GuiRefresh_Levels(int) override {}
     void App_GuiRefresh_StatusStrip() override {}
-    void App_GuiRefresh_Faults() {}   // declared by newer views; harmless otherwise
-    int actions = 0;
+    void App_GuiRefresh_Faults() override { ++faults; }
+    int faults = 0;
 };
 
 // The journal, the recorder record and the mail alerts on a real transport, as the program wires them.
@@ -165,7 +165,7 @@ TEST(MailAlerts, FaultStartAndEndMailEveryRecipientOverStartTls)
     for (const RichLine &l : f.journal.faultLines())
         EXPECT_FALSE(l.text.contains(QStringLiteral("Envoi mail")));
     EXPECT_TRUE(ComNetMails::resetActionEnabled(f.mail()));
-    EXPECT_GT(f.view.actions, 0);
+    EXPECT_GT(f.view.faults, 0);
 }
 
 // Catches a cap that counts attempts instead of sent mails, a limit line with the wrong counts, a
