@@ -1,5 +1,7 @@
 #include "app/KorvanelApp.h"
 
+#include "alerts/ComNetMails.h"
+#include "alerts/CurlMailTransport.h"
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
 #include "app/MainPresenter.h"
@@ -30,7 +32,10 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
     buildSubsystems();
 }
 
-KorvanelApp::~KorvanelApp() = default;
+KorvanelApp::~KorvanelApp()
+{
+    m_journal->Log_SendMailAlert = nullptr;   // the mail alerts go first
+}
 
 // In dependency order: each part is built from the records, the seams and the parts before it.
 void KorvanelApp::buildSubsystems()
@@ -70,4 +75,14 @@ void KorvanelApp::buildSubsystems()
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, m_faults, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, view});
+    if (!m_seams.mailTransport) {
+        m_ownMailTransport = std::make_unique<CurlMailTransport>();
+        m_seams.mailTransport = m_ownMailTransport.get();
+    }
+    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, waiter, m_paths,
+                                            *m_seams.mailTransport);
+    m_journal->Log_SendMailAlert = [mails = m_mails.get()](TDateTime now, TDateTime DTStart, TDateTime DTEnd,
+                                                           TLogLineType type, const QString &s) {
+        mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);
+    };
 }

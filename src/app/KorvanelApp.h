@@ -17,6 +17,7 @@
 class AppLifecycle;
 class AudioEngines;
 class Clock;
+class ComNetMails;
 class ConfigFileActions;
 class DebugTrace;
 class Dialogs;
@@ -24,6 +25,7 @@ class DiskSpace;
 class Journal;
 class LevelMeter;
 class Listening;
+class MailTransport;
 class MainPresenter;
 class Multimedia;
 class Programmes;
@@ -45,6 +47,7 @@ struct AppSeams {
     Shell *shell = nullptr;
     AudioCtlFactory audioFactory;
     VolumeTable *volumes = nullptr;
+    MailTransport *mailTransport = nullptr;   // none: the real SMTP client
 };
 
 class KorvanelApp {
@@ -87,6 +90,7 @@ public:
     LevelMeter &levelMeter() const { return *m_levelMeter; }
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
+    ComNetMails &mails() const { return *m_mails; }
 
 private:
     void buildSubsystems();
@@ -117,4 +121,6 @@ private:
     std::unique_ptr<ConfigFileActions> m_configFiles;
     std::unique_ptr<SupervisionTick> m_tick;
     std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<MailTransport> m_ownMailTransport;
+    std::unique_ptr<ComNetMails> m_mails;
 };

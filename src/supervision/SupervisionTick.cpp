@@ -1,5 +1,6 @@
 #include "supervision/SupervisionTick.h"
 
+#include "alerts/ComNetMails.h"
 #include "common/Clock.h"
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
@@ -174,6 +175,11 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
                                         QString::number(newHour).rightJustified(2, QLatin1Char('0'))));
     k.OldHour = newHour;
     k.ActualHour = newHour;
+    // The mail counter: reset once into hour 0, re-armed at every other hour.
+    if (k.ActualHour != 0)
+        ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, false, false);
+    else if (!k.ComNet.Mails.CounterReseted)
+        ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, true, true);
     m.view.App_GuiRefresh_Actions();
     if (!autoSplit)
         m.journal.Log_AddOK(prefix + QStringLiteral(" [Rappel] : Découpage automatique des fichiers audio désactivé."));
