@@ -15,6 +15,7 @@
 #include "recording/AudioEngines.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
+#include "supervision/FaultCounters.h"
 #include "supervision/LevelMeter.h"
 
 #include <QDir>
@@ -183,15 +184,7 @@ void AppLifecycle::FormClose(const WindowPlacement &mainPlacement, const WindowP
 
 void AppLifecycle::Faults_ResetAll()
 {
-    m.faults.TotalFaultCount = 0;
-    m.faults.SystemErr.FaultCount = 0;
-    m.faults.CpuUsage = TFaultCpuUsage{};
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        TFaultDetectSilence &s = m.recorders[idx].Faults.DetectSilence;
-        s.FaultCountLeft = s.FaultCountRight = 0;
-        m.recorders[idx].ComNet.Mails.Count = 0;
-        m.recorders[idx].ComNet.Mails.CounterReseted = true;
-    }
+    m.counters.Faults_ResetAll();
 }
 
 void AppLifecycle::Korvanel_GuiReset(int idx)

@@ -16,7 +16,11 @@
 #include "storage/DiskSpace.h"
 #include "storage/Purge.h"
 #include "storage/RecordingNames.h"
+#include "supervision/CpuLoad.h"
+#include "supervision/FaultCounters.h"
 #include "supervision/LevelMeter.h"
+#include "supervision/ProcStatCpuUsage.h"
+#include "supervision/SilenceDetection.h"
 #include "supervision/Listening.h"
 #include "supervision/SupervisionTick.h"
 
@@ -49,8 +53,10 @@ void KorvanelApp::buildSubsystems()
     m_engines = std::make_unique<AudioEngines>(m_seams.audioFactory);
     m_debug = std::make_unique<DebugTrace>(dialogs);
     m_journal = std::make_unique<Journal>(clock, m_paths, m_prefs, dialogs);
-    m_presenter = std::make_unique<MainPresenter>(m_view, m_recorders, m_prefs, m_listening, clock);
+    m_presenter = std::make_unique<MainPresenter>(m_view, m_recorders, m_prefs, m_faults, m_listening, clock);
     MainPresenter &view = *m_presenter;
+    m_counters = std::make_unique<FaultCounters>(m_recorders, m_faults, view);
+    m_silence = std::make_unique<SilenceDetection>(m_recorders, clock, *m_journal, *m_counters);
     m_prefsStore = std::make_unique<UserPrefsStore>(m_prefs, m_recorders, m_driveLimits, m_paths, volumes, *m_journal,
                                                     *m_debug);
     m_programmes = std::make_unique<Programmes>(m_recorders, clock, *m_journal, m_paths.AppPath);
@@ -62,18 +68,23 @@ void KorvanelApp::buildSubsystems()
                                                 view);
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
         m_recorders, m_prefs, *m_engines, clock, waiter, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
-        *m_diskSpace, *m_multimedia, view});
+        *m_diskSpace, *m_multimedia, view, *m_silence});
     m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, waiter, *m_journal, view);
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
+    if (!m_seams.cpuUsage)
+        m_ownCpuUsage = std::make_unique<ProcStatCpuUsage>();
+    CpuUsageReader &cpuUsage = m_seams.cpuUsage ? *m_seams.cpuUsage : *m_ownCpuUsage;
+    m_cpu = std::make_unique<CpuLoad>(CpuLoad::Parts{m_faults, m_prefs, m_recorders, cpuUsage, *m_journal, *m_counters,
+                                                     *m_recorder, view});
     m_settings = std::make_unique<SettingsApply>(SettingsApply::Parts{
         m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_multimedia,
-        m_journal->window(), view, *m_journal});
+        m_journal->window(), view, *m_journal, *m_cpu});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
         m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
-        *m_purge, view});
+        *m_purge, *m_silence, *m_cpu, view});
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
-        m_state, m_paths, m_prefs, m_recorders, m_faults, *m_engines, clock, waiter, shell, dialogs, *m_journal,
+        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, view});
     if (!m_seams.mailTransport) {
         m_ownMailTransport = std::make_unique<CurlMailTransport>();

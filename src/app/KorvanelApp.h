@@ -18,10 +18,13 @@ class AppLifecycle;
 class AudioEngines;
 class Clock;
 class ComNetMails;
+class CpuLoad;
+class CpuUsageReader;
 class ConfigFileActions;
 class DebugTrace;
 class Dialogs;
 class DiskSpace;
+class FaultCounters;
 class Journal;
 class LevelMeter;
 class Listening;
@@ -33,6 +36,7 @@ class Purge;
 class RecorderControl;
 class RecordingNames;
 class SettingsApply;
+class SilenceDetection;
 class Shell;
 class SupervisionTick;
 class UserPrefsStore;
@@ -48,6 +52,7 @@ struct AppSeams {
     AudioCtlFactory audioFactory;
     VolumeTable *volumes = nullptr;
     MailTransport *mailTransport = nullptr;   // none: the real SMTP client
+    CpuUsageReader *cpuUsage = nullptr;   // none: the machine's /proc/stat
 };
 
 class KorvanelApp {
@@ -87,6 +92,9 @@ public:
     Purge &purge() const { return *m_purge; }
     RecorderControl &recorder() const { return *m_recorder; }
     Listening &listening() const { return *m_listeningControl; }
+    FaultCounters &counters() const { return *m_counters; }
+    SilenceDetection &silence() const { return *m_silence; }
+    CpuLoad &cpu() const { return *m_cpu; }
     LevelMeter &levelMeter() const { return *m_levelMeter; }
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
@@ -108,6 +116,9 @@ private:
     std::unique_ptr<DebugTrace> m_debug;
     std::unique_ptr<Journal> m_journal;
     std::unique_ptr<MainPresenter> m_presenter;
+    std::unique_ptr<CpuUsageReader> m_ownCpuUsage;
+    std::unique_ptr<FaultCounters> m_counters;
+    std::unique_ptr<SilenceDetection> m_silence;
     std::unique_ptr<UserPrefsStore> m_prefsStore;
     std::unique_ptr<Programmes> m_programmes;
     std::unique_ptr<DiskSpace> m_diskSpace;
@@ -117,6 +128,7 @@ private:
     std::unique_ptr<RecorderControl> m_recorder;
     std::unique_ptr<Listening> m_listeningControl;
     std::unique_ptr<LevelMeter> m_levelMeter;
+    std::unique_ptr<CpuLoad> m_cpu;
     std::unique_ptr<SettingsApply> m_settings;
     std::unique_ptr<ConfigFileActions> m_configFiles;
     std::unique_ptr<SupervisionTick> m_tick;

@@ -11,6 +11,8 @@
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
 #include "storage/Purge.h"
+#include "supervision/CpuLoad.h"
+#include "supervision/SilenceDetection.h"
 
 #include <QCoreApplication>
 
@@ -56,6 +58,7 @@ void SupervisionTick::superviseAll()
         if (k.RecInProgress)
             m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
     }
+    m.cpu.Faults_CpuUsageStep();
 }
 
 // After a failed write the recorder stays active and checks the disk every few seconds, quietly;
@@ -148,6 +151,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
         if (!programmed && recNow)
             m.recorder.Korvanel_RecStop(idx);
         k.SplitJoin = false;
+        m.silence.Faults_DetectSilenceStep(idx);
     } catch (const std::exception &e) {
         k.HourChanging = false;
         m.journal.Log_AddError(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Erreur détectée : ")
