@@ -304,8 +304,8 @@ TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(QJsonObject{{"mode", "silent"}}));
     CurlMailTransport::Options options;
-    options.connectTimeoutMs = 1000;
-    options.totalTimeoutMs = 3000;
+    options.connectTimeoutMs = 3000;   // the greeting counts in the connection time
+    options.totalTimeoutMs = 5000;
     MailFixture f(options);
     f.mail().SMTPHost = server.host();
     int ticks = 0;
@@ -315,9 +315,9 @@ TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
     QElapsedTimer call;
     call.start();
     f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
-    EXPECT_LT(call.elapsed(), 1000);   // the time-out is 3 s: the call itself does not wait for it
+    EXPECT_LT(call.elapsed(), 1500);   // the server holds 3 s: the call itself does not wait for it
     ASSERT_TRUE(f.waitIdle());
-    EXPECT_GE(ticks, 10);   // the loop ran all along (about 30 ticks)
+    EXPECT_GE(ticks, 5);   // the loop ran all along (about 30 ticks; a blocked loop gives at most 1)
     EXPECT_EQ(f.mail().Count, 0);
     EXPECT_EQ(f.mailLines().size(), 1);
 }

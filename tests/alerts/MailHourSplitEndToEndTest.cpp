@@ -1,0 +1,198 @@
+// A mail that never leaves does not hold the recorder: with the real capture engine on the private
+// PulseAudio null sink (scripts/pulse-env) fed with a ramp whose every frame is unique, a fault line
+// journaled just before the hour starts a mail to a server that accepts the connection and never
+// answers; the tick still splits the file at the hour without a gap. Skipped without PULSE_SERVER.
+#include "FakeShell.h"
+#include "FakeVolumeTable.h"
+#include "ScriptedDialogs.h"
+#include "SmtpTestServer.h"
+
+#include "alerts/ComNetMails.h"
+#include "alerts/CurlMailTransport.h"
+#include "app/AppLifecycle.h"
+#include "app/KorvanelApp.h"
+#include "common/Clock.h"
+#include "common/Waiter.h"
+#include "recording/Multimedia.h"
+#include "recording/engine/EngineFactory.h"
+#include "journal/Journal.h"
+#include "recording/RecorderControl.h"
+#include "supervision/SupervisionTick.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Real time, shifted so that "now" starts at a chosen moment.
+class ShiftedClock : public Clock {
+public:
+    ShiftedClock() { m_timer.start(); }
+    void startAt(const QDateTime &t)
+    {
+        m_base = t;
+        m_startMs = m_timer.elapsed();
+    }
+    QDateTime now() const override { return m_base.addMSecs(m_timer.elapsed() - m_startMs); }
+    qint64 tickMs() const override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+    QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
+    qint64 m_startMs = 0;
+};
+
+// Frame n carries n + 1: low 16 bits on the left, high bits on the right.
+QByteArray ramp(int frames)
+{
+    QByteArray bytes(frames * 4, Qt::Uninitialized);
+    for (int n = 0; n < frames; ++n) {
+        const quint32 v = quint32(n) + 1;
+        qToLittleEndian<quint16>(quint16(v & 0xFFFF), bytes.data() + n * 4);
+        qToLittleEndian<quint16>(quint16(v >> 16), bytes.data() + n * 4 + 2);
+    }
+    return bytes;
+}
+
+std::optional<std::vector<quint32>> readRampWav(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.readAll();
+    qsizetype pos = 12;
+    while (pos + 8 <= all.size()) {
+        const QByteArray id = all.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(all.constData() + pos + 4);
+        if (id == "data") {
+            const qsizetype end = qMin<qsizetype>(all.size(), pos + 8 + qsizetype(size));
+            std::vector<quint32> frames;
+            for (qsizetype p = pos + 8; p + 4 <= end; p += 4)
+                frames.push_back(qFromLittleEndian<quint16>(all.constData() + p)
+                                 | (quint32(qFromLittleEndian<quint16>(all.constData() + p + 2)) << 16));
+            return frames;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+// The application on the real engine, its mails on a client that waits up to 20 s for a server's
+// greeting (the program's own waits 5 s), so the send outlasts the hour change.
+struct SlowMailApp {
+    explicit SlowMailApp(const Clock &clock, const QString &home)
+        : waiter(clock), transport(CurlMailTransport::Options{20000, 30000, {}}),
+          app(home, {},
+              AppSeams{.clock = &clock, .waiter = &waiter, .dialogs = &dialogs, .shell = &shell,
+                       .audioFactory = Engine_DefaultFactory(), .volumes = &volumes, .mailTransport = &transport})
+    {
+    }
+    bool selectPulseDevice()
+    {
+        for (const QString &device : app.recorders()[1].Audio.Devices)
+            if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive)) {
+                app.multimedia().Korvanel_SetAudioDevice(1, device);
+                return app.recorders()[1].InputDeviceOK;
+            }
+        return false;
+    }
+
+    EventLoopWaiter waiter;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    FakeVolumeTable volumes;
+    CurlMailTransport transport;
+    KorvanelApp app;
+};
+
+} // namespace
+
+// Catches a mail send that runs on the UI thread: the silent server would hold the tick for the
+// client's time-out, the hour split would come late and the files would not meet frame to frame.
+TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(QJsonObject{{"mode", "silent"}}));
+
+    QTemporaryDir dir;
+    const QString rampFile = dir.path() + "/ramp.raw";
+    {
+        QFile f(rampFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ramp(kRate * 40));
+    }
+    ShiftedClock clock;
+    SlowMailApp real(clock, dir.path());
+    KorvanelApp &app = real.app;
+    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    TComNetMails &mails = app.recorders()[1].ComNet.Mails;
+    mails.Active = true;
+    mails.SMTPHost = server.host();
+    mails.MsgToAddresses = QStringLiteral("chef@radio.test");
+
+    const QString recDir = dir.path() + "/rec/";
+    QDir().mkpath(recDir);
+    app.recorders()[1].OutputDir = recDir;
+    ASSERT_TRUE(real.selectPulseDevice()) << app.recorders()[1].InputDevice.toStdString();
+    app.multimedia().selectFormat(1, afWAV);
+    app.multimedia().selectParams(1, 0);
+    app.userPrefs().AudioFileAutoSplit = true;
+    app.userPrefs().OffsetHourChangeDetect = 0;
+    for (TProgListRow &row : app.recorders()[1].ProgList)
+        row.fill(true);
+    app.recorders()[1].ProgType = 0;
+    app.recorder().ActKorvanel1StartExecute(1);
+    ASSERT_TRUE(app.recorders()[1].Active);
+
+    QProcess feeder;
+    feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                           "--latency-msec=40", rampFile});
+    ASSERT_TRUE(feeder.waitForStarted(5000));
+    QThread::msleep(500);
+
+    clock.startAt(QDateTime(QDate(2024, 3, 5), QTime(13, 59, 52)));
+    app.tick().start();
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    app.journal().Log_AddFaultStart(DateTime_FromQt(clock.now()), QStringLiteral("Absence audio"));
+    QTimer::singleShot(12000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(app.mails().idle()) << "the mail was still waiting for the server across the hour";
+    app.tick().stop();
+    app.recorder().ActKorvanel1StopExecute(1);
+    feeder.kill();
+    feeder.waitForFinished(5000);
+
+    const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m0[0-1]s\\.wav$");
+    EXPECT_TRUE(first.match(files[0]).hasMatch()) << files[0].toStdString();
+    const auto a = readRampWav(recDir + files[0]);
+    const auto b = readRampWav(recDir + files[1]);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->size(), size_t(kRate * 4));
+    ASSERT_GT(b->size(), size_t(kRate * 4));
+    std::vector<quint32> around(a->end() - kRate, a->end());
+    around.insert(around.end(), b->begin(), b->begin() + kRate);
+    ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
+    for (size_t i = 1; i < around.size(); ++i)
+        ASSERT_EQ(around[i], around[i - 1] + 1) << "at frame " << i << " of the two seconds around the split";
+}
