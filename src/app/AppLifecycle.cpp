@@ -1,5 +1,6 @@
 #include "app/AppLifecycle.h"
 
+#include "alerts/ComNetMails.h"
 #include "app/SettingsApply.h"
 #include "common/AppPaths.h"
 #include "common/AppState.h"
@@ -66,6 +67,7 @@ void AppLifecycle::App_Init()
     m.multimedia.Multimedia_Init();
     m.prefsStore.UserPrefs_Load(m.paths.IniFileName);
     m.settings.UserPrefs_Apply();
+    m.mails.ComNetMails_StartupCheck();
     m.prefsStore.UserPrefs_CheckLastClose(m.paths.IniFileName);
     m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, false);
     m.shell.showJournalWindow();

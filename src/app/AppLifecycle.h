@@ -7,6 +7,7 @@
 
 class AudioEngines;
 class Clock;
+class ComNetMails;
 class DebugTrace;
 class Dialogs;
 class FaultCounters;
@@ -45,6 +46,7 @@ public:
         Multimedia &multimedia;
         RecorderControl &recorder;
         LevelMeter &levelMeter;
+        ComNetMails &mails;
         ViewRefresh &view;
     };
 

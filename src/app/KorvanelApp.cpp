@@ -83,9 +83,6 @@ void KorvanelApp::buildSubsystems()
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
         m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
         *m_purge, *m_silence, *m_cpu, view});
-    m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
-        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
-        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, view});
     if (!m_seams.mailTransport) {
         m_ownMailTransport = std::make_unique<CurlMailTransport>();
         m_seams.mailTransport = m_ownMailTransport.get();
@@ -96,4 +93,7 @@ void KorvanelApp::buildSubsystems()
                                                            TLogLineType type, const QString &s) {
         mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);
     };
+    m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
+        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
+        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});
 }

@@ -1,6 +1,7 @@
 #include "ui/MainActions.h"
 
 #include "app/AppLifecycle.h"
+#include "alerts/ComNetMails.h"
 #include "common/AppPaths.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
@@ -70,8 +71,8 @@ void MainActions::addRecorderActions()
     add(QStringLiteral("ActAudioDevices"), QStringLiteral("Interfaces audio..."), [] {});
 }
 
-// The view enables these actions (the general reset only when there is something to reset); the
-// mail counter comes with the mail alerts.
+// The view enables these actions (the general reset only when there is something to reset, the
+// mail reset only when mails were sent).
 void MainActions::addFaultActions()
 {
     add(QStringLiteral("ActFaultsReset"), QStringLiteral("Reset compteur Général"),
@@ -90,7 +91,8 @@ void MainActions::addFaultActions()
         silenceReset(false, true), false);
     add(QStringLiteral("ActFaultCpuUsageReset"), QStringLiteral("Reset compteur Avertissement charge CPU"),
         [this] { m.counters.Faults_CpuUsageReset(); }, false);
-    add(QStringLiteral("ActComNetMailsCounterReset"), QStringLiteral("Reset compteur mails envoyés"), {}, false);
+    add(QStringLiteral("ActComNetMailsCounterReset"), QStringLiteral("Reset compteur mails envoyés"),
+        [this] { m.mails.resetAllCounters(); }, false);
     add(QStringLiteral("ActAppShowCpuUsage"), QStringLiteral("Activer mesure Charge CPU"),
         [this] { m.cpu.ActAppShowCpuUsageExecute(true); }, false)->setCheckable(true);
 }

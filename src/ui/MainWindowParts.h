@@ -5,6 +5,7 @@
 
 class AppLifecycle;
 class Clock;
+class ComNetMails;
 class CpuLoad;
 class FaultCounters;
 class ConfigFileActions;
@@ -35,4 +36,5 @@ struct MainWindowParts {
     AppLifecycle &lifecycle;
     FaultCounters &counters;
     CpuLoad &cpu;
+    ComNetMails &mails;
 };

@@ -278,6 +278,27 @@ TEST(MainWindow, BrowseSetsTheDestinationFolder)
     EXPECT_EQ(w.panel().edOutputDir1->text(), folder);
 }
 
+// Catches fault reset actions that do nothing or are enabled against their counts: the silence
+// reset lowers the count, the mail reset zeroes the mail counter and then greys itself.
+TEST(MainWindow, FaultResetActionsResetTheirCounters)
+{
+    WindowFixture w;
+    KorvanelApp &app = *w.f.app;
+    app.counters().Faults_DetectSilenceCount(1, true, true);
+    app.recorders()[1].ComNet.Mails.Count = 2;
+    app.counters().Faults_Refresh();
+    ASSERT_TRUE(w.action("ActComNetMailsCounterReset")->isEnabled());
+    w.action("ActFaultDetectSilenceLeftReset")->trigger();
+    EXPECT_EQ(app.recorders()[1].Faults.DetectSilence.FaultCountLeft, 0);
+    EXPECT_EQ(app.recorders()[1].Faults.DetectSilence.FaultCountRight, 1);
+    w.action("ActComNetMailsCounterReset")->trigger();
+    EXPECT_EQ(app.recorders()[1].ComNet.Mails.Count, 0);
+    EXPECT_FALSE(w.action("ActComNetMailsCounterReset")->isEnabled());
+    w.action("ActFaultsReset")->trigger();
+    EXPECT_FALSE(w.action("ActFaultsReset")->isEnabled());
+    EXPECT_FALSE(w.window->lblFaults->isVisible());
+}
+
 // Catches a menu or pop-up menu pointing at the wrong actions, or a caption that differs from its hint.
 TEST(MainWindow, MenusPointToTheActions)
 {
