@@ -2,9 +2,8 @@
 // PulseAudio null sink (scripts/pulse-env) fed with a ramp whose every frame is unique, a fault line
 // journaled just before the hour starts a mail to a server that accepts the connection and never
 // answers; the tick still splits the file at the hour without a gap. Skipped without PULSE_SERVER.
-#include "FakeShell.h"
-#include "FakeVolumeTable.h"
-#include "ScriptedDialogs.h"
+#include "RealAudioKit.h"
+#include "RealEngineApp.h"
 #include "SmtpTestServer.h"
 
 #include "alerts/ComNetMails.h"
@@ -35,92 +34,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-constexpr int kRate = 44100;
-
-// Real time, shifted so that "now" starts at a chosen moment.
-class ShiftedClock : public Clock {
-public:
-    ShiftedClock() { m_timer.start(); }
-    void startAt(const QDateTime &t)
-    {
-        m_base = t;
-        m_startMs = m_timer.elapsed();
-    }
-    QDateTime now() const override { return m_base.addMSecs(m_timer.elapsed() - m_startMs); }
-    qint64 tickMs() const override { return m_timer.elapsed(); }
-
-private:
-    QElapsedTimer m_timer;
-    QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
-    qint64 m_startMs = 0;
-};
-
-// Frame n carries n + 1: low 16 bits on the left, high bits on the right.
-QByteArray ramp(int frames)
-{
-    QByteArray bytes(frames * 4, Qt::Uninitialized);
-    for (int n = 0; n < frames; ++n) {
-        const quint32 v = quint32(n) + 1;
-        qToLittleEndian<quint16>(quint16(v & 0xFFFF), bytes.data() + n * 4);
-        qToLittleEndian<quint16>(quint16(v >> 16), bytes.data() + n * 4 + 2);
-    }
-    return bytes;
-}
-
-std::optional<std::vector<quint32>> readRampWav(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = f.readAll();
-    qsizetype pos = 12;
-    while (pos + 8 <= all.size()) {
-        const QByteArray id = all.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(all.constData() + pos + 4);
-        if (id == "data") {
-            const qsizetype end = qMin<qsizetype>(all.size(), pos + 8 + qsizetype(size));
-            std::vector<quint32> frames;
-            for (qsizetype p = pos + 8; p + 4 <= end; p += 4)
-                frames.push_back(qFromLittleEndian<quint16>(all.constData() + p)
-                                 | (quint32(qFromLittleEndian<quint16>(all.constData() + p + 2)) << 16));
-            return frames;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-// The application on the real engine, its mails on a client that waits up to 20 s for a server's
-// greeting (the program's own waits 5 s), so the send outlasts the hour change.
-struct SlowMailApp {
-    explicit SlowMailApp(const Clock &clock, const QString &home)
-        : waiter(clock), transport(CurlMailTransport::Options{20000, 30000, {}}),
-          app(home, {},
-              AppSeams{.clock = &clock, .waiter = &waiter, .dialogs = &dialogs, .shell = &shell,
-                       .audioFactory = Engine_DefaultFactory(), .volumes = &volumes, .mailTransport = &transport})
-    {
-    }
-    bool selectPulseDevice()
-    {
-        for (const QString &device : app.recorders()[1].Audio.Devices)
-            if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive)) {
-                app.multimedia().Korvanel_SetAudioDevice(1, device);
-                return app.recorders()[1].InputDeviceOK;
-            }
-        return false;
-    }
-
-    EventLoopWaiter waiter;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    FakeVolumeTable volumes;
-    CurlMailTransport transport;
-    KorvanelApp app;
-};
-
-} // namespace
+using namespace RealAudioKit;
 
 // Catches a mail send that runs on the UI thread: the silent server would hold the tick for the
 // client's time-out, the hour split would come late and the files would not meet frame to frame.
@@ -139,7 +53,10 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
         f.write(ramp(kRate * 40));
     }
     ShiftedClock clock;
-    SlowMailApp real(clock, dir.path());
+    // A client that waits up to 20 s for the server's greeting (the program's own waits 5 s), so the
+    // send outlasts the hour change.
+    CurlMailTransport transport(CurlMailTransport::Options{20000, 30000, {}});
+    RealEngineApp real(clock, dir.path(), &transport);
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
     TComNetMails &mails = app.recorders()[1].ComNet.Mails;

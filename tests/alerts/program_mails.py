@@ -4,34 +4,18 @@ silence detection on (3 s) and mail alerts on (at most 2 a day), a stretch of si
 fault lines of both channels, the mail lines with their counts (1 of 2, 2 of 2, then the limit
 line) and exactly two mails at the loopback SMTP server. Needs a PulseAudio server
 (scripts/pulse-env); exits 77 (skipped) without one."""
-import glob, json, math, os, re, signal, struct, subprocess, sys, tempfile, time
+import glob, json, os, re, signal, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from korvanel_program import start, terminate, wait_for  # noqa: E402
+from korvanel_program import journal_text as journal, start, terminate, tone_silence_tone, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 if not os.environ.get("PULSE_SERVER"):
     print("program mails: skipped, PULSE_SERVER is unset")
     sys.exit(77)
 
-RATE = 44100
 SILENCE_S = 8
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def signal_file(path):
-    tone = [int(16384 * math.sin(2 * math.pi * 440 * n / RATE)) for n in range(RATE)]
-    second_of_tone = b"".join(struct.pack("<hh", v, v) for v in tone)
-    with open(path, "wb") as f:
-        f.write(second_of_tone * 5 + b"\0" * (4 * RATE * SILENCE_S) + second_of_tone * 6)
-
-
-def journal(home):
-    text = ""
-    for name in glob.glob(os.path.join(home, "Log", "*.rtf")):
-        with open(name, "rb") as f:
-            text += f.read().decode("cp1252", errors="replace")
-    return text
 
 
 with tempfile.TemporaryDirectory() as home:
@@ -52,7 +36,7 @@ with tempfile.TemporaryDirectory() as home:
                 "ComNetMailsSMTPHost=127.0.0.1:%d\nComNetMailsMsgFromAddress=logger@radio.test\n"
                 "ComNetMailsMsgToAddresses=chef@radio.test\n" % (rec, port))
     signal_path = os.path.join(home, "signal.raw")
-    signal_file(signal_path)
+    tone_silence_tone(signal_path, SILENCE_S)
     proc = start(exe, home, "-autostart")
     try:
         assert wait_for(lambda: "Enregistrement en cours." in journal(home)), "the recorder never recorded"

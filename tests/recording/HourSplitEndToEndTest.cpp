@@ -1,6 +1,7 @@
 // The hour change end to end, in process, with the real capture engine on a private PulseAudio
 // null sink (scripts/pulse-env) fed with a ramp whose every frame is unique, and a clock that
 // starts eight seconds before the hour and runs at real speed. Skipped without PULSE_SERVER.
+#include "RealAudioKit.h"
 #include "RealEngineApp.h"
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
@@ -23,66 +24,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-constexpr int kRate = 44100;
-
-// Real time, shifted so that "now" starts at a chosen moment.
-class ShiftedClock : public Clock {
-public:
-    ShiftedClock() { m_timer.start(); }
-    void startAt(const QDateTime &t)
-    {
-        m_base = t;
-        m_startMs = m_timer.elapsed();
-    }
-    QDateTime now() const override { return m_base.addMSecs(m_timer.elapsed() - m_startMs); }
-    qint64 tickMs() const override { return m_timer.elapsed(); }
-
-private:
-    QElapsedTimer m_timer;
-    QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
-    qint64 m_startMs = 0;
-};
-
-// Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
-// high bits on the right.
-QByteArray ramp(int frames)
-{
-    QByteArray bytes(frames * 4, Qt::Uninitialized);
-    for (int n = 0; n < frames; ++n) {
-        const quint32 v = quint32(n) + 1;
-        qToLittleEndian<quint16>(quint16(v & 0xFFFF), bytes.data() + n * 4);
-        qToLittleEndian<quint16>(quint16(v >> 16), bytes.data() + n * 4 + 2);
-    }
-    return bytes;
-}
-
-// The ramp values of a 16-bit stereo WAV file, one per frame.
-std::optional<std::vector<quint32>> readRampWav(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = f.readAll();
-    qsizetype pos = 12;
-    while (pos + 8 <= all.size()) {
-        const QByteArray id = all.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(all.constData() + pos + 4);
-        if (id == "data") {
-            const qsizetype end = qMin<qsizetype>(all.size(), pos + 8 + qsizetype(size));
-            std::vector<quint32> frames;
-            for (qsizetype p = pos + 8; p + 4 <= end; p += 4)
-                frames.push_back(qFromLittleEndian<quint16>(all.constData() + p)
-                                 | (quint32(qFromLittleEndian<quint16>(all.constData() + p + 2)) << 16));
-            return frames;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-} // namespace
+using namespace RealAudioKit;
 
 // Catches samples lost or doubled at the hour split, a next file that does not start in the tick
 // that closed the previous one, and a first file not renamed after its real times.

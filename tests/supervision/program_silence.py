@@ -3,34 +3,17 @@
 silence detection on (3 s), a stretch of silence gives the fault start and end lines of both
 channels in the day's journal, with a duration that matches the silence, and the fault table's rows
 go with them. Needs a PulseAudio server (scripts/pulse-env); exits 77 (skipped) without one."""
-import glob, math, os, re, struct, subprocess, sys, tempfile, time
+import os, re, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from korvanel_program import start, terminate, wait_for  # noqa: E402
+from korvanel_program import journal_text as journal, start, terminate, tone_silence_tone, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 if not os.environ.get("PULSE_SERVER"):
     print("program silence: skipped, PULSE_SERVER is unset")
     sys.exit(77)
 
-RATE = 44100
 SILENCE_S = 8
-
-
-def signal_file(path):
-    """5 s of a -6 dBFS tone, SILENCE_S s of silence, then 6 s of the tone, 16-bit stereo."""
-    tone = [int(16384 * math.sin(2 * math.pi * 440 * n / RATE)) for n in range(RATE)]
-    second_of_tone = b"".join(struct.pack("<hh", v, v) for v in tone)
-    with open(path, "wb") as f:
-        f.write(second_of_tone * 5 + b"\0" * (4 * RATE * SILENCE_S) + second_of_tone * 6)
-
-
-def journal(home):
-    text = ""
-    for name in glob.glob(os.path.join(home, "Log", "*.rtf")):
-        with open(name, "rb") as f:
-            text += f.read().decode("cp1252", errors="replace")
-    return text
 
 
 with tempfile.TemporaryDirectory() as home:
@@ -41,7 +24,7 @@ with tempfile.TemporaryDirectory() as home:
                 "FaultDetectSilenceActive=1\nFaultDetectSilenceLinkLeftRight=1\n"
                 "FaultDetectSilenceMaxDurationLeft=3\nFaultDetectSilenceThresLeft=-30\n" % rec)
     signal_path = os.path.join(home, "signal.raw")
-    signal_file(signal_path)
+    tone_silence_tone(signal_path, SILENCE_S)
     proc = start(exe, home, "-autostart")
     try:
         assert wait_for(lambda: "Enregistrement en cours." in journal(home)), "the recorder never recorded"

@@ -13,9 +13,9 @@
 #include "recording/engine/EngineFactory.h"
 
 struct RealEngineApp {
-    // `home` must exist.
-    RealEngineApp(const Clock &clock, const QString &home)
-        : waiter(clock), app(home, {}, AppSeams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes})
+    // `home` must exist; without `mail`, the real SMTP client.
+    RealEngineApp(const Clock &clock, const QString &home, MailTransport *mail = nullptr)
+        : waiter(clock), app(home, {}, seams(clock, mail))
     {
     }
 
@@ -28,6 +28,13 @@ struct RealEngineApp {
                 return app.recorders()[1].InputDeviceOK;
             }
         return false;
+    }
+
+    AppSeams seams(const Clock &clock, MailTransport *mail)
+    {
+        AppSeams s{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+        s.mailTransport = mail;
+        return s;
     }
 
     EventLoopWaiter waiter;

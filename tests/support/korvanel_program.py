@@ -1,6 +1,6 @@
 """Shared steps of the tests that run the real program: reading its settings file, waiting for a
 condition, starting it on a home folder and closing it as the desktop would (SIGTERM)."""
-import configparser, signal, subprocess, time
+import configparser, glob, math, os, signal, struct, subprocess, time
 
 
 def ini(path, keep_case=False):
@@ -31,3 +31,20 @@ def terminate(proc, timeout=60):
     finally:
         if proc.poll() is None:
             proc.kill()
+
+
+def journal_text(home):
+    """The day files of the journal as text (accents stay RTF escapes)."""
+    text = ""
+    for name in glob.glob(os.path.join(home, "Log", "*.rtf")):
+        with open(name, "rb") as f:
+            text += f.read().decode("cp1252", errors="replace")
+    return text
+
+
+def tone_silence_tone(path, silence_s, rate=44100):
+    """5 s of a -6 dBFS tone, `silence_s` s of silence, then 6 s of the tone, 16-bit stereo."""
+    tone = [int(16384 * math.sin(2 * math.pi * 440 * n / rate)) for n in range(rate)]
+    second_of_tone = b"".join(struct.pack("<hh", v, v) for v in tone)
+    with open(path, "wb") as f:
+        f.write(second_of_tone * 5 + b"\0" * (4 * rate * silence_s) + second_of_tone * 6)

@@ -349,10 +349,10 @@ TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
     EXPECT_EQ(d.rate, 44100);
     EXPECT_EQ(d.channels, 2);
     ASSERT_GE(d.samples.size(), 2u);
-    // Each ramp frame holds its own index: the file starts at the failed stop (no later than the
-    // capture position right after it) and runs without a gap to the end of the input.
+    // Each ramp frame holds its own index: the file (not asked to join) starts at its own moment,
+    // after the failed stop, and runs without a gap to the end of the input.
     const size_t start = size_t(uint16_t(d.samples[0])) | size_t(uint16_t(d.samples[1])) << 16;
-    EXPECT_LE(start, capturedAfterStop);
+    EXPECT_GE(start, capturedAfterStop);
     ASSERT_EQ(start * 2 + d.samples.size(), input.size());
     EXPECT_TRUE(std::equal(d.samples.begin(), d.samples.end(), input.begin() + std::ptrdiff_t(start * 2)));
 
