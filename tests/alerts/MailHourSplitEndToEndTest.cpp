@@ -65,18 +65,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     mails.MsgToAddresses = QStringLiteral("chef@radio.test");
 
     const QString recDir = dir.path() + "/rec/";
-    QDir().mkpath(recDir);
-    app.recorders()[1].OutputDir = recDir;
-    ASSERT_TRUE(real.selectPulseDevice()) << app.recorders()[1].InputDevice.toStdString();
-    app.multimedia().selectFormat(1, afWAV);
-    app.multimedia().selectParams(1, 0);
-    app.userPrefs().AudioFileAutoSplit = true;
-    app.userPrefs().OffsetHourChangeDetect = 0;
-    for (TProgListRow &row : app.recorders()[1].ProgList)
-        row.fill(true);
-    app.recorders()[1].ProgType = 0;
-    app.recorder().ActKorvanel1StartExecute(1);
-    ASSERT_TRUE(app.recorders()[1].Active);
+    ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
 
     QProcess feeder;
     feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",

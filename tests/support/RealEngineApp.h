@@ -10,7 +10,10 @@
 #include "common/Clock.h"
 #include "common/Waiter.h"
 #include "recording/Multimedia.h"
+#include "recording/RecorderControl.h"
 #include "recording/engine/EngineFactory.h"
+
+#include <QDir>
 
 struct RealEngineApp {
     // `home` must exist; without `mail`, the real SMTP client.
@@ -35,6 +38,26 @@ struct RealEngineApp {
         AppSeams s{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
         s.mailTransport = mail;
         return s;
+    }
+
+    // Records every hour into `folder` in WAV (first parameter set), one file per hour, the change
+    // taken on the hour; true when the recorder is active on the PulseAudio input.
+    bool activateHourlyWav(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        TKorvanel &k = app.recorders()[1];
+        k.OutputDir = folder;
+        if (!selectPulseDevice())
+            return false;
+        app.multimedia().selectFormat(1, afWAV);
+        app.multimedia().selectParams(1, 0);
+        app.userPrefs().AudioFileAutoSplit = true;
+        app.userPrefs().OffsetHourChangeDetect = 0;
+        for (TProgListRow &row : k.ProgList)
+            row.fill(true);
+        k.ProgType = 0;
+        app.recorder().ActKorvanel1StartExecute(1);
+        return k.Active;
     }
 
     EventLoopWaiter waiter;
