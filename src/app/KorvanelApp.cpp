@@ -5,6 +5,7 @@
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
 #include "app/MainPresenter.h"
+#include "app/OptionsDialog.h"
 #include "app/SettingsApply.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
@@ -96,4 +97,7 @@ void KorvanelApp::buildSubsystems()
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});
+    m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
+        m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
+        *m_prefsStore, m_paths, view});
 }

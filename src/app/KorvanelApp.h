@@ -30,6 +30,7 @@ class LevelMeter;
 class Listening;
 class MailTransport;
 class MainPresenter;
+class OptionsDialog;
 class Multimedia;
 class Programmes;
 class Purge;
@@ -99,6 +100,7 @@ public:
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     ComNetMails &mails() const { return *m_mails; }
+    OptionsDialog &options() const { return *m_options; }
 
 private:
     void buildSubsystems();
@@ -135,4 +137,5 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<MailTransport> m_ownMailTransport;
     std::unique_ptr<ComNetMails> m_mails;
+    std::unique_ptr<OptionsDialog> m_options;
 };
