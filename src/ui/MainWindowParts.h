@@ -14,6 +14,7 @@ class DiskSpace;
 class Listening;
 class MainViewState;
 class Multimedia;
+class OptionsDialog;
 class RecorderControl;
 class Recorders;
 class RecordingNames;
@@ -37,4 +38,5 @@ struct MainWindowParts {
     FaultCounters &counters;
     CpuLoad &cpu;
     ComNetMails &mails;
+    OptionsDialog &options;
 };
