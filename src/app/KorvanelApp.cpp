@@ -4,6 +4,7 @@
 #include "alerts/CurlMailTransport.h"
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
+#include "app/DrivesWindowState.h"
 #include "app/MainPresenter.h"
 #include "app/SettingsApply.h"
 #include "journal/DebugTrace.h"
@@ -96,4 +97,6 @@ void KorvanelApp::buildSubsystems()
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});
+    m_drives = std::make_unique<DrivesWindowState>(
+        DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view});
 }

@@ -24,6 +24,7 @@ class ConfigFileActions;
 class DebugTrace;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class FaultCounters;
 class Journal;
 class LevelMeter;
@@ -99,6 +100,7 @@ public:
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     ComNetMails &mails() const { return *m_mails; }
+    DrivesWindowState &drives() const { return *m_drives; }
 
 private:
     void buildSubsystems();
@@ -135,4 +137,5 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<MailTransport> m_ownMailTransport;
     std::unique_ptr<ComNetMails> m_mails;
+    std::unique_ptr<DrivesWindowState> m_drives;
 };

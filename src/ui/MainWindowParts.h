@@ -11,6 +11,7 @@ class FaultCounters;
 class ConfigFileActions;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class Listening;
 class MainViewState;
 class Multimedia;
@@ -37,4 +38,5 @@ struct MainWindowParts {
     FaultCounters &counters;
     CpuLoad &cpu;
     ComNetMails &mails;
+    DrivesWindowState &drives;
 };
