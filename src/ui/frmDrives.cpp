@@ -90,6 +90,8 @@ TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent
     connect(&m_state, &DrivesWindowState::changed, this, &TfmDrives::render);
     m_state.FormCreate();
     render();
+    for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
+        grid->setCurrentIndex(QModelIndex());   // no cell is being edited when the window opens
     applyPlacement();
 }
 
