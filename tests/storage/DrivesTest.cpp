@@ -4,6 +4,9 @@
 #include "app/DrivesWindowState.h"
 #include "storage/DriveLimits.h"
 #include "storage/DrivesGrid.h"
+#include "storage/MountInfoVolumeTable.h"
+
+#include <QDir>
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -251,4 +254,23 @@ TEST_F(Drives, CloseHandsTheFolderDrivesLimitToTheRecorder)
     EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 100);
     EXPECT_TRUE(drives().placement().saved);
     EXPECT_EQ(drives().placement().rect, placement.rect);
+}
+
+// Catches a window that cannot list this machine's own mounts: the drive of a real folder is a
+// row with its figures, and every row is a drive with a size.
+TEST_F(Drives, ListsThisMachinesDrives)
+{
+    MountInfoVolumeTable mounts;
+    DrivesWindowState state({f.app->recorders(), f.app->driveLimits(), mounts, f.app->prefs(), f.app->paths(),
+                             f.app->presenter()});
+    f.app->recorders()[1].OutputDir = QDir::tempPath();
+    state.Drives_Refresh();
+    const std::optional<Volume> temp = mounts.volumeOf(QDir::tempPath());
+    ASSERT_TRUE(temp.has_value());
+    bool found = false;
+    for (const DriveRowView &r : state.view().drives) {
+        EXPECT_FALSE(r.type.isEmpty()) << r.drive.toStdString();
+        found = found || (r.drive == temp->mountPoint && r.fillPie >= 0 && r.total.endsWith(" GO"));
+    }
+    EXPECT_TRUE(found) << temp->mountPoint.toStdString();
 }
