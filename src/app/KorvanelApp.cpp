@@ -4,6 +4,7 @@
 #include "alerts/CurlMailTransport.h"
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
+#include "app/DrivesWindowState.h"
 #include "app/MainPresenter.h"
 #include "app/OptionsDialog.h"
 #include "app/SettingsApply.h"
@@ -100,4 +101,6 @@ void KorvanelApp::buildSubsystems()
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
         *m_prefsStore, m_paths, view});
+    m_drives = std::make_unique<DrivesWindowState>(
+        DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view});
 }

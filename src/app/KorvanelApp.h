@@ -24,6 +24,7 @@ class ConfigFileActions;
 class DebugTrace;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class FaultCounters;
 class Journal;
 class LevelMeter;
@@ -101,6 +102,7 @@ public:
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     ComNetMails &mails() const { return *m_mails; }
     OptionsDialog &options() const { return *m_options; }
+    DrivesWindowState &drives() const { return *m_drives; }
 
 private:
     void buildSubsystems();
@@ -138,4 +140,5 @@ private:
     std::unique_ptr<MailTransport> m_ownMailTransport;
     std::unique_ptr<ComNetMails> m_mails;
     std::unique_ptr<OptionsDialog> m_options;
+    std::unique_ptr<DrivesWindowState> m_drives;
 };

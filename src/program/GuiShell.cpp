@@ -47,7 +47,7 @@ MainWindowParts GuiShell::partsOf(KorvanelApp &a)
 {
     return {a.view(), a.recorders(), a.paths(), a.clock(), a.dialogs(), a.shell(), a.recorder(), a.multimedia(),
             a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle(), a.counters(), a.cpu(), a.mails(),
-            a.options()};
+            a.options(), a.drives()};
 }
 
 void GuiShell::createWindows()

@@ -12,6 +12,7 @@
 #include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
 #include "ui/frmOptions.h"
+#include "ui/frmDrives.h"
 #include "app/ConfigFileActions.h"
 #include "app/OptionsDialog.h"
 #include "recording/RecorderControl.h"
@@ -50,7 +51,10 @@ void MainActions::addFileActions()
     add(QStringLiteral("ActFileOpenRecPath"), QStringLiteral("Ouvrir dossier des enregistrements audio"),
         [this] { exploreRecordings(); });
     add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
-    add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), {}, false);
+    add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), [this] {
+        TfmDrives drives(m.drives, m_window);
+        drives.exec();
+    });
     add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."), {}, false);
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), [this] { openOptions(); });
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),

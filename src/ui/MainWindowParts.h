@@ -11,6 +11,7 @@ class FaultCounters;
 class ConfigFileActions;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class Listening;
 class MainViewState;
 class Multimedia;
@@ -39,4 +40,5 @@ struct MainWindowParts {
     CpuLoad &cpu;
     ComNetMails &mails;
     OptionsDialog &options;
+    DrivesWindowState &drives;
 };
