@@ -26,6 +26,7 @@ class Dialogs;
 class DiskSpace;
 class DrivesWindowState;
 class FaultCounters;
+class FinishedFileHook;
 class Journal;
 class LevelMeter;
 class Listening;
@@ -92,6 +93,7 @@ public:
     DiskSpace &diskSpace() const { return *m_diskSpace; }
     RecordingNames &names() const { return *m_names; }
     Purge &purge() const { return *m_purge; }
+    FinishedFileHook &finishedHook() const { return *m_finishedHook; }
     RecorderControl &recorder() const { return *m_recorder; }
     Listening &listening() const { return *m_listeningControl; }
     FaultCounters &counters() const { return *m_counters; }
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<RecordingNames> m_names;
     std::unique_ptr<Purge> m_purge;
     std::unique_ptr<Multimedia> m_multimedia;
+    std::unique_ptr<FinishedFileHook> m_finishedHook;
     std::unique_ptr<RecorderControl> m_recorder;
     std::unique_ptr<Listening> m_listeningControl;
     std::unique_ptr<LevelMeter> m_levelMeter;

@@ -203,6 +203,7 @@ struct TUserPrefs {
     bool LogFaultsViewTable = false;
     int LogFaultsFontSize = 0;
     bool LogInsertEventsToLogTable = false;
+    QString AudioFileDoneCommand;   // run for each finished recording, with its path (empty: none)
 };
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the
