@@ -158,8 +158,8 @@ struct TKorvanel {
     bool InputDeviceOK = false;
     QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
     bool ActivationPending = false;   // the automatic restart waits for that device
-    bool WaitingForSpace = false;
-    bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour     // a write failed: recording resumes in a new file when the check passes
+    bool WaitingForSpace = false;     // a write failed: recording resumes in a new file when the check passes
+    bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour
     QString InputDeviceLine;
     int OutputFormatIdx = 0;
     int OutputParamsIdx = 0;
