@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppLifecycle;
+class AudioPlayer;
 class AudioEngines;
 class Clock;
 class ComNetMails;
@@ -30,6 +31,7 @@ class LevelMeter;
 class Listening;
 class MailTransport;
 class MainPresenter;
+class MediaPlayback;
 class Multimedia;
 class Programmes;
 class Purge;
@@ -53,6 +55,7 @@ struct AppSeams {
     VolumeTable *volumes = nullptr;
     MailTransport *mailTransport = nullptr;   // none: the real SMTP client
     CpuUsageReader *cpuUsage = nullptr;   // none: the machine's /proc/stat
+    MediaPlayback *playback = nullptr;    // none: the player opens no file
 };
 
 class KorvanelApp {
@@ -99,6 +102,7 @@ public:
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     ComNetMails &mails() const { return *m_mails; }
+    AudioPlayer &player() const { return *m_player; }
 
 private:
     void buildSubsystems();
@@ -135,4 +139,5 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<MailTransport> m_ownMailTransport;
     std::unique_ptr<ComNetMails> m_mails;
+    std::unique_ptr<AudioPlayer> m_player;
 };

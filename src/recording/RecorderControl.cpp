@@ -216,6 +216,8 @@ bool RecorderControl::Korvanel_RecStop(int idx)
     }
     if (QFileInfo::exists(k.OutputFileName))
         m.names.Files_KorvanelFileRename(idx);
+    if (onRecordingStopped)
+        onRecordingStopped(idx);
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);

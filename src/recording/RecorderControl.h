@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AudioEngines;
 class Clock;
 class JournalSink;
@@ -42,6 +44,9 @@ public:
     };
 
     explicit RecorderControl(const Parts &parts) : m(parts) {}
+
+    // Told at the end of every recording, once its file has its final name (the player's grid).
+    std::function<void(int idx)> onRecordingStopped;
 
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
     void Korvanel_SwitchPower(int idx, bool on);
