@@ -7,6 +7,7 @@
 #include "common/Shell.h"
 #include "common/Types.h"
 #include "common/Version.h"
+#include "player/AudioPlayer.h"
 #include "supervision/CpuLoad.h"
 #include "supervision/FaultCounters.h"
 #include "ui/MainWindowParts.h"
@@ -49,7 +50,8 @@ void MainActions::addFileActions()
         [this] { exploreRecordings(); });
     add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
     add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), {}, false);
-    add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."), {}, false);
+    add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."),
+        [this] { m.player.ActAudioPlayerExecute(); });
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), {}, false);
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
         [this] { m.configFiles.ActAppSaveUserPrefs(); });

@@ -4,6 +4,7 @@
 // composition root. UI thread.
 
 class AppLifecycle;
+class AudioPlayer;
 class Clock;
 class ComNetMails;
 class CpuLoad;
@@ -37,4 +38,5 @@ struct MainWindowParts {
     FaultCounters &counters;
     CpuLoad &cpu;
     ComNetMails &mails;
+    AudioPlayer &player;
 };

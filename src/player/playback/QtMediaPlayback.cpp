@@ -115,7 +115,8 @@ void QtMediaPlayback::stop()
     m_player->stop();
 }
 
+// A position past the length the back end knows stalls its pipeline.
 void QtMediaPlayback::seek(qint64 ms)
 {
-    m_player->setPosition(ms);
+    m_player->setPosition(qBound<qint64>(0, ms, m_player->duration()));
 }
