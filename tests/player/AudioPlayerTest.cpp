@@ -340,6 +340,28 @@ TEST_P(RefreshOnStop, EndOfRecordingRefreshesTheGridWhenSet)
 
 INSTANTIATE_TEST_SUITE_P(Setting, RefreshOnStop, testing::Bool());
 
+// Catches a refresh asked for while a file is being opened (the opening waits with events
+// processed, so the tick can end a recording meanwhile) that opens another file inside the first
+// opening, or that is lost.
+TEST(AudioPlayer, RefreshDuringAnOpeningFollowsIt)
+{
+    PlayerFixture f;
+    f.app->userPrefs().RefreshAudioPlayerGridOnRecStop = true;
+    f.write("Korvanel01_{0}_09h-10h.mp3");
+    int deepest = 0;
+    f.playback.duringOpen = [&] {
+        deepest = std::max(deepest, f.playback.openDepth);
+        if (f.playback.opened().size() == 1) {
+            f.write("Korvanel01_{0}_10h-11h.mp3");
+            f.player().Korvanel_RecStopped(1);
+        }
+    };
+    f.player().Files_SearchFiles(true);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(f.playback.opened().size(), 2);
+    EXPECT_EQ(f.player().view().grid.count(11, 1), 1);
+}
+
 // Catches the main window's action not showing the window or not searching.
 TEST(AudioPlayer, ActionShowsTheWindowAndSearches)
 {

@@ -7,11 +7,18 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 class ScriptedPlayback : public MediaPlayback {
 public:
     bool open(const QString &file) override
     {
         calls << "open:" + file;
+        if (duringOpen) {
+            ++openDepth;
+            duringOpen();   // what runs while the real player waits for the back end
+            --openDepth;
+        }
         return QFileInfo(file).isFile() && !unplayable.contains(QFileInfo(file).fileName());
     }
     void close() override { calls << "close"; }
@@ -28,6 +35,8 @@ public:
 
     QStringList opened() const { return calls.filter(QStringLiteral("open:")); }
 
+    std::function<void()> duringOpen;
+    int openDepth = 0;
     QStringList calls;
     QStringList unplayable;
     qint64 length = 3600000;
