@@ -5,7 +5,7 @@
 
 #include <sndfile.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 constexpr int kHeaderBytes = 44;
@@ -31,6 +31,7 @@ void writeHeader(char *h, int sampleRate, quint32 dataBytes)
 }
 } // namespace
 
+// Decoded straight into the image: an hour at 8000 Hz is 57.6 MB of PCM.
 QByteArray VoxWavImage::fromFile(const QString &voxFile, int sampleRate)
 {
     SF_INFO info{};
@@ -40,22 +41,18 @@ QByteArray VoxWavImage::fromFile(const QString &voxFile, int sampleRate)
     SNDFILE *file = sf_open(QFile::encodeName(voxFile).constData(), SFM_READ, &info);
     if (!file)
         return {};
-    std::vector<short> samples;
-    short block[8192];
-    sf_count_t got = 0;
-    while ((got = sf_read_short(file, block, sf_count_t(std::size(block)))) > 0)
-        samples.insert(samples.end(), block, block + got);
+    // The RIFF size fields cap an image at 4 GB; a QByteArray at 2 GB.
+    const sf_count_t maxSamples = (0x7FFFFFFF - kHeaderBytes) / 2;
+    const sf_count_t expected = qBound<sf_count_t>(0, info.frames, maxSamples);
+    QByteArray wav(kHeaderBytes + qsizetype(expected) * 2, Qt::Uninitialized);
+    auto *samples = reinterpret_cast<short *>(wav.data() + kHeaderBytes);
+    const sf_count_t got = expected > 0 ? sf_read_short(file, samples, expected) : 0;
     sf_close(file);
-    // An hour at 8000 Hz is 57.6 MB of PCM; the RIFF size field caps an image at 4 GB anyway.
-    const qsizetype dataBytes = qsizetype(samples.size()) * 2;
-    if (dataBytes == 0 || dataBytes > 0x7FFFFFFF - kHeaderBytes)
+    if (got <= 0)
         return {};
-    QByteArray wav(kHeaderBytes + dataBytes, Qt::Uninitialized);
-    writeHeader(wav.data(), sampleRate, quint32(dataBytes));
-    char *out = wav.data() + kHeaderBytes;
-    for (short s : samples) {
-        qToLittleEndian<qint16>(s, out);
-        out += 2;
-    }
+    wav.truncate(kHeaderBytes + qsizetype(got) * 2);
+    for (sf_count_t i = 0; i < got; ++i)
+        samples[i] = qToLittleEndian(samples[i]);
+    writeHeader(wav.data(), sampleRate, quint32(got * 2));
     return wav;
 }
