@@ -16,18 +16,24 @@ bool loadingFinished(QMediaPlayer::MediaStatus status)
 }
 } // namespace
 
-// The back end is chosen once per process, at the first player: always GStreamer.
-QtMediaPlayback::QtMediaPlayback()
-{
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    m_output = std::make_unique<QAudioOutput>();
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
-}
+QtMediaPlayback::QtMediaPlayback() = default;
 
 QtMediaPlayback::~QtMediaPlayback()
 {
     close();
+}
+
+// Made at the first opening, so a program whose player is never used never loads the back end.
+// The back end is chosen once per process, at its first player: always GStreamer.
+QMediaPlayer &QtMediaPlayback::player()
+{
+    if (!m_player) {
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+        m_output = std::make_unique<QAudioOutput>();
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+    }
+    return *m_player;
 }
 
 bool QtMediaPlayback::open(const QString &file)
@@ -39,7 +45,7 @@ bool QtMediaPlayback::open(const QString &file)
         if (!setVoxSource(file))
             return false;
     } else {
-        m_player->setSource(QUrl::fromLocalFile(file));
+        player().setSource(QUrl::fromLocalFile(file));
     }
     if (waitUntilLoaded())
         return true;
@@ -54,7 +60,7 @@ bool QtMediaPlayback::setVoxSource(const QString &file)
         return false;
     m_wavDevice = std::make_unique<QBuffer>(&m_wavImage);
     m_wavDevice->open(QIODevice::ReadOnly);
-    m_player->setSourceDevice(m_wavDevice.get(), QUrl(QStringLiteral("recording.wav")));
+    player().setSourceDevice(m_wavDevice.get(), QUrl(QStringLiteral("recording.wav")));
     return true;
 }
 
@@ -84,39 +90,45 @@ bool QtMediaPlayback::waitUntilLoaded()
 
 void QtMediaPlayback::close()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
     m_wavDevice.reset();
     m_wavImage.clear();
 }
 
 qint64 QtMediaPlayback::lengthMs() const
 {
-    return m_player->duration();
+    return m_player ? m_player->duration() : 0;
 }
 
 qint64 QtMediaPlayback::positionMs() const
 {
-    return m_player->position();
+    return m_player ? m_player->position() : 0;
 }
 
 void QtMediaPlayback::play()
 {
-    m_player->play();
+    if (m_player)
+        m_player->play();
 }
 
 void QtMediaPlayback::pause()
 {
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 void QtMediaPlayback::stop()
 {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 // A position past the length the back end knows stalls its pipeline.
 void QtMediaPlayback::seek(qint64 ms)
 {
-    m_player->setPosition(qBound<qint64>(0, ms, m_player->duration()));
+    if (m_player)
+        m_player->setPosition(qBound<qint64>(0, ms, m_player->duration()));
 }

@@ -2,7 +2,8 @@
 // The recordings browser's media player on Qt Multimedia's GStreamer back end, playing through the
 // default audio output. VOX, which no media back end reads, is decoded into a WAV image in memory
 // and handed over as a device. Opening waits (events processed, operator input held back) until the
-// back end has loaded the file or refused it, at most kOpenTimeoutMs. UI thread.
+// back end has loaded the file or refused it, at most kOpenTimeoutMs. The back end is loaded at the
+// first opening. UI thread.
 
 #include "player/MediaPlayback.h"
 
@@ -32,6 +33,7 @@ public:
     void seek(qint64 ms) override;
 
 private:
+    QMediaPlayer &player();
     bool setVoxSource(const QString &file);
     bool waitUntilLoaded();
 
