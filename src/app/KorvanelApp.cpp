@@ -10,6 +10,7 @@
 #include "app/SettingsApply.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
+#include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/AudioEngines.h"
 #include "recording/Multimedia.h"
@@ -42,6 +43,7 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
 KorvanelApp::~KorvanelApp()
 {
     m_journal->Log_SendMailAlert = nullptr;   // the mail alerts go first
+    m_recorder->onRecordingStopped = nullptr;   // and the player
 }
 
 // In dependency order: each part is built from the records, the seams and the parts before it.
@@ -97,6 +99,9 @@ void KorvanelApp::buildSubsystems()
                                                            TLogLineType type, const QString &s) {
         mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);
     };
+    m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{
+        m_recorders, m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
+    m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->Korvanel_RecStopped(idx); };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});

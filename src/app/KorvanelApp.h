@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppLifecycle;
+class AudioPlayer;
 class AudioEngines;
 class Clock;
 class ComNetMails;
@@ -33,6 +34,7 @@ class Listening;
 class MailTransport;
 class MainPresenter;
 class OptionsDialog;
+class MediaPlayback;
 class Multimedia;
 class Programmes;
 class Purge;
@@ -56,6 +58,7 @@ struct AppSeams {
     VolumeTable *volumes = nullptr;
     MailTransport *mailTransport = nullptr;   // none: the real SMTP client
     CpuUsageReader *cpuUsage = nullptr;   // none: the machine's /proc/stat
+    MediaPlayback *playback = nullptr;    // none: the player opens no file
 };
 
 class KorvanelApp {
@@ -105,6 +108,7 @@ public:
     ComNetMails &mails() const { return *m_mails; }
     OptionsDialog &options() const { return *m_options; }
     DrivesWindowState &drives() const { return *m_drives; }
+    AudioPlayer &player() const { return *m_player; }
 
 private:
     void buildSubsystems();
@@ -144,4 +148,5 @@ private:
     std::unique_ptr<ComNetMails> m_mails;
     std::unique_ptr<OptionsDialog> m_options;
     std::unique_ptr<DrivesWindowState> m_drives;
+    std::unique_ptr<AudioPlayer> m_player;
 };

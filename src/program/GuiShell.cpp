@@ -4,6 +4,7 @@
 #include "app/KorvanelApp.h"
 #include "common/Version.h"
 #include "journal/Journal.h"
+#include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
 #include "ui/HtmlHint.h"
 
@@ -47,7 +48,7 @@ MainWindowParts GuiShell::partsOf(KorvanelApp &a)
 {
     return {a.view(), a.recorders(), a.paths(), a.clock(), a.dialogs(), a.shell(), a.recorder(), a.multimedia(),
             a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle(), a.counters(), a.cpu(), a.mails(),
-            a.options(), a.drives()};
+            a.options(), a.drives(), a.player()};
 }
 
 void GuiShell::createWindows()
@@ -56,10 +57,19 @@ void GuiShell::createWindows()
     QObject::connect(m_main.get(), &TfmMain::closing, m_main.get(), [this] { saveOnClose(); });
     m_main->show();
     m_log = std::make_unique<TfmLog>(m_app->journal());
+    m_player = std::make_unique<TfmAudioPlayer>(m_app->player());
+    QObject::connect(m_player.get(), &TfmAudioPlayer::closing, m_player.get(), [this] { savePlayerPlacement(); });
+    const WindowPlacement p = m_app->prefs().readPlacement(m_app->paths().IniFileName, QStringLiteral("fmAudioPlayer"));
+    if (p.saved) {
+        m_player->setGeometry(p.rect);
+        if (p.maximized)
+            m_player->setWindowState(Qt::WindowMaximized);   // once shown
+    }
 }
 
 void GuiShell::destroyWindows()
 {
+    m_player.reset();
     m_log.reset();
     m_main.reset();
     m_splash.reset();
@@ -101,21 +111,45 @@ void GuiShell::showJournalWindow()
     m_log->activateWindow();
 }
 
+void GuiShell::showAudioPlayer()
+{
+    if (!m_player)
+        return;
+    m_player->setWindowState(m_player->windowState() & ~Qt::WindowMinimized);
+    m_player->show();
+    m_player->raise();
+    m_player->activateWindow();
+}
+
 bool GuiShell::openDocument(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+namespace {
+WindowPlacement placementOf(QWidget *w)
+{
+    WindowPlacement p;
+    if (w) {
+        p.rect = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+        p.maximized = w->isMaximized();
+    }
+    return p;
+}
+} // namespace
+
+// Written only when the settings file is writable (the store checks).
+void GuiShell::savePlayerPlacement()
+{
+    if (m_player)
+        m_app->prefs().writePlacement(m_app->paths().IniFileName, QStringLiteral("fmAudioPlayer"),
+                                      placementOf(m_player.get()));
+}
+
 void GuiShell::saveOnClose()
 {
-    auto placementOf = [](QWidget *w) {
-        WindowPlacement p;
-        if (w) {
-            p.rect = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-            p.maximized = w->isMaximized();
-        }
-        return p;
-    };
+    if (m_player && m_player->isVisible())
+        savePlayerPlacement();
     m_app->lifecycle().FormClose(placementOf(m_main.get()), placementOf(m_log.get()),
                                  m_app->journal().window().view().pnlLogHeight);
     QApplication::quit();

@@ -1,11 +1,12 @@
 #pragma once
 // The desktop side of start-up and shutdown: creates the splash and the windows, places them and
-// saves their placement when the main window closes, opens documents with the desktop. Owns the
+// saves their placement when the main window closes (the player's also when it is closed), opens documents with the desktop. Owns the
 // windows, which must be destroyed (destroyWindows) before the application object. UI thread.
 
 #include "common/Shell.h"
 #include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
+#include "ui/frmAudioPlayer.h"
 #include "ui/frmLog.h"
 #include "ui/frmMain.h"
 
@@ -28,19 +29,23 @@ public:
     void createWindows() override;
     void formsSetDefaultPlacement(bool mainSaved, bool logSaved) override;
     void showJournalWindow() override;
+    void showAudioPlayer() override;
     bool openDocument(const QString &path) override;
 
     TfmMain *mainWindow() const { return m_main.get(); }
     TfmLog *logWindow() const { return m_log.get(); }
     TfmAbout *splash() const { return m_splash.get(); }
+    TfmAudioPlayer *playerWindow() const { return m_player.get(); }
 
 private:
     void applySavedPlacement(QWidget *window, const QString &section);
     void saveOnClose();
+    void savePlayerPlacement();
 
 
     KorvanelApp *m_app = nullptr;
     std::unique_ptr<TfmAbout> m_splash;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TfmLog> m_log;
+    std::unique_ptr<TfmAudioPlayer> m_player;
 };

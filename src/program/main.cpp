@@ -10,6 +10,7 @@
 #include "common/Clock.h"
 #include "common/Waiter.h"
 #include "journal/Journal.h"
+#include "player/playback/QtMediaPlayback.h"
 #include "program/GuiShell.h"
 #include "program/InstanceLock.h"
 #include "program/KorvanelApplication.h"
@@ -75,7 +76,9 @@ int main(int argc, char **argv)
     GuiDialogs dialogs;
     GuiShell shell;
     MountInfoVolumeTable volumes;
-    const AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    QtMediaPlayback playback;
+    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    seams.playback = &playback;
     const QString dataFolder = home.explicitHome
                                    ? QString()
                                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/");

@@ -227,6 +227,8 @@ bool RecorderControl::Korvanel_RecStop(int idx)
     }
     if (QFileInfo::exists(k.OutputFileName))
         m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx));
+    if (onRecordingStopped)
+        onRecordingStopped(idx);
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);

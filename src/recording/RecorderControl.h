@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct TKorvanel;
 class AudioEngines;
 class Clock;
@@ -45,6 +47,9 @@ public:
     };
 
     explicit RecorderControl(const Parts &parts) : m(parts) {}
+
+    // Told at the end of every recording, once its file has its final name (the player's grid).
+    std::function<void(int idx)> onRecordingStopped;
 
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
     void Korvanel_SwitchPower(int idx, bool on);

@@ -7,6 +7,7 @@
 #include "common/Shell.h"
 #include "common/Types.h"
 #include "common/Version.h"
+#include "player/AudioPlayer.h"
 #include "supervision/CpuLoad.h"
 #include "supervision/FaultCounters.h"
 #include "ui/MainWindowParts.h"
@@ -55,7 +56,8 @@ void MainActions::addFileActions()
         TfmDrives drives(m.drives, m_window);
         drives.exec();
     });
-    add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."), {}, false);
+    add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."),
+        [this] { m.player.ActAudioPlayerExecute(); });
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), [this] { openOptions(); });
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
         [this] { m.configFiles.ActAppSaveUserPrefs(); });

@@ -4,6 +4,7 @@
 // composition root. UI thread.
 
 class AppLifecycle;
+class AudioPlayer;
 class Clock;
 class ComNetMails;
 class CpuLoad;
@@ -41,4 +42,5 @@ struct MainWindowParts {
     ComNetMails &mails;
     OptionsDialog &options;
     DrivesWindowState &drives;
+    AudioPlayer &player;
 };

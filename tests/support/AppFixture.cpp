@@ -14,6 +14,7 @@ void AppFixture::restart(const QStringList &arguments, bool engineFails)
     shell.calls.clear();
     dialogs.messages.clear();
     AppSeams seams{&clock, &waiter, &dialogs, &shell, scriptedFactory(&engine, engineFails), &volumes};
+    seams.playback = &playback;
     app = std::make_unique<KorvanelApp>(dir.path(), arguments, seams);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // A fresh application object in its own temporary home folder, with a fake clock, scripted
-// dialogs, a recording shell and a scripted capture engine. Nothing is started: tests call the
-// operations they exercise.
+// dialogs, a recording shell, a scripted capture engine and a media player that plays nothing.
+// Nothing is started: tests call the operations they exercise.
 
 #include "FakeClock.h"
 #include "FakeShell.h"
 #include "FakeVolumeTable.h"
 #include "ScriptedAudioCtl.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedPlayback.h"
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
 #include "app/KorvanelApp.h"
@@ -51,6 +52,7 @@ public:
     ScriptedDialogs dialogs;
     FakeShell shell;
     FakeVolumeTable volumes;
+    ScriptedPlayback playback;
     ScriptedAudioCtl *engine = nullptr;
     std::unique_ptr<KorvanelApp> app;
 };

@@ -17,6 +17,7 @@ public:
         calls << QStringLiteral("placement:%1,%2").arg(mainSaved).arg(logSaved);
     }
     void showJournalWindow() override { calls << "showJournalWindow"; }
+    void showAudioPlayer() override { calls << "showAudioPlayer"; }
     bool openDocument(const QString &path) override
     {
         calls << "open:" + path;

@@ -11,6 +11,8 @@
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
+#include "player/AudioPlayer.h"
+#include "ui/frmAudioPlayer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -327,6 +329,43 @@ TEST(MainWindow, MenusPointToTheActions)
     EXPECT_FALSE(w.action("ActAppHelp")->isEnabled());
     w.action("ActAppReadme")->trigger();
     EXPECT_TRUE(w.f.shell.calls.contains("open:" + w.f.app->paths().AppPath + "A_Lire.txt"));
+}
+
+// Catches the player's action left disabled or not reaching the player (shown, full search).
+TEST(MainWindow, AudioPlayerActionShowsThePlayer)
+{
+    WindowFixture w;
+    QAction *action = w.action("ActAudioPlayer");
+    ASSERT_TRUE(action->isEnabled());
+    w.f.app->recorders()[1].OutputDir = w.f.home();
+    action->trigger();
+    EXPECT_TRUE(w.f.shell.calls.contains("showAudioPlayer"));
+    EXPECT_EQ(w.f.app->player().view().listTitle, " - Tous les fichiers :");
+}
+
+// Catches the player window's placement not restored from its section at creation, or not saved
+// when the operator closes it.
+TEST(MainWindow, PlayerPlacementIsKept)
+{
+    AppFixture f;
+    f.app->paths().App_SetPaths();
+    f.app->lifecycle().Korvanels_Create();
+    ASSERT_TRUE(f.app->prefs().UserPrefs_IniWriteTest(f.iniPath()));
+    WindowPlacement saved;
+    saved.rect = QRect(30, 40, 800, 820);
+    f.app->prefs().writePlacement(f.iniPath(), "fmAudioPlayer", saved);
+    GuiShell shell;
+    shell.attach(f.app.get());
+    shell.createWindows();
+    EXPECT_EQ(shell.playerWindow()->geometry(), saved.rect);
+    EXPECT_FALSE(shell.playerWindow()->isVisible());
+
+    shell.showAudioPlayer();
+    EXPECT_TRUE(shell.playerWindow()->isVisible());
+    shell.playerWindow()->setGeometry(50, 60, 820, 840);
+    shell.playerWindow()->close();
+    EXPECT_EQ(f.app->prefs().readPlacement(f.iniPath(), "fmAudioPlayer").rect, QRect(50, 60, 820, 840));
+    shell.destroyWindows();
 }
 
 // Takes the picture of the window while recording (docs/main-window.png) and checks the look of a

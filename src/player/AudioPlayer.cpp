@@ -1,0 +1,202 @@
+#include "player/AudioPlayer.h"
+
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "common/Shell.h"
+#include "storage/RecordingNames.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kMaxAgeDays = 31;
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+} // namespace
+
+AudioPlayer::AudioPlayer(const Parts &parts) : m(parts), m_transport(parts.recorders, parts.state, parts.playback)
+{
+    m_view.grid.Grid_Init(today());
+    Korvanel_GetName();
+    Grid_ShowSelection();
+    m_published = m_view;
+}
+
+QDate AudioPlayer::today() const
+{
+    return m.clock.now().date();
+}
+
+void AudioPlayer::publish()
+{
+    if (m_view == m_published)
+        return;
+    m_published = m_view;
+    emit changed();
+}
+
+QStringList AudioPlayer::filePaths() const
+{
+    QStringList paths;
+    for (const FoundFile &f : m_found)
+        paths << f.path;
+    return paths;
+}
+
+void AudioPlayer::ActAudioPlayerExecute()
+{
+    m.shell.showAudioPlayer();
+    Korvanel_GetName();
+    Files_SearchFiles(true);
+}
+
+QString AudioPlayer::Korvanel_GetName()
+{
+    m_view.korvanelName = m.recorders.Korvanel_GetName(m_idx);
+    publish();
+    return m_view.korvanelName;
+}
+
+void AudioPlayer::selectRecorder(int tab)
+{
+    if (!Recorders::isIndex(tab + 1))
+        return;
+    m_view.tabIndex = tab;
+    m_idx = tab + 1;
+    Korvanel_GetName();
+    if (m.state.AppStarting)
+        return;
+    Grid_ShowSelection();
+    Files_SearchFiles(true);
+}
+
+// A refresh asked for while a file is being opened (its wait lets the tick run) follows the opening.
+void AudioPlayer::Grid_Refresh()
+{
+    if (m_transport.loading()) {
+        m_refreshPending = true;
+        return;
+    }
+    selectRecorder(m_idx - 1);
+}
+
+void AudioPlayer::Korvanel_RecStopped(int idx)
+{
+    if (m.prefs.RefreshAudioPlayerGridOnRecStop && idx == m_idx)
+        Grid_Refresh();
+}
+
+void AudioPlayer::selectSlot(int col, int row)
+{
+    if (!PlayerGrid::validCol(col) || !PlayerGrid::validRow(row))
+        return;
+    m_view.iColSel = col;
+    m_view.iRowSel = row;
+    m_day = m_view.grid.date(row).day();
+    m_hourStart = col - 1;
+    m_hourStop = col;
+    Grid_ShowSelection();
+    Files_SearchFiles(false);
+}
+
+void AudioPlayer::Grid_ShowSelection()
+{
+    const int col = m_view.iColSel;
+    const int count = m_view.grid.count(col, m_view.iRowSel);
+    QString found;
+    if (count == 0)
+        found = QStringLiteral("<FONT color=\"#FF0000\">Aucun fichier audio localisé</FONT>");
+    else if (count == 1)
+        found = QStringLiteral("<FONT color=\"#00FF00\"><b>1</b> fichier audio localisé</FONT>");
+    else
+        found = QStringLiteral("<FONT color=\"#00FF00\"><b>%1</b> fichiers audio localisés</FONT>").arg(count);
+    m_view.periodRange = QStringLiteral("<FONT color=\"#FFFF00\"><b>%1</b> - Tranche horaire <b>%2h-%3h</b>  -->  </FONT>")
+                             .arg(PlayerGrid::dateText(m_view.grid.date(m_view.iRowSel)), two(col - 1), two(col))
+                         + found;
+    publish();
+}
+
+void AudioPlayer::Files_SearchFiles(bool bAll)
+{
+    if (m.state.AppStarting)
+        return;
+    m_searchAll = bAll;
+    if (bAll)
+        m_view.grid.Grid_Init(today());
+    m_view.files.clear();
+    m_view.fileIndex = -1;
+    m_found.clear();
+    const QString name = Korvanel_GetName();
+    QString mask;
+    if (bAll) {
+        mask = QStringLiteral("Korvanel%1_*.*").arg(two(m_idx));
+        m_view.listTitle = QStringLiteral("%1 - Tous les fichiers :").arg(name);
+    } else {
+        mask = QStringLiteral("Korvanel%1_%2-?\?-?\?\?\?_%3h*.*").arg(two(m_idx), two(m_day), two(m_hourStart));
+        m_view.listTitle = QStringLiteral("%1 - Fichiers de la tranche horaire %2h-%3h :")
+                               .arg(name, two(m_hourStart), two(m_hourStop));
+    }
+    m_search.Files_SearchInit(m.recorders[m_idx].OutputDir, mask);
+    m_search.run([this](const QString &file) { Files_AddFoundFile(file); });
+    // The label describes the slot as the new grid counts it.
+    if (bAll)
+        Grid_ShowSelection();
+    publish();
+    loadSelectedFile();
+}
+
+void AudioPlayer::Files_AddFoundFile(const QString &sFile)
+{
+    const QString name = QFileInfo(sFile).fileName();
+    if (name.toUpper().contains(QStringLiteral("TEST")))
+        return;
+    TKorvanelFileInfo info;
+    if (!RecordingNames::Files_GetKorvanelFileInfo(sFile, info)) {
+        m.journal.Log_AddWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
+        return;
+    }
+    const QDate created = DateTime_ToQt(info.DTCreation).date();
+    if (info.KorvanelIndex != m_idx || !created.isValid() || created.daysTo(today()) > kMaxAgeDays)
+        return;
+    if (m_searchAll)
+        m_view.grid.Grid_MarkFile(info);
+    m_found.prepend({name, sFile});
+    m_view.files.prepend(name);
+    m_view.fileIndex = 0;
+}
+
+// The file is opened where the search found it, in a subfolder too.
+void AudioPlayer::loadSelectedFile()
+{
+    const int index = m_view.fileIndex;
+    if (index < 0 || index >= m_found.size())
+        m_transport.Player_Unload();
+    else
+        m_transport.Player_LoadFile(m_found[index].path, m_idx);
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        Grid_Refresh();
+    }
+}
+
+void AudioPlayer::selectFile(int index)
+{
+    m_view.fileIndex = index >= 0 && index < m_found.size() ? index : -1;
+    publish();
+    loadSelectedFile();
+}
+
+void AudioPlayer::Player_PrevFile()
+{
+    if (m_view.fileIndex < 1)
+        return;
+    selectFile(m_view.fileIndex - 1);
+}
+
+void AudioPlayer::Player_NextFile()
+{
+    if (m_view.fileIndex >= m_found.size() - 1)
+        return;
+    selectFile(m_view.fileIndex + 1);
+}

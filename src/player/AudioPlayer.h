@@ -1,0 +1,102 @@
+#pragma once
+// The recordings browser: the recorder tab, the 31-day grid lit by a full search of the recorder's
+// destination folder and its subfolders, the slot chosen in the grid with its period label, the
+// file list of a search and the file chosen in it, which the transport (PlayerTransport) loads from
+// where the search found it. What the window shows is `view()`, announced by `changed`; the window
+// calls these operations for the operator's events. UI thread.
+
+#include "player/FileSearch.h"
+#include "player/PlayerGrid.h"
+#include "player/PlayerTransport.h"
+
+#include <QObject>
+#include <QStringList>
+
+class Clock;
+class JournalSink;
+class MediaPlayback;
+class Recorders;
+class Shell;
+struct AppState;
+struct TUserPrefs;
+
+struct AudioPlayerView {
+    QString caption = QStringLiteral("Enregistrements audio effectués");
+    QStringList tabs{QStringLiteral("Enregistreur")};
+    int tabIndex = 0;
+    QString korvanelName;     // lblKorvanelName
+    QString periodRange;      // lblPeriodRange, HTML
+    QString listTitle;        // lblLstFiles
+    QStringList files;        // lstFiles: names without folder
+    int fileIndex = -1;
+    PlayerGrid grid;
+    int iColSel = 1;
+    int iRowSel = 1;
+    bool operator==(const AudioPlayerView &) const = default;
+};
+
+class AudioPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        const Recorders &recorders;
+        const TUserPrefs &prefs;
+        const AppState &state;
+        const Clock &clock;
+        JournalSink &journal;
+        Shell &shell;
+        MediaPlayback *playback;   // none: no file can be opened
+    };
+
+    explicit AudioPlayer(const Parts &parts);
+
+    const AudioPlayerView &view() const { return m_view; }
+    PlayerTransport &transport() { return m_transport; }
+    int iKorvanelIdx() const { return m_idx; }
+    // Full names of the listed files, in list order.
+    QStringList filePaths() const;
+
+    // The main window's action: shows the window and searches every file of the recorder.
+    void ActAudioPlayerExecute();
+    QString Korvanel_GetName();
+    void Files_SearchFiles(bool bAll);
+    void Grid_Refresh();
+    // A recording of recorder `idx` has ended (and has its final name).
+    void Korvanel_RecStopped(int idx);
+
+    // Operator events: a recorder tab, a grid cell, a list entry, Previous and Next.
+    void selectRecorder(int tab);
+    void selectSlot(int col, int row);
+    void selectFile(int index);
+    void Player_PrevFile();
+    void Player_NextFile();
+
+signals:
+    void changed();
+
+private:
+    struct FoundFile {
+        QString name;
+        QString path;
+    };
+
+    void Grid_ShowSelection();
+    void Files_AddFoundFile(const QString &sFile);
+    void loadSelectedFile();
+    QDate today() const;
+    void publish();
+
+    Parts m;
+    PlayerTransport m_transport;
+    FileSearch m_search;
+    AudioPlayerView m_view;
+    AudioPlayerView m_published;
+    QList<FoundFile> m_found;
+    int m_idx = 1;
+    int m_day = 0;
+    int m_hourStart = 0;
+    int m_hourStop = 1;
+    bool m_searchAll = false;
+    bool m_refreshPending = false;
+};

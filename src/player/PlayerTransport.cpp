@@ -1,0 +1,202 @@
+#include "player/PlayerTransport.h"
+
+#include "common/AppState.h"
+#include "common/Recorders.h"
+#include "player/MediaPlayback.h"
+
+#include <climits>
+
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+
+// 'hh"h"nn"m"ss"s"' of a time of day, as 14h05m30s.
+QString clockText(qint64 msOfDay)
+{
+    const qint64 s = ((msOfDay % kMsPerDay) + kMsPerDay) % kMsPerDay / 1000;
+    return QStringLiteral("%1h%2m%3s")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+qint64 msOfDay(TDateTime t) { return qRound64(t * kMsPerDay); }
+} // namespace
+
+PlayerTransport::PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback)
+    : m_recorders(recorders), m_state(state), m_playback(playback)
+{
+    m_timer.setInterval(kTimerMs);
+    connect(&m_timer, &QTimer::timeout, this, &PlayerTransport::timerTick);
+}
+
+void PlayerTransport::publish()
+{
+    if (m_view == m_published)
+        return;
+    m_published = m_view;
+    emit changed();
+}
+
+QString PlayerTransport::timeAfterStart(qint64 ms) const
+{
+    return clockText(msOfDay(m_info.DTStart) + ms);
+}
+
+void PlayerTransport::setTransportEnabled(bool opened)
+{
+    m_view.playEnabled = m_view.pauseEnabled = m_view.stopEnabled = opened;
+    m_view.previousEnabled = m_view.nextEnabled = true;
+    m_view.backEnabled = m_view.stepEnabled = false;
+}
+
+bool PlayerTransport::Player_Open(const QString &sFile)
+{
+    m_info.MPOpened = false;
+    if (m_playback) {
+        m_playback->close();
+        m_info.MPOpened = m_playback->open(sFile);
+    }
+    setTransportEnabled(m_info.MPOpened);
+    return m_info.MPOpened;
+}
+
+// Opening waits for the media back end with events processed: `loading` tells callers meanwhile.
+void PlayerTransport::Player_LoadFile(const QString &sFile, int idx)
+{
+    m_timer.stop();
+    m_view.sliderMax = 0;
+    m_view.sliderPosition = 0;
+    m_held = false;
+    m_info = TKorvanelFileInfo{};
+    RecordingNames::Files_GetKorvanelFileInfo(sFile, m_info);
+    m_loading = true;
+    Player_Open(sFile);
+    m_loading = false;
+    m_info.FileLength = m_info.MPOpened ? int(qBound<qint64>(0, m_playback->lengthMs(), qint64(INT_MAX))) : 0;
+    m_view.sliderMax = m_info.FileLength;
+    if (m_info.MPOpened)
+        showLoaded(idx);
+    else
+        showNotPlayable();
+    m_timer.setInterval(kTimerMs);
+    if (m_info.MPOpened)
+        m_timer.start();
+    publish();
+}
+
+void PlayerTransport::showLoaded(int idx)
+{
+    m_view.start = timeAfterStart(0);
+    m_view.end = timeAfterStart(m_info.FileLength);
+    m_view.duration = clockText(m_info.FileLength);
+    m_view.fileName = QStringLiteral("%1 - %2, de %3 à %4")
+                          .arg(m_recorders.Korvanel_GetName(idx),
+                               DateTime_ToQt(m_info.DTCreation).toString(QStringLiteral("dd/MM/yyyy")), m_view.start,
+                               m_view.end);
+}
+
+void PlayerTransport::showNotPlayable()
+{
+    m_view.start = m_view.end = m_view.duration = m_view.position = PlayerMediaView::kNoTime;
+    m_view.fileName = kNotPlayable;
+}
+
+// Nothing chosen: no file of an earlier choice may go on playing behind the cleared labels.
+void PlayerTransport::Player_Unload()
+{
+    m_timer.stop();
+    if (m_playback)
+        m_playback->close();
+    m_info = TKorvanelFileInfo{};
+    m_held = false;
+    m_view.sliderMax = m_view.sliderPosition = 0;
+    setTransportEnabled(false);
+    m_view.start = m_view.end = m_view.duration = m_view.position = PlayerMediaView::kNoTime;
+    m_view.fileName = QStringLiteral("<aucun fichier sélectionné>");
+    publish();
+}
+
+void PlayerTransport::Player_Play()
+{
+    if (m_info.MPOpened)
+        m_playback->play();
+}
+
+void PlayerTransport::Player_Pause()
+{
+    if (m_info.MPOpened)
+        m_playback->pause();
+}
+
+void PlayerTransport::Player_Resume()
+{
+    if (m_info.MPOpened)
+        m_playback->play();
+}
+
+void PlayerTransport::Player_Stop()
+{
+    if (m_info.MPOpened)
+        m_playback->stop();
+}
+
+void PlayerTransport::Player_Seek(int ms)
+{
+    if (!m_info.MPOpened)
+        return;
+    m_playback->seek(ms);
+    Player_Play();
+}
+
+void PlayerTransport::timerTick()
+{
+    if (m_view.sliderMax == 0 || !m_info.MPOpened)
+        return;
+    m_info.FilePosition = int(qBound<qint64>(0, m_playback->positionMs(), qint64(INT_MAX)));
+    const int shown = m_held ? m_view.sliderPosition : m_info.FilePosition;
+    m_view.position = timeAfterStart(shown);
+    m_view.positionColor = m_held ? Colors::Yellow : Colors::Aqua;
+    if (!m_held)
+        m_view.sliderPosition = qMin(m_info.FilePosition, m_view.sliderMax);
+    publish();
+}
+
+void PlayerTransport::sliderPressed()
+{
+    if (m_view.sliderMax == 0)
+        return;
+    Player_Pause();
+    m_view.positionColor = Colors::Yellow;
+    m_timer.setInterval(kHeldTimerMs);
+    m_held = true;
+    publish();
+}
+
+void PlayerTransport::sliderMoved(int ms)
+{
+    if (!m_held)
+        return;
+    m_view.sliderPosition = qBound(0, ms, m_view.sliderMax);
+    m_view.position = timeAfterStart(m_view.sliderPosition);
+    publish();
+}
+
+void PlayerTransport::sliderReleased()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_timer.setInterval(kTimerMs);
+    m_view.positionColor = Colors::Aqua;
+    Player_Resume();
+    publish();
+}
+
+void PlayerTransport::sliderChanged(int ms)
+{
+    if (m_view.sliderMax == 0 || m_state.AppStarting)
+        return;
+    m_view.sliderPosition = qBound(0, ms, m_view.sliderMax);
+    Player_Seek(m_view.sliderPosition);
+    publish();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The browser's media side: loading the chosen recording into the media player, the transport
+// (play, pause, stop, seek), the position slider with its hold rule and the window's 500 ms timer
+// that follows the position. What the window shows of it is `view()`, announced by `changed`.
+// UI thread.
+
+#include "common/MainViewState.h"
+#include "storage/RecordingNames.h"
+
+#include <QObject>
+#include <QTimer>
+
+class MediaPlayback;
+class Recorders;
+struct AppState;
+
+struct PlayerMediaView {
+    static inline const QString kNoTime = QStringLiteral("--:--:--");
+    QString fileName = QStringLiteral("<aucun fichier sélectionné>");
+    QString start = kNoTime;
+    QString end = kNoTime;
+    QString duration = kNoTime;
+    QString position = kNoTime;
+    Rgb positionColor = Colors::Aqua;
+    int sliderMax = 0;            // 0: no file loaded, slider and timer idle
+    int sliderPosition = 0;
+    bool playEnabled = false, pauseEnabled = false, stopEnabled = false;
+    bool previousEnabled = true, nextEnabled = true;
+    bool backEnabled = false, stepEnabled = false;
+    bool operator==(const PlayerMediaView &) const = default;
+};
+
+class PlayerTransport : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kTimerMs = 500;
+    static constexpr int kHeldTimerMs = 100;
+    static inline const QString kNotPlayable = QStringLiteral("<Fichier sélectionné non écoutable>");
+
+    // Without a media player (`playback` null) no file opens.
+    PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback);
+
+    const PlayerMediaView &view() const { return m_view; }
+    const TKorvanelFileInfo &PlayerFileInfo() const { return m_info; }
+    const QTimer &timer() const { return m_timer; }
+    bool loading() const { return m_loading; }
+
+    // `idx` is the recorder whose name prefixes the file label.
+    void Player_LoadFile(const QString &sFile, int idx);
+    // No file chosen: the player is emptied and its labels cleared.
+    void Player_Unload();
+    void Player_Play();
+    void Player_Pause();
+    void Player_Resume();
+    void Player_Stop();
+    void Player_Seek(int ms);
+
+    // One beat of the position timer.
+    void timerTick();
+    // The operator holds, drags, releases or moves the position slider.
+    void sliderPressed();
+    void sliderMoved(int ms);
+    void sliderReleased();
+    void sliderChanged(int ms);
+
+signals:
+    void changed();
+
+private:
+    bool Player_Open(const QString &sFile);
+    void showLoaded(int idx);
+    void showNotPlayable();
+    void setTransportEnabled(bool opened);
+    QString timeAfterStart(qint64 ms) const;
+    void publish();
+
+    const Recorders &m_recorders;
+    const AppState &m_state;
+    MediaPlayback *m_playback;
+    TKorvanelFileInfo m_info;
+    PlayerMediaView m_view;
+    PlayerMediaView m_published;
+    QTimer m_timer;
+    bool m_held = false;
+    bool m_loading = false;
+};
