@@ -13,6 +13,7 @@ from korvanel_program import ini, journal_text, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="korvanel-x-")
+os.makedirs(shots, exist_ok=True)
 if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import")):
     print("program xwindow: skipped, Xvfb, xdotool or ImageMagick is missing")
     sys.exit(77)
@@ -142,11 +143,11 @@ with tempfile.TemporaryDirectory() as home:
         code = proc.wait(timeout=60)
         assert code == 0, "exit code %d" % code
         assert ini(path).get("Rec1", "OutputFormat") != "1", "the format chosen in the list was not kept"
-    except AssertionError as e:
+    except (AssertionError, subprocess.SubprocessError) as e:
         failures.append(str(e))
     finally:
         if proc and proc.poll() is None:
-            shot("failure")
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "failure.png")], check=False)
             proc.kill()
         xvfb.terminate()
         xvfb.wait(timeout=30)
