@@ -49,6 +49,15 @@ void showSelfClosingError(const QString &text)
 
 int main(int argc, char **argv)
 {
+    // --help and --version answer before any window system is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const QString info = App_CommandLineInfo(arguments); !info.isEmpty()) {
+        std::fputs(info.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     KorvanelApplication qapp(argc, argv);
     QTranslator qtFrench;
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
