@@ -12,11 +12,10 @@ set(CPACK_PACKAGE_CONTACT ${KORVANEL_PACKAGE_CONTACT})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "round-the-clock audio logger for radio stations")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Korvanel records one audio input unattended and writes one file per programmed
- hour in WAV, MP3, WMA, OGG, VOX, AU, AIFF, MP4 or FLAC. It watches silence and
- disk space, mails incidents, keeps a day-by-day journal, purges old files and
- resumes recording by itself after a power cut. Its interface is in French.")
+set(CPACK_PACKAGE_DESCRIPTION "Korvanel records one audio input unattended and writes one file per programmed
+hour in WAV, MP3, WMA, OGG, VOX, AU, AIFF, MP4 or FLAC. It watches silence and
+disk space, mails incidents, keeps a day-by-day journal, purges old files and
+resumes recording by itself after a power cut. Its interface is in French.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
