@@ -75,25 +75,26 @@ QString App_CommandLineInfo(const QStringList &arguments)
     if (options.contains(QLatin1String("--help")))
         return QStringLiteral(
                    "Utilisation : korvanel [OPTION]...\n"
-                   "Enregistre une entrée audio sans surveillance, un fichier par heure programmée, surveille\n"
-                   "les silences et l'espace disque, et tient un journal jour par jour.\n"
+                   "Enregistre une entrée audio sans surveillance, un fichier par heure programmée,\n"
+                   "surveille les silences et l'espace disque, et tient un journal jour par jour.\n"
                    "\n"
-                   "  --home DOSSIER   dossier des réglages (Korvanel.ini), du journal (Log/) et de la trace\n"
-                   "                     de démarrage (debug.txt) ; sans cette option : $XDG_DATA_HOME/korvanel/\n"
-                   "                     (~/.local/share/korvanel/), ou le dossier du programme quand il\n"
-                   "                     n'est pas installé et que l'on peut y écrire\n"
+                   "  --home DOSSIER   dossier des réglages (Korvanel.ini), du journal (Log/) et de\n"
+                   "                     la trace de démarrage (debug.txt) ; sans cette option :\n"
+                   "                     $XDG_DATA_HOME/korvanel/ (~/.local/share/korvanel/), ou le\n"
+                   "                     dossier du programme quand il n'est pas installé et que\n"
+                   "                     l'on peut y écrire\n"
                    "  -autostart       active l'enregistreur dès le démarrage (aussi --autostart) ;\n"
-                   "                     sans elle, un enregistreur actif lors d'un arrêt anormal repart seul\n"
+                   "                     sans elle, un enregistreur actif lors d'un arrêt anormal\n"
+                   "                     repart seul quand les options le demandent\n"
                    "      --help       affiche cette aide et quitte\n"
                    "      --version    affiche la version et quitte\n"
                    "\n"
-                   "SIGTERM, SIGINT et SIGHUP ferment le programme comme le bouton de fermeture de la fenêtre.\n"
-                   "Sur une machine sans écran : QT_QPA_PLATFORM=offscreen.\n"
+                   "SIGTERM, SIGINT et SIGHUP ferment le programme comme le bouton de fermeture de\n"
+                   "la fenêtre. Sur une machine sans écran : QT_QPA_PLATFORM=offscreen.\n"
                    "\n"
-                   "Lisez-moi : %1\n"
-                   "Guide de l'utilisateur : %2\n")
-            .arg(App_DocumentFile(QString(), QStringLiteral("A_Lire.txt")),
-                 App_DocumentFile(QString(), QStringLiteral("Korvanel.pdf")));
+                   "Lisez-moi : %1A_Lire.txt\n"
+                   "Guide de l'utilisateur : %1Korvanel.pdf\n")
+            .arg(App_InstalledDocumentFolder());
     if (options.contains(QLatin1String("--version")))
         return QStringLiteral("korvanel (Korvanel) " KORVANEL_VERSION "\n");
     return QString();

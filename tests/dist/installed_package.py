@@ -5,7 +5,7 @@ the desktop entry is valid, the man page renders without a warning, the guide ha
 its source with every screenshot that exists, the icons have their sizes, the units name the
 installed program; started offscreen with a private home it runs and closes on SIGTERM with exit
 code 0, and without --home it keeps its files in the user's data folder, never beside itself."""
-import glob, os, re, subprocess, sys, tempfile
+import glob, os, re, subprocess, sys, tempfile, unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from korvanel_program import ini, start, terminate, wait_for  # noqa: E402
@@ -76,7 +76,7 @@ def guide():
     pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
     check(pages >= len(chapters), "%d pages for %d chapters" % (pages, len(chapters)))
     check("(A4)" in info, "not A4: %s" % info)
-    text = re.sub(r"\s+", " ", run("pdftotext", pdf, "-").stdout)
+    text = re.sub(r"\s+", " ", unicodedata.normalize("NFKC", run("pdftotext", pdf, "-").stdout))   # "fi" ligatures
     for title in chapters:
         check(re.sub(r"\s+", " ", title) in text, "chapter missing from the guide: %s" % title)
     embedded = len(run("pdfimages", "-list", pdf).stdout.splitlines()) - 2
