@@ -18,6 +18,7 @@
 #include "supervision/SupervisionTick.h"
 #include "ui/GuiDialogs.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -59,6 +60,9 @@ int main(int argc, char **argv)
     }
 
     KorvanelApplication qapp(argc, argv);
+    // The desktop entry and icon the package installs, for the task bar and Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvanel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanel")));
     QTranslator qtFrench;
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qapp.installTranslator(&qtFrench);
