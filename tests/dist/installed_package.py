@@ -79,7 +79,8 @@ def guide():
     text = re.sub(r"\s+", " ", unicodedata.normalize("NFKC", run("pdftotext", pdf, "-").stdout))   # "fi" ligatures
     for title in chapters:
         check(re.sub(r"\s+", " ", title) in text, "chapter missing from the guide: %s" % title)
-    embedded = len(run("pdfimages", "-list", pdf).stdout.splitlines()) - 2
+    rows = run("pdfimages", "-list", pdf).stdout.splitlines()[2:]
+    embedded = sum(1 for row in rows if row.split()[2] == "image")   # not the alpha masks
     check(embedded == len(images), "%d images in the guide, %d screenshots named that exist" % (embedded, len(images)))
 
 
