@@ -60,7 +60,8 @@ void layOut(QTextDocument &doc, qreal width)
                 continue;
             QTextImageFormat image = it.fragment().charFormat().toImageFormat();
             const QImage picture(doc.baseUrl().resolved(QUrl(image.name())).toLocalFile());
-            doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);   // printing copies the document, not its folder
+            // Printing works on a copy of the document, which does not look in the guide's folder.
+            doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
             if (picture.width() > width) {
                 image.setWidth(width);
                 image.setHeight(picture.height() * width / picture.width());
