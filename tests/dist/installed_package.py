@@ -108,6 +108,7 @@ def keeps_its_files_in_the_data_folder(root):
     env["HOME"] = user
     data = os.path.join(user, ".local", "share", "korvanel")
     path = os.path.join(data, "Korvanel.ini")
+    beside = set(os.listdir(os.path.dirname(EXE)))
     proc = subprocess.Popen([EXE], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
     try:
         check(wait_for(lambda: os.path.exists(path) and ini(path).get("System", "ClosedOK", fallback="") == "0"),
@@ -115,7 +116,7 @@ def keeps_its_files_in_the_data_folder(root):
     finally:
         code = terminate(proc)
     check(code == 0, "SIGTERM without --home: exit code %d" % code)
-    check(not glob.glob("/usr/bin/Korvanel*") and not os.path.exists("/usr/bin/Log"), "files written in /usr/bin")
+    check(set(os.listdir(os.path.dirname(EXE))) == beside, "files written beside the program in /usr/bin")
     check(os.path.isdir(os.path.join(data, "Log")), "no journal folder in %s" % data)
     dest = ini(path).get("Rec1", "DirDest", fallback="")
     check(dest.rstrip("/") == os.path.join(user, "Documents", "Audio"), "default recordings folder %r" % dest)
