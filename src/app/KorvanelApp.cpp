@@ -4,7 +4,9 @@
 #include "alerts/CurlMailTransport.h"
 #include "app/AppLifecycle.h"
 #include "app/ConfigFileActions.h"
+#include "app/DrivesWindowState.h"
 #include "app/MainPresenter.h"
+#include "app/OptionsDialog.h"
 #include "app/SettingsApply.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
@@ -14,6 +16,7 @@
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
+#include "storage/FinishedFileHook.h"
 #include "storage/Purge.h"
 #include "storage/RecordingNames.h"
 #include "supervision/CpuLoad.h"
@@ -66,9 +69,10 @@ void KorvanelApp::buildSubsystems()
     m_purge = std::make_unique<Purge>(m_recorders, m_prefs, clock, *m_journal);
     m_multimedia = std::make_unique<Multimedia>(m_recorders, *m_engines, m_state, shell, waiter, *m_journal, *m_debug,
                                                 view);
+    m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders, *m_journal);
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
         m_recorders, m_prefs, *m_engines, clock, waiter, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
-        *m_diskSpace, *m_multimedia, view, *m_silence});
+        *m_diskSpace, *m_multimedia, view, *m_silence, *m_finishedHook});
     m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, waiter, *m_journal, view);
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
     if (!m_seams.cpuUsage)
@@ -96,4 +100,9 @@ void KorvanelApp::buildSubsystems()
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});
+    m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
+        m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
+        *m_prefsStore, m_paths, view});
+    m_drives = std::make_unique<DrivesWindowState>(
+        DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view});
 }

@@ -24,12 +24,15 @@ class ConfigFileActions;
 class DebugTrace;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class FaultCounters;
+class FinishedFileHook;
 class Journal;
 class LevelMeter;
 class Listening;
 class MailTransport;
 class MainPresenter;
+class OptionsDialog;
 class Multimedia;
 class Programmes;
 class Purge;
@@ -90,6 +93,7 @@ public:
     DiskSpace &diskSpace() const { return *m_diskSpace; }
     RecordingNames &names() const { return *m_names; }
     Purge &purge() const { return *m_purge; }
+    FinishedFileHook &finishedHook() const { return *m_finishedHook; }
     RecorderControl &recorder() const { return *m_recorder; }
     Listening &listening() const { return *m_listeningControl; }
     FaultCounters &counters() const { return *m_counters; }
@@ -99,6 +103,8 @@ public:
     SupervisionTick &tick() const { return *m_tick; }
     AppLifecycle &lifecycle() const { return *m_lifecycle; }
     ComNetMails &mails() const { return *m_mails; }
+    OptionsDialog &options() const { return *m_options; }
+    DrivesWindowState &drives() const { return *m_drives; }
 
 private:
     void buildSubsystems();
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<RecordingNames> m_names;
     std::unique_ptr<Purge> m_purge;
     std::unique_ptr<Multimedia> m_multimedia;
+    std::unique_ptr<FinishedFileHook> m_finishedHook;
     std::unique_ptr<RecorderControl> m_recorder;
     std::unique_ptr<Listening> m_listeningControl;
     std::unique_ptr<LevelMeter> m_levelMeter;
@@ -135,4 +142,6 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     std::unique_ptr<MailTransport> m_ownMailTransport;
     std::unique_ptr<ComNetMails> m_mails;
+    std::unique_ptr<OptionsDialog> m_options;
+    std::unique_ptr<DrivesWindowState> m_drives;
 };

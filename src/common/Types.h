@@ -158,8 +158,8 @@ struct TKorvanel {
     bool InputDeviceOK = false;
     QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
     bool ActivationPending = false;   // the automatic restart waits for that device
-    bool WaitingForSpace = false;
-    bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour     // a write failed: recording resumes in a new file when the check passes
+    bool WaitingForSpace = false;     // a write failed: recording resumes in a new file when the check passes
+    bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour
     QString InputDeviceLine;
     int OutputFormatIdx = 0;
     int OutputParamsIdx = 0;
@@ -203,6 +203,7 @@ struct TUserPrefs {
     bool LogFaultsViewTable = false;
     int LogFaultsFontSize = 0;
     bool LogInsertEventsToLogTable = false;
+    QString AudioFileDoneCommand;   // run for each finished recording, with its path (empty: none)
 };
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the

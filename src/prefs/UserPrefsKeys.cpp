@@ -128,6 +128,7 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false,
                     PREF(RefreshAudioPlayerGridOnRecStop)),
             boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
+            stringKey(Sect::Files, "AudioFileDoneCommand", QString(), PREF(AudioFileDoneCommand)),
             boolKey(Sect::Rec, "Active", false, REC(Active)),
             inputDeviceKey(),
             stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),

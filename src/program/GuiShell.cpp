@@ -46,7 +46,8 @@ void GuiShell::splashClose()
 MainWindowParts GuiShell::partsOf(KorvanelApp &a)
 {
     return {a.view(), a.recorders(), a.paths(), a.clock(), a.dialogs(), a.shell(), a.recorder(), a.multimedia(),
-            a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle(), a.counters(), a.cpu(), a.mails()};
+            a.names(), a.diskSpace(), a.listening(), a.configFiles(), a.lifecycle(), a.counters(), a.cpu(), a.mails(),
+            a.options(), a.drives()};
 }
 
 void GuiShell::createWindows()

@@ -14,6 +14,7 @@
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
 #include "storage/Files.h"
+#include "storage/FinishedFileHook.h"
 #include "storage/RecordingNames.h"
 
 #include <QCoreApplication>
@@ -215,7 +216,7 @@ bool RecorderControl::Korvanel_RecStop(int idx)
             m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement arrêté."));
     }
     if (QFileInfo::exists(k.OutputFileName))
-        m.names.Files_KorvanelFileRename(idx);
+        m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx));
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);

@@ -13,6 +13,7 @@ class Multimedia;
 class Recorders;
 class RecordingNames;
 class DiskSpace;
+class FinishedFileHook;
 class UserPrefsStore;
 class SilenceFaults;
 class ViewRefresh;
@@ -39,6 +40,7 @@ public:
         Multimedia &multimedia;
         ViewRefresh &view;
         SilenceFaults &silence;
+        FinishedFileHook &finishedHook;
     };
 
     explicit RecorderControl(const Parts &parts) : m(parts) {}

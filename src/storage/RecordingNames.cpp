@@ -141,7 +141,7 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
 // of its slot and stopped in the first minute of the next hour.
-void RecordingNames::Files_KorvanelFileRename(int idx)
+QString RecordingNames::Files_KorvanelFileRename(int idx)
 {
     const TKorvanel &k = m_recorders[idx];
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
@@ -149,8 +149,9 @@ void RecordingNames::Files_KorvanelFileRename(int idx)
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
     if (autoSplit && fullHour)
-        return;
-    moveJournaled(idx, k.OutputFileName, timeStampedName(k.OutputFileName, k.DTStart, k.DTStop, autoSplit));
+        return k.OutputFileName;
+    const QString renamed = timeStampedName(k.OutputFileName, k.DTStart, k.DTStop, autoSplit);
+    return moveJournaled(idx, k.OutputFileName, renamed) ? renamed : k.OutputFileName;
 }
 
 QString RecordingNames::movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy)

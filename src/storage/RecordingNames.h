@@ -51,7 +51,8 @@ public:
     // The name a finished recording takes from its real start and stop times ("" when it cannot be
     // built). `sameDayForm` forces the one-date form (automatic split).
     static QString timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm);
-    void Files_KorvanelFileRename(int idx);
+    // Returns the path the file has afterwards.
+    QString Files_KorvanelFileRename(int idx);
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
     bool Files_MoveAside(int idx, const QString &sFile);

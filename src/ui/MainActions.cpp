@@ -12,7 +12,10 @@
 #include "supervision/FaultCounters.h"
 #include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
+#include "ui/frmOptions.h"
+#include "ui/frmDrives.h"
 #include "app/ConfigFileActions.h"
+#include "app/OptionsDialog.h"
 #include "recording/RecorderControl.h"
 
 #include <QAction>
@@ -49,9 +52,12 @@ void MainActions::addFileActions()
     add(QStringLiteral("ActFileOpenRecPath"), QStringLiteral("Ouvrir dossier des enregistrements audio"),
         [this] { exploreRecordings(); });
     add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
-    add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), {}, false);
+    add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), [this] {
+        TfmDrives drives(m.drives, m_window);
+        drives.exec();
+    });
     add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."), {}, false);
-    add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), {}, false);
+    add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), [this] { openOptions(); });
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
         [this] { m.configFiles.ActAppSaveUserPrefs(); });
     add(QStringLiteral("ActAppClose"), QStringLiteral("Quitter"), [this] { m_window->close(); });
@@ -117,4 +123,13 @@ void MainActions::exploreRecordings()
     const QString folder = m.recorders[1].OutputDir;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         m.shell.openDocument(folder);
+}
+
+// ActAppOptions: whatever the answer, the settings file then holds the values in force.
+void MainActions::openOptions()
+{
+    m.options.Options_GetParams();
+    TfmOptions dialog(m.options, m.mails, action(QStringLiteral("ActDrives")), m_window);
+    dialog.exec();
+    m.options.Options_Closed();
 }

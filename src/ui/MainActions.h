@@ -32,6 +32,7 @@ private:
     void addFaultActions();
     void addHelpActions();
     void exploreRecordings();
+    void openOptions();
 
     const MainWindowParts &m;
     QWidget *m_window;

@@ -11,9 +11,11 @@ class FaultCounters;
 class ConfigFileActions;
 class Dialogs;
 class DiskSpace;
+class DrivesWindowState;
 class Listening;
 class MainViewState;
 class Multimedia;
+class OptionsDialog;
 class RecorderControl;
 class Recorders;
 class RecordingNames;
@@ -37,4 +39,6 @@ struct MainWindowParts {
     FaultCounters &counters;
     CpuLoad &cpu;
     ComNetMails &mails;
+    OptionsDialog &options;
+    DrivesWindowState &drives;
 };

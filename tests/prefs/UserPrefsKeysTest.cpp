@@ -159,7 +159,8 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     const QByteArray text = readFile(f.iniPath());
     EXPECT_TRUE(text.startsWith("[System]\nFirstUse=0\n")) << text.constData();
     EXPECT_EQ(keysOf(text, "Files"), (QStringList{"BackupDurationInDays", "AudioFileRename", "AudioFilePurgeAuto",
-                                                  "AudioFileAutoSplit", "RefreshAudioPlayerGridOnRecStop"}));
+                                                  "AudioFileAutoSplit", "RefreshAudioPlayerGridOnRecStop",
+                                                  "AudioFileDoneCommand"}));
     const QStringList rec = keysOf(text, "Rec1");
     ASSERT_GE(rec.size(), 4);
     EXPECT_EQ(rec.mid(0, 4), (QStringList{"Name", "DirDest", "Visible", "Active"}));
@@ -169,8 +170,8 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     EXPECT_EQ(system.mid(0, 5), (QStringList{"FirstUse", "AppShowCpuUsage", "CpuOverloadLogInsertMsg",
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
     EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
-    // FirstUse, the 57 keys of the table (eight hour masks, one drive) and Visible.
-    EXPECT_EQ(rec.size() + system.size() + 5, 1 + 57 + 1);
+    // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command and Visible.
+    EXPECT_EQ(rec.size() + system.size() + 6, 1 + 57 + 1 + 1);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.

@@ -139,3 +139,47 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     app.recorder().ActKorvanel1StopExecute(1);
     EXPECT_EQ(QDir(good).entryList({"Korvanel01_*.mp3"}, QDir::Files).size(), 1);
 }
+
+// Catches a finished-file command that holds up the hour change: the command hangs on the file of
+// the first hour, and the next file still starts on the hour.
+TEST(HourSplitEndToEnd, AHangingFinishedFileCommandDoesNotDelayTheSplit)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    QTemporaryDir dir;
+    const QString log = dir.path() + "/hook.log", hook = dir.path() + "/hook.sh";
+    {
+        QFile script(hook);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho \"$1\" >> '" + log + "'\nexec sleep 60\n").toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ShiftedClock clock;
+    RealEngineApp real(clock, dir.path());
+    KorvanelApp &app = real.app;
+    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    app.userPrefs().AudioFileDoneCommand = hook;
+    const QString recDir = dir.path() + "/rec/";
+    ASSERT_TRUE(real.activateHourlyWav(recDir));
+    QProcess busy;   // keeps the null sink running
+    busy.start("pacat", {"--playback", "--raw", "/dev/zero"});
+    ASSERT_TRUE(busy.waitForStarted(5000));
+
+    clock.startAt(QDateTime(QDate(2024, 3, 5), QTime(13, 59, 57)));
+    app.tick().start();
+    QEventLoop loop;
+    QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+    loop.exec();
+    app.tick().stop();
+    const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
+    app.recorder().ActKorvanel1StopExecute(1);
+    busy.kill();
+    busy.waitForFinished(5000);
+
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^Korvanel01_05-03-2024_14h-15h\\.wav$").match(files[1]).hasMatch())
+        << files[1].toStdString();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), recDir + files[0] + "\n");   // the second waits behind it
+}

@@ -1,0 +1,172 @@
+#include "app/DrivesWindowState.h"
+
+#include "common/AppPaths.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "common/VolumeTable.h"
+#include "prefs/UserPrefsStore.h"
+#include "recording/Multimedia.h"
+#include "storage/DiskSpace.h"
+#include "storage/DriveLimits.h"
+#include "storage/Files.h"
+
+#include <algorithm>
+
+namespace {
+const QString kSection = QStringLiteral("fmDrives");
+const QString kFirstFormat = QStringLiteral("MP3");
+const QString kFirstParams = QStringLiteral("128 Kbps");
+constexpr qint64 kHoursPerDay = 24;
+constexpr qint64 kDaysPerMonth = 31;
+
+QString sizeText(qint64 bytes) { return Files::Files_SizeToText(double(bytes)); }
+
+int dailyHours(const TKorvanel &k)
+{
+    return int(std::count(k.ProgList[0].cbegin(), k.ProgList[0].cend(), true));
+}
+}
+
+const QString DrivesWindowState::kHeader = QStringLiteral(
+    "<P align=\"center\">Taux remplissage : <FONT color=\"#00FF00\" >en Vert</FONT> = taux inférieur à 90%, "
+    "<FONT color=\"#FF0000\">en Rouge</FONT> = taux supérieur à 90%</P>");
+const QString DrivesWindowState::kReqCaption =
+    QStringLiteral("Espace disque requis selon les paramètres d'enregistrement audio sélectionnés");
+const QString DrivesWindowState::kNotComputed = QStringLiteral("<non calculé>");
+
+QStringList DrivesWindowState::reqHeader()
+{
+    return {QString(), QStringLiteral("Format"), QStringLiteral("Débit, Profil ou Fréq. d'échantillonnage"),
+            QStringLiteral("Pour une heure"), QStringLiteral("Pour 1 jour"), QStringLiteral("Pour 1 mois"),
+            QStringLiteral("Prog. actuelle")};
+}
+
+QStringList DrivesWindowState::formatChoices()
+{
+    return Multimedia::formatNames();
+}
+
+QStringList DrivesWindowState::paramChoices(const QString &format)
+{
+    const qsizetype index = Multimedia::formatNames().indexOf(format.trimmed().toUpper());
+    return index < 0 ? QStringList() : Multimedia::Multimedia_GetBitRate2(int(index));
+}
+
+void DrivesWindowState::update(const std::function<void(DrivesView &)> &edit)
+{
+    DrivesView next = m_view;
+    edit(next);
+    if (next == m_view)
+        return;
+    m_view = std::move(next);
+    emit changed();
+}
+
+void DrivesWindowState::FormCreate()
+{
+    Drives_Refresh();
+    ReqDiskSpace_Init();
+}
+
+void DrivesWindowState::Drives_Refresh()
+{
+    QStringList destinationDrives;
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        const QString folder = m.recorders[idx].OutputDir;
+        if (folder.isEmpty())
+            continue;
+        if (const std::optional<Volume> v = m.volumes.volumeOf(folder))
+            destinationDrives << v->mountPoint;
+    }
+    const QList<DriveRowView> rows = DrivesGrid::rows(m.volumes, m.driveLimits, destinationDrives);
+    update([&](DrivesView &v) { v.drives = rows; });
+}
+
+void DrivesWindowState::setLowLimit(int row, const QString &choice)
+{
+    if (!isDriveRow(row) || !m_view.drives[row].limitEditable)
+        return;
+    TDriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
+    limit.LowLimit = choice.toUpper() == DrivesGrid::kYes.toUpper();
+    update([&](DrivesView &v) { DrivesGrid::showLimit(v.drives[row], limit); });
+}
+
+void DrivesWindowState::setLowLimitValue(int row, const QString &text)
+{
+    if (!isDriveRow(row) || !m_view.drives[row].limitValueEditable)
+        return;
+    const std::optional<qint64> value = DrivesGrid::typedLimit(text);
+    if (!value)
+        return;
+    TDriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
+    limit.LowLimitValue = *value;
+    update([&](DrivesView &v) { DrivesGrid::showLimit(v.drives[row], limit); });
+}
+
+void DrivesWindowState::ReqDiskSpace_Init()
+{
+    update([](DrivesView &v) {
+        v.required.clear();
+        for (int idx = 1; idx <= KorvanelCount; ++idx)
+            v.required << ReqDiskSpaceRowView{QString::number(idx), kFirstFormat, kFirstParams, {}, {}, {}, {}};
+    });
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        ReqDiskSpace_Compute(idx, kFirstFormat, kFirstParams);
+}
+
+// A format without parameter texts cannot be estimated: its row says so rather than keep the
+// figures of the format chosen before.
+void DrivesWindowState::chooseFormat(int idx, const QString &format)
+{
+    if (!isRecorderRow(idx))
+        return;
+    const QString params = paramChoices(format).value(0);
+    update([&](DrivesView &v) {
+        v.required[idx - 1].format = format;
+        v.required[idx - 1].params = params;
+    });
+    ReqDiskSpace_Compute(idx, format, params);
+}
+
+void DrivesWindowState::chooseParams(int idx, const QString &params)
+{
+    if (!isRecorderRow(idx))
+        return;
+    update([&](DrivesView &v) { v.required[idx - 1].params = params; });
+    ReqDiskSpace_Compute(idx, m_view.required[idx - 1].format, params);
+}
+
+void DrivesWindowState::ReqDiskSpace_Compute(int idx, const QString &sFormat, const QString &sParams)
+{
+    if (!isRecorderRow(idx))
+        return;
+    const qint64 h = DiskSpace::Files_GetBytesPerHour(sFormat, sParams);
+    const int hours = dailyHours(m.recorders[idx]);
+    update([&](DrivesView &v) {
+        ReqDiskSpaceRowView &r = v.required[idx - 1];
+        r.hour = r.day = r.month = r.programme = kNotComputed;
+        if (h <= 0)
+            return;
+        r.hour = sizeText(h);
+        r.day = sizeText(h * kHoursPerDay);
+        r.month = sizeText(h * kHoursPerDay * kDaysPerMonth);
+        r.programme = sizeText(h * hours * kDaysPerMonth) + QStringLiteral(" (%1h)").arg(hours);
+    });
+}
+
+WindowPlacement DrivesWindowState::placement() const
+{
+    return m.prefsStore.readPlacement(m.paths.IniFileName, kSection);
+}
+
+void DrivesWindowState::FormClose(const WindowPlacement &placement)
+{
+    DriveLimits limits(m.driveLimits, m.volumes);
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        TKorvanel &k = m.recorders[idx];
+        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
+        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
+        m.view.App_GuiRefresh_Korvanel(idx);   // the disk gauge's hint shows the limit
+    }
+    m.prefsStore.writePlacement(m.paths.IniFileName, kSection, placement);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the drives window shows and the operations behind its editors: the drives grid with the
+// per-drive low limits the operator switches and sets, and the disk space one recording needs per
+// hour, day, month and programme in a chosen format. The limits are edited in the shared limit
+// table; closing hands each recorder the limit of its destination drive. The window renders
+// `view()` on `changed` and calls these operations. UI thread.
+
+#include "common/Types.h"
+#include "storage/DrivesGrid.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Recorders;
+class UserPrefsStore;
+class ViewRefresh;
+class VolumeTable;
+struct AppPaths;
+struct WindowPlacement;
+
+// One recorder's row of the required-space grid.
+struct ReqDiskSpaceRowView {
+    QString recorder;             // the recorder's number
+    QString format;
+    QString params;
+    QString hour, day, month, programme;
+    bool operator==(const ReqDiskSpaceRowView &) const = default;
+};
+
+struct DrivesView {
+    QList<DriveRowView> drives;
+    QList<ReqDiskSpaceRowView> required;   // recorder 1 first
+    bool operator==(const DrivesView &) const = default;
+};
+
+class DrivesWindowState : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        Recorders &recorders;
+        TDriveLowLimits &driveLimits;
+        VolumeTable &volumes;
+        UserPrefsStore &prefsStore;
+        const AppPaths &paths;
+        ViewRefresh &view;
+    };
+
+    static const QString kHeader;          // the colour legend above the drives grid (HTML)
+    static const QString kReqCaption;      // the caption above the required-space grid
+    static const QString kNotComputed;
+    static QStringList reqHeader();
+    static QStringList limitChoices() { return {DrivesGrid::kNo, DrivesGrid::kYes}; }
+    static QStringList formatChoices();
+    // The parameter texts offered for a format (sample rates for WAV, bit rates for MP3).
+    static QStringList paramChoices(const QString &format);
+
+    explicit DrivesWindowState(const Parts &parts) : m(parts) {}
+    const DrivesView &view() const { return m_view; }
+
+    // The window opens: drives read afresh, each recorder's row on MP3 at 128 Kbps.
+    void FormCreate();
+    void Drives_Refresh();
+    // "Limiter" of drive row `row` set to `choice` ("Oui" in any case turns the limit on).
+    void setLowLimit(int row, const QString &choice);
+    // "Limite (MO)" of drive row `row` typed as `text`; a text that is not a whole number changes nothing.
+    void setLowLimitValue(int row, const QString &text);
+
+    void ReqDiskSpace_Init();
+    // The operator's choice of format for recorder `idx`: its first parameter text goes with it.
+    void chooseFormat(int idx, const QString &format);
+    void chooseParams(int idx, const QString &params);
+    void ReqDiskSpace_Compute(int idx, const QString &sFormat, const QString &sParams);
+
+    // Where the window was left (section "fmDrives" of the settings file).
+    WindowPlacement placement() const;
+    // The window closes: each recorder takes the limit of its destination drive; the placement is kept.
+    void FormClose(const WindowPlacement &placement);
+
+signals:
+    void changed();
+
+private:
+    void update(const std::function<void(DrivesView &)> &edit);
+    bool isDriveRow(int row) const { return row >= 0 && row < m_view.drives.size(); }
+    bool isRecorderRow(int idx) const { return idx >= 1 && idx <= m_view.required.size(); }
+
+    Parts m;
+    DrivesView m_view;
+};

@@ -1,0 +1,231 @@
+#include "app/OptionsDialog.h"
+
+#include "alerts/ComNetMails.h"
+#include "common/AppPaths.h"
+#include "common/Recorders.h"
+#include "common/ViewRefresh.h"
+#include "journal/FaultTable.h"
+#include "prefs/UserPrefsStore.h"
+#include "recording/RecorderControl.h"
+#include "supervision/SilenceDetection.h"
+
+#include <algorithm>
+
+namespace {
+int inRange(int value, const OptionsTexts::PrefSpin &spin)
+{
+    return std::clamp(value, spin.min, spin.max);
+}
+
+SilenceSettings silenceSettingsOf(const TFaultDetectSilence &s)
+{
+    return {s.Active, s.LinkLeftRight, s.AlwaysAnalyse, s.ThresLeft, s.ThresRight, s.MaxDurationLeft,
+            s.MaxDurationRight};
+}
+
+// The settings of the mail page, the counters left as they are.
+void copyMailSettings(const TComNetMails &from, TComNetMails &to)
+{
+    to.Active = from.Active;
+    to.CountLimit = from.CountLimit;
+    to.CountLimitValue = from.CountLimitValue;
+    for (OptionsTexts::MailText text : OptionsTexts::mailTexts())
+        OptionsTexts::mailTextField(to, text) = OptionsTexts::mailTextField(from, text);
+}
+
+void copySilenceSettings(const TFaultDetectSilence &from, TFaultDetectSilence &to)
+{
+    to.Active = from.Active;
+    to.LinkLeftRight = from.LinkLeftRight;
+    to.AlwaysAnalyse = from.AlwaysAnalyse;
+    to.ThresLeft = from.ThresLeft;
+    to.ThresRight = from.ThresRight;
+    to.MaxDurationLeft = from.MaxDurationLeft;
+    to.MaxDurationRight = from.MaxDurationRight;
+}
+}
+
+OptionsDialog::OptionsDialog(const Parts &parts)
+    : m(parts), m_programme(parts.programmes, parts.clock, m_work, m_view.programme)
+{
+}
+
+void OptionsDialog::Options_GetParams()
+{
+    m_view = OptionsView{};
+    m_programme.getParams(m.recorders);
+    for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks())
+        m_view.checks[QString::fromLatin1(check.control)] = m.prefs.*check.field;
+    m_view.backupDurationInDays = inRange(m.prefs.BackupDurationInDays, OptionsTexts::backupDuration());
+    m_view.offsetHourChangeDetect = inRange(m.prefs.OffsetHourChangeDetect, OptionsTexts::offsetHourChangeDetect());
+    m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
+    refreshPurgeCaptions();
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        copySilenceSettings(m.recorders[idx].Faults.DetectSilence, m_work[idx].Faults.DetectSilence);
+        m_work[idx].Name = m.recorders[idx].Name;
+        copyMailSettings(m.recorders[idx].ComNet.Mails, m_work[idx].ComNet.Mails);
+    }
+    m_view.recorderTab = 0;
+    showRecorder(0, 1);
+}
+
+void OptionsDialog::tsKorvanelIdxChange(int newTab)
+{
+    if (newTab < 0 || newTab >= KorvanelCount)
+        return;
+    const int oldIdx = recorderIndex();
+    m_view.recorderTab = newTab;
+    showRecorder(oldIdx, newTab + 1);
+}
+
+// The recorder's name, programme, silence and mail settings; `oldIdx` 0 while the dialog opens.
+void OptionsDialog::showRecorder(int oldIdx, int newIdx)
+{
+    m_view.name = m_work[newIdx].Name;
+    m_programme.recorderChanged(oldIdx, newIdx);
+    refreshSilence();
+    refreshMails();
+    refreshPreview();
+}
+
+void OptionsDialog::edKorvanelNameChange(const QString &name)
+{
+    current().Name = name;
+    m_view.name = name;
+    refreshPreview();
+}
+
+void OptionsDialog::setCheck(const QString &control, bool checked)
+{
+    if (!m_view.checks.contains(control))
+        return;
+    m_view.checks[control] = checked;
+    refreshPreview();
+}
+
+void OptionsDialog::seBackupDurationInDaysChange(int days)
+{
+    m_view.backupDurationInDays = inRange(days, OptionsTexts::backupDuration());
+    refreshPurgeCaptions();
+}
+
+void OptionsDialog::edLogFaultsFontSizeChange(int points)
+{
+    m_view.logFaultsFontSize = inRange(points, OptionsTexts::logFaultsFontSize());
+}
+
+void OptionsDialog::seOffsetHourChangeDetectChange(int seconds)
+{
+    m_view.offsetHourChangeDetect = inRange(seconds, OptionsTexts::offsetHourChangeDetect());
+}
+
+void OptionsDialog::cbFaultDetectSilenceActiveClick(bool active, bool linkLeftRight)
+{
+    current().Faults.DetectSilence.Active = active;
+    current().Faults.DetectSilence.LinkLeftRight = linkLeftRight;
+    refreshSilence();
+}
+
+void OptionsDialog::edFaultDetectSilenceThresChange(bool right, double dB)
+{
+    (right ? current().Faults.DetectSilence.ThresRight : current().Faults.DetectSilence.ThresLeft)
+        = std::clamp(dB, -96.0, -1.0);
+    refreshSilence();
+}
+
+void OptionsDialog::edFaultDetectSilenceMaxDurationChange(bool right, int seconds)
+{
+    (right ? current().Faults.DetectSilence.MaxDurationRight : current().Faults.DetectSilence.MaxDurationLeft)
+        = std::clamp(seconds, 1, 36000);
+    refreshSilence();
+}
+
+void OptionsDialog::refreshSilence()
+{
+    OptionsSilenceView &v = m_view.silence;
+    v.values = current().Faults.DetectSilence;
+    const bool active = v.values.Active, linked = v.values.LinkLeftRight;
+    v.linkEnabled = v.leftEnabled = active;
+    v.rightEnabled = active && !linked;
+    v.leftLabel = OptionsTexts::silenceLeftLabel(linked);
+    v.rightLabel = OptionsTexts::silenceRightLabel(linked);
+}
+
+void OptionsDialog::cbComNetMailsActiveClick(bool active)
+{
+    current().ComNet.Mails.Active = active;
+    refreshMails();
+}
+
+void OptionsDialog::cbComNetMailsCountLimitClick(bool limit)
+{
+    current().ComNet.Mails.CountLimit = limit;
+    refreshMails();
+}
+
+void OptionsDialog::seComNetMailsCountLimitValueChange(int count)
+{
+    current().ComNet.Mails.CountLimitValue = inRange(count, OptionsTexts::mailCountLimit());
+    refreshMails();
+}
+
+void OptionsDialog::edComNetMailsTextChange(OptionsTexts::MailText text, const QString &value)
+{
+    OptionsTexts::mailTextField(current().ComNet.Mails, text) = value;
+    refreshMails();
+}
+
+// The test mail goes with the page's values, which become recorder 1's at once.
+void OptionsDialog::btnComNetMailsSendClick()
+{
+    m.mails.sendTestMail(current().ComNet.Mails);
+}
+
+void OptionsDialog::refreshMails()
+{
+    OptionsMailsView &v = m_view.mails;
+    v.values = current().ComNet.Mails;
+    v.fieldsEnabled = v.values.Active;
+    v.limitValueEnabled = v.values.Active && v.values.CountLimit;
+}
+
+void OptionsDialog::refreshPreview()
+{
+    m_view.namePreview = OptionsTexts::namePreview(
+        m_work[1].Name, m_view.checks.value(QStringLiteral("cbMiscKorvanelNameShowName")));
+}
+
+void OptionsDialog::refreshPurgeCaptions()
+{
+    m_view.purgeAudioCaption = OptionsTexts::purgeAudioCaption(m_view.backupDurationInDays);
+    m_view.purgeLogCaption = OptionsTexts::purgeLogCaption(m_view.backupDurationInDays);
+}
+
+void OptionsDialog::Options_SetParams()
+{
+    m_programme.setParams(m.recorders);
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        m.silence.Faults_DetectSilenceApply(idx, silenceSettingsOf(m_work[idx].Faults.DetectSilence));
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        m.recorder.Korvanel_SetName(idx, m_work[idx].Name);
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        copyMailSettings(m_work[idx].ComNet.Mails, m.recorders[idx].ComNet.Mails);
+    applyPrefs();
+    m.faultTable.setFontSize(m.prefs.LogFaultsFontSize);
+}
+
+void OptionsDialog::applyPrefs()
+{
+    for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks())
+        m.prefs.*check.field = m_view.checks.value(QString::fromLatin1(check.control));
+    m.prefs.BackupDurationInDays = m_view.backupDurationInDays;
+    m.prefs.OffsetHourChangeDetect = quint8(m_view.offsetHourChangeDetect);
+    m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
+}
+
+void OptionsDialog::Options_Closed()
+{
+    m.prefsStore.UserPrefs_Save(m.paths.IniFileName);
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        m.view.App_GuiRefresh_Korvanel(idx);
+}

@@ -1,0 +1,184 @@
+#include "app/OptionsProgrammePage.h"
+
+#include "common/Clock.h"
+#include "common/Recorders.h"
+#include "scheduling/Programmes.h"
+
+#include <QDate>
+
+namespace {
+constexpr int DatedTag = 8;
+
+// A slot runs forward within its day; one that ends at midnight ends at 00:00:00.
+bool validTimes(const QTime &start, const QTime &end)
+{
+    return start.isValid() && end.isValid() && (start < end || end == QTime(0, 0));
+}
+}
+
+void OptionsProgrammePage::getParams(const Recorders &recorders)
+{
+    m_planner.clearItems();
+    m_plannerOwner = 0;
+    m_view = OptionsProgrammeView{};
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        m_work[idx].ProgType = recorders[idx].ProgType;
+        m_work[idx].ProgList = recorders[idx].ProgList;
+        Recorders::Korvanel_ProgListAdvancedClear(m_work[idx].ProgListAdvanced);
+        m_programmes.AdvProg_CopyDatToTmp(idx);
+    }
+    const QDate today = m_clock.now().date();
+    m_view.plannerCaptions.clear();
+    for (int day = 0; day < PlannerDays; ++day)
+        m_view.plannerCaptions.append(today.addDays(day).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void OptionsProgrammePage::recorderChanged(int oldIdx, int newIdx)
+{
+    m_idx = newIdx;
+    m_view.progType = m_work[newIdx].ProgType;
+    layOut();
+    showRow();
+    if (oldIdx != 0 && m_work[oldIdx].ProgType == 2 && m_plannerOwner == oldIdx)
+        savePlanner();
+    if (m_view.progType == 2)
+        loadPlanner(newIdx);
+}
+
+void OptionsProgrammePage::setParams(Recorders &recorders)
+{
+    if (m_plannerOwner != 0)
+        savePlanner();
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        TKorvanel &k = recorders[idx];
+        k.ProgType = m_work[idx].ProgType;
+        k.ProgList = m_work[idx].ProgList;
+        m_programmes.AdvProg_CopyTmpToDat(idx);
+        loadPlanner(idx);
+        Recorders::Korvanel_ProgListAdvancedClear(k.ProgListAdvanced);
+        for (int i = 0; i < ProgListAdvancedCount; ++i)
+            if (m_work[idx].ProgListAdvanced[i].dtDate != 0)
+                k.ProgListAdvanced[i] = m_work[idx].ProgListAdvanced[i];
+    }
+}
+
+void OptionsProgrammePage::DTProgTypeClick(int progType)
+{
+    if (progType < 0 || progType > 2)
+        return;
+    m_work[m_idx].ProgType = quint16(progType);
+    m_view.progType = progType;
+    layOut();
+    if (progType == 2)
+        loadPlanner(m_idx);
+    else
+        showRow();
+}
+
+void OptionsProgrammePage::tsDTProgDayIdxChange(int tag)
+{
+    if (tag < 0 || tag > DatedTag || !m_view.dayTabVisible[tag])
+        return;
+    m_view.dayTag = tag;
+    showRow();
+}
+
+void OptionsProgrammePage::cgKorvanelProgClick(int hour, bool checked)
+{
+    if (m_view.progType == 2 || hour < 0 || hour > 23)
+        return;
+    m_view.hours[hour] = checked;
+    m_work[m_idx].ProgList[shownRow()] = m_view.hours;
+}
+
+void OptionsProgrammePage::setAllHours(bool checked)
+{
+    if (m_view.progType == 2)
+        return;
+    m_view.hours.fill(checked);
+    m_work[m_idx].ProgList[shownRow()] = m_view.hours;
+}
+
+// The day tabs of the kind, the first of them selected, and the boxes or the planner.
+void OptionsProgrammePage::layOut()
+{
+    const int type = m_view.progType;
+    for (int tag = 0; tag <= DatedTag; ++tag)
+        m_view.dayTabVisible[tag] = (type == 0 && tag == 0) || (type == 1 && tag >= 1 && tag <= 7)
+            || (type == 2 && tag == DatedTag);
+    m_view.dayTag = type == 0 ? 0 : type == 1 ? 1 : DatedTag;
+    m_view.hoursVisible = type != 2;
+    m_view.plannerVisible = type == 2;
+}
+
+int OptionsProgrammePage::shownRow() const
+{
+    return m_view.progType == 1 ? m_view.dayTag : 0;
+}
+
+void OptionsProgrammePage::showRow()
+{
+    if (m_view.progType != 2)
+        m_view.hours = m_work[m_idx].ProgList[shownRow()];
+}
+
+void OptionsProgrammePage::loadPlanner(int idx)
+{
+    m_planner.clearItems();
+    Recorders::Korvanel_ProgListAdvancedClear(m_work[idx].ProgListAdvanced);
+    m_programmes.AdvProg_Load(&m_planner, m_work[idx].ProgListAdvanced, idx, true);
+    m_plannerOwner = idx;
+    m_view.plannerItems = m_planner.list;
+}
+
+void OptionsProgrammePage::savePlanner()
+{
+    m_programmes.AdvProg_Save(m_planner, m_plannerOwner, true);
+    m_view.plannerItems = m_planner.list;
+}
+
+QString OptionsProgrammePage::captionOf(int column) const
+{
+    return m_view.plannerCaptions.value(column);
+}
+
+void OptionsProgrammePage::DTProgPlannerItemInsert(int column, const QTime &start, const QTime &end)
+{
+    if (m_plannerOwner != m_idx || column < 0 || column >= PlannerDays || !validTimes(start, end))
+        return;
+    m_planner.addItem(AdvPlannerItem{column, captionOf(column), start, end});
+    savePlanner();
+}
+
+void OptionsProgrammePage::DTProgPlannerItemSize(int item, const QTime &start, const QTime &end)
+{
+    if (m_plannerOwner != m_idx || !validItem(item) || !validTimes(start, end))
+        return;
+    m_planner.list[item].start = start;
+    m_planner.list[item].end = end;
+    savePlanner();
+}
+
+void OptionsProgrammePage::DTProgPlannerItemMove(int item, int column, const QTime &start, const QTime &end)
+{
+    if (m_plannerOwner != m_idx || !validItem(item) || column < 0 || column >= PlannerDays || !validTimes(start, end))
+        return;
+    m_planner.list[item] = AdvPlannerItem{column, captionOf(column), start, end};
+    savePlanner();
+}
+
+void OptionsProgrammePage::DTProgPlannerItemDeleted(int item)
+{
+    if (m_plannerOwner != m_idx || !validItem(item))
+        return;
+    m_planner.list.removeAt(item);
+    savePlanner();
+}
+
+void OptionsProgrammePage::btnProgAdvancedClearLastClick()
+{
+    if (m_plannerOwner != m_idx || m_planner.list.isEmpty())
+        return;
+    m_planner.list.removeLast();
+    savePlanner();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the options dialog shows: the values of its controls for the recorder of the selected tab,
+// their enabled and visible states and the captions built from them. Computed by the dialog's
+// logic; the window only renders it and reports the operator's changes back.
+
+#include "common/Types.h"
+#include "scheduling/AdvProgPlanner.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+struct OptionsProgrammeView {
+    int progType = 0;                    // 0 daily, 1 weekly, 2 dated slots
+    int dayTag = 0;                      // tag of the selected day tab: 0 every day, 1..7 Monday..Sunday, 8 dated
+    std::array<bool, 9> dayTabVisible{};
+    TProgListRow hours{};                // the 24 boxes: the working row shown
+    bool hoursVisible = true;            // the 24 boxes and the two select buttons
+    bool plannerVisible = false;         // the planner and "Effacer dernier"
+    QStringList plannerCaptions;         // the 31 days' dates, today first
+    QList<AdvPlannerItem> plannerItems;
+};
+
+struct OptionsSilenceView {
+    TFaultDetectSilence values;          // only the seven settings are shown
+    bool linkEnabled = false;
+    bool leftEnabled = false;
+    bool rightEnabled = false;
+    QString leftLabel;
+    QString rightLabel;
+};
+
+struct OptionsMailsView {
+    TComNetMails values;
+    bool fieldsEnabled = false;          // the limit box and the six texts with their labels
+    bool limitValueEnabled = false;
+};
+
+struct OptionsView {
+    int recorderTab = 0;
+    QString name;
+    OptionsProgrammeView programme;
+    QMap<QString, bool> checks;          // the settings' check boxes, by control name
+    int backupDurationInDays = 1;
+    int offsetHourChangeDetect = 0;
+    int logFaultsFontSize = 7;
+    QString purgeAudioCaption;
+    QString purgeLogCaption;
+    QString namePreview;
+    OptionsSilenceView silence;
+    OptionsMailsView mails;
+};

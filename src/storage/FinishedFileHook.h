@@ -1,0 +1,62 @@
+#pragma once
+// The operator's command for each finished recording: after a file is closed and has its final
+// name, the command of the setting "AudioFileDoneCommand" runs with the file's path as its last
+// argument, without a shell, one file at a time in the order the files were finished. It never
+// holds up the tick or the next recording; its start and its outcome go to the journal (a failure
+// as a warning with the first line of its error output). UI thread.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+
+class JournalSink;
+class QProcess;
+class Recorders;
+struct TUserPrefs;
+
+class FinishedFileHook : public QObject {
+    Q_OBJECT
+
+public:
+    // A command still running after this long is stopped, so one that hangs cannot hold up the others.
+    static constexpr int TimeLimitMinutes = 60;
+
+    FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal);
+    ~FinishedFileHook() override;
+
+    // Queues the command for the file; nothing happens when no command is set.
+    void Korvanel_FileFinished(int idx, const QString &path);
+    bool idle() const { return !m_process && m_queue.empty(); }
+    void setTimeLimitMs(int ms) { m_limit.setInterval(ms); }
+
+signals:
+    void commandDone(const QString &path, bool ok);
+
+private:
+    struct Job {
+        int idx = 0;
+        QString path;
+        QStringList command;
+    };
+    void startNext();
+    void onFinished(int exitCode, bool crashed);
+    void onStartFailed();
+    void onTimeLimit();
+    void collectErrorOutput();
+    void finish(bool ok);
+    QString prefix() const;
+
+    const TUserPrefs &m_prefs;
+    const Recorders &m_recorders;
+    JournalSink &m_journal;
+    std::deque<Job> m_queue;
+    Job m_current;
+    QProcess *m_process = nullptr;   // the command running, a child of this object
+    QByteArray m_firstErrorLine;
+    bool m_errorLineComplete = false;
+    bool m_stoppedByLimit = false;
+    QTimer m_limit;
+};

@@ -1,0 +1,233 @@
+#include "ui/frmDrives.h"
+
+#include "app/DrivesWindowState.h"
+#include "prefs/UserPrefsStore.h"
+#include "ui/GridCellDelegate.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum DrivesColumn { ColName, ColType, ColUsable, ColTotal, ColFree, ColFill, ColLimit, ColLimitValue, DrivesColumns };
+enum ReqColumn { ColRecorder, ColFormat, ColParams, ColHour, ColDay, ColMonth, ColProgramme, ReqColumns };
+
+QColor toColor(quint32 rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+// The cell at (row, column), created on first use; the grid keeps its items between renders so an
+// open editor never loses its cell.
+QTableWidgetItem *cellAt(QTableWidget *grid, int row, int column)
+{
+    QTableWidgetItem *item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text, bool editable = false)
+{
+    QTableWidgetItem *item = cellAt(grid, row, column);
+    item->setText(text);
+    item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+// Column 0 is the grid's header column.
+void setHeaderCell(QTableWidget *grid, int row, const QString &text)
+{
+    setCell(grid, row, 0, text);
+    QTableWidgetItem *item = grid->item(row, 0);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(grid->palette().button());
+}
+
+QTableWidget *makeGrid(const QStringList &header, QWidget *parent)
+{
+    auto *grid = new QTableWidget(0, int(header.size()), parent);
+    grid->setHorizontalHeaderLabels(header);
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QLabel *captionBar(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    label->setMargin(3);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, QColor(0x52, 0x7B, 0xC6));
+    p.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(p);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+}
+
+TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("fmDrives"));
+    setWindowTitle(QStringLiteral("Lecteurs / Espaces de stockage"));
+    lblHeader = new QLabel(DrivesWindowState::kHeader, this);
+    lblHeader->setTextFormat(Qt::RichText);
+    buildDrivesGrid();
+    lblReqCaption = captionBar(DrivesWindowState::kReqCaption, this);
+    buildReqDiskSpaceGrid();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHeader);
+    layout->addWidget(lstDrives, 1);
+    layout->addWidget(lblReqCaption);
+    layout->addWidget(lstReqDiskSpace);
+    connect(&m_state, &DrivesWindowState::changed, this, &TfmDrives::render);
+    m_state.FormCreate();
+    render();
+    for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
+        grid->setCurrentIndex(QModelIndex());   // no cell is being edited when the window opens
+    applyPlacement();
+}
+
+void TfmDrives::buildDrivesGrid()
+{
+    lstDrives = makeGrid(DrivesGrid::header(), this);
+    GridCellDelegate::Handlers handlers;
+    handlers.choices = [](const QModelIndex &index) {
+        return index.column() == ColLimit ? DrivesWindowState::limitChoices() : QStringList();
+    };
+    handlers.numeric = [](const QModelIndex &index) { return index.column() == ColLimitValue; };
+    handlers.commit = [this](const QModelIndex &index, const QString &value) {
+        if (index.column() == ColLimit)
+            lstDrivesComboChange(index.row(), value);
+        else if (index.column() == ColLimitValue)
+            lstDrivesSetEditText(index.row(), value);
+    };
+    lstDrives->setItemDelegate(new GridCellDelegate(handlers, lstDrives));
+}
+
+void TfmDrives::buildReqDiskSpaceGrid()
+{
+    lstReqDiskSpace = makeGrid(DrivesWindowState::reqHeader(), this);
+    lstReqDiskSpace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridCellDelegate::Handlers handlers;
+    handlers.choices = [this](const QModelIndex &index) { return lstReqDiskSpaceGetEditorProp(index); };
+    handlers.commit = [this](const QModelIndex &index, const QString &value) {
+        lstReqDiskSpaceComboChange(index, value);
+    };
+    lstReqDiskSpace->setItemDelegate(new GridCellDelegate(handlers, lstReqDiskSpace));
+}
+
+// The placement the window was left in, or a size that shows a few drives.
+void TfmDrives::applyPlacement()
+{
+    const WindowPlacement p = m_state.placement();
+    if (!p.saved) {
+        resize(860, 440);
+        return;
+    }
+    setGeometry(p.rect);
+    if (p.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfmDrives::render()
+{
+    renderDrives();
+    renderReqDiskSpace();
+}
+
+void TfmDrives::renderDrives()
+{
+    const QList<DriveRowView> &rows = m_state.view().drives;
+    lstDrives->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const DriveRowView &r = rows[row];
+        setHeaderCell(lstDrives, row, r.name);
+        setCell(lstDrives, row, ColType, r.type);
+        setCell(lstDrives, row, ColUsable, r.usable);
+        setCell(lstDrives, row, ColTotal, r.total);
+        setCell(lstDrives, row, ColFree, r.free);
+        setCell(lstDrives, row, ColFill, r.fillRate);
+        QTableWidgetItem *fill = lstDrives->item(row, ColFill);
+        fill->setData(GridCellDelegate::PieRole, r.fillPie);
+        fill->setData(GridCellDelegate::PieColourRole, toColor(r.fillColour));
+        setCell(lstDrives, row, ColLimit, r.limit, r.limitEditable);
+        setCell(lstDrives, row, ColLimitValue, r.limitValue, r.limitValueEditable);
+        for (int column : {ColTotal, ColFree, ColLimitValue})
+            lstDrives->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TfmDrives::renderReqDiskSpace()
+{
+    const QList<ReqDiskSpaceRowView> &rows = m_state.view().required;
+    lstReqDiskSpace->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const ReqDiskSpaceRowView &r = rows[row];
+        setHeaderCell(lstReqDiskSpace, row, r.recorder);
+        setCell(lstReqDiskSpace, row, ColFormat, r.format, true);
+        setCell(lstReqDiskSpace, row, ColParams, r.params, !DrivesWindowState::paramChoices(r.format).isEmpty());
+        setCell(lstReqDiskSpace, row, ColHour, r.hour);
+        setCell(lstReqDiskSpace, row, ColDay, r.day);
+        setCell(lstReqDiskSpace, row, ColMonth, r.month);
+        setCell(lstReqDiskSpace, row, ColProgramme, r.programme);
+    }
+    const int height = lstReqDiskSpace->horizontalHeader()->height() + 2 * lstReqDiskSpace->frameWidth()
+                       + lstReqDiskSpace->verticalHeader()->length();
+    lstReqDiskSpace->setFixedHeight(height);
+}
+
+// The format list, or the parameter texts of the format shown in the row.
+QStringList TfmDrives::lstReqDiskSpaceGetEditorProp(const QModelIndex &index) const
+{
+    if (index.column() == ColFormat)
+        return DrivesWindowState::formatChoices();
+    if (index.column() == ColParams)
+        return DrivesWindowState::paramChoices(m_state.view().required.value(index.row()).format);
+    return {};
+}
+
+void TfmDrives::lstDrivesComboChange(int row, const QString &value)
+{
+    m_state.setLowLimit(row, value);
+}
+
+void TfmDrives::lstDrivesSetEditText(int row, const QString &value)
+{
+    m_state.setLowLimitValue(row, value);
+}
+
+void TfmDrives::lstReqDiskSpaceComboChange(const QModelIndex &index, const QString &value)
+{
+    const int idx = index.row() + 1;
+    if (index.column() == ColFormat)
+        m_state.chooseFormat(idx, value);
+    else if (index.column() == ColParams)
+        m_state.chooseParams(idx, value);
+}
+
+void TfmDrives::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        WindowPlacement p;
+        p.rect = normalGeometry().isValid() ? normalGeometry() : geometry();
+        p.maximized = isMaximized();
+        m_state.FormClose(p);
+    }
+    QDialog::done(result);
+}
+
+// FormResize: the fill pies follow the cells' new sizes.
+void TfmDrives::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    lstDrives->viewport()->update();
+}

@@ -1,0 +1,320 @@
+// The options dialog's logic without its window: what OK puts into force and into the settings
+// file, what Cancel leaves alone, the programme page's working rows and dated-slot files, and the
+// enabled states and captions that follow the controls.
+#include "AppFixture.h"
+#include "app/OptionsDialog.h"
+#include "common/IniFile.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+using MailText = OptionsTexts::MailText;
+
+class Options : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.app->paths().App_SetPaths();
+        f.app->lifecycle().Korvanels_Create();
+        f.app->prefs().UserPrefs_IniWriteTest(f.iniPath());
+        f.app->prefs().UserPrefs_Load(f.iniPath());   // the defaults of an empty file
+        f.app->recorders()[1].Name = QStringLiteral("Studio");
+    }
+    OptionsDialog &dlg() { return f.app->options(); }
+    TKorvanel &rec() { return f.app->recorders()[1]; }
+    void open() { dlg().Options_GetParams(); }
+    void ok()
+    {
+        dlg().Options_SetParams();
+        dlg().Options_Closed();
+    }
+    void cancel() { dlg().Options_Closed(); }
+    QString fileOf(bool tmp) const
+    {
+        QFile file(f.app->programmes().AdvProg_FileName(1, tmp));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("<missing>");
+    }
+    void writeDat(const QString &content)
+    {
+        QFile file(f.app->programmes().AdvProg_FileName(1, false));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.toLatin1());
+    }
+
+    AppFixture f;   // clock: 05/03/2024 14:07:09
+};
+
+struct KeyCase {
+    const char *what;
+    std::function<void(OptionsDialog &)> edit;
+    const char *section;
+    const char *key;
+    QString saved;
+};
+}
+
+// Catches a control wired to the wrong setting, a setting OK forgets, or a value OK takes from the
+// wrong recorder: each edit, then OK, must reach its own key of the settings file.
+TEST_F(Options, EachControlReachesItsKeyAtOk)
+{
+    const QList<KeyCase> cases = {
+        {"name", [](OptionsDialog &d) { d.edKorvanelNameChange(QStringLiteral("Antenne")); }, "Rec1", "Name",
+         QStringLiteral("Antenne")},
+        {"kind", [](OptionsDialog &d) { d.programme().DTProgTypeClick(1); }, "Rec1", "ProgType", QStringLiteral("1")},
+        {"backup days", [](OptionsDialog &d) { d.seBackupDurationInDaysChange(92); }, "Files", "BackupDurationInDays",
+         QStringLiteral("92")},
+        {"backup days above range", [](OptionsDialog &d) { d.seBackupDurationInDaysChange(900); }, "Files",
+         "BackupDurationInDays", QStringLiteral("365")},
+        {"font size", [](OptionsDialog &d) { d.edLogFaultsFontSizeChange(12); }, "System", "LogFaultsFontSize",
+         QStringLiteral("12")},
+        {"hour offset", [](OptionsDialog &d) { d.seOffsetHourChangeDetectChange(7); }, "Rec1", "OffsetHourChangeDetect",
+         QStringLiteral("7")},
+        {"silence on", [](OptionsDialog &d) { d.cbFaultDetectSilenceActiveClick(true, false); }, "Rec1",
+         "FaultDetectSilenceActive", QStringLiteral("1")},
+        {"silence unlinked", [](OptionsDialog &d) { d.cbFaultDetectSilenceActiveClick(true, false); }, "Rec1",
+         "FaultDetectSilenceLinkLeftRight", QStringLiteral("0")},
+        {"right threshold", [](OptionsDialog &d) { d.edFaultDetectSilenceThresChange(true, -42); }, "Rec1",
+         "FaultDetectSilenceThresRight", QStringLiteral("-42")},
+        {"left duration", [](OptionsDialog &d) { d.edFaultDetectSilenceMaxDurationChange(false, 95); }, "Rec1",
+         "FaultDetectSilenceMaxDurationLeft", QStringLiteral("95")},
+        {"mails on", [](OptionsDialog &d) { d.cbComNetMailsActiveClick(true); }, "Rec1", "ComNetMailsActive",
+         QStringLiteral("1")},
+        {"no cap", [](OptionsDialog &d) { d.cbComNetMailsCountLimitClick(false); }, "Rec1", "ComNetMailsCountLimit",
+         QStringLiteral("0")},
+        {"cap", [](OptionsDialog &d) { d.seComNetMailsCountLimitValueChange(12); }, "Rec1",
+         "ComNetMailsCountLimitValue", QStringLiteral("12")},
+        {"host", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Host, QStringLiteral("smtp.radio.fr")); },
+         "Rec1", "ComNetMailsSMTPHost", QStringLiteral("smtp.radio.fr")},
+        {"user", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Username, QStringLiteral("regie")); },
+         "Rec1", "ComNetMailsSMTPUsername", QStringLiteral("regie")},
+        {"password", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Password, QStringLiteral("s3cret")); },
+         "Rec1", "ComNetMailsSMTPPassword", QStringLiteral("s3cret")},
+        {"from", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::FromAddress, QStringLiteral("a@b.fr")); },
+         "Rec1", "ComNetMailsMsgFromAddress", QStringLiteral("a@b.fr")},
+        {"to", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::ToAddresses, QStringLiteral("c@d.fr;e@f.fr")); },
+         "Rec1", "ComNetMailsMsgToAddresses", QStringLiteral("c@d.fr;e@f.fr")},
+        {"subject", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Subject, QStringLiteral("Alerte")); },
+         "Rec1", "ComNetMailsMsgSubject", QStringLiteral("Alerte")},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.edit(dlg());
+        ok();
+        IniFile ini(f.iniPath());
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<none>")),
+                  c.saved);
+    }
+}
+
+// Catches a check box bound to another setting or left out of OK: flipping each one alone flips
+// exactly its key.
+TEST_F(Options, EachCheckBoxFlipsOnlyItsOwnKey)
+{
+    const QMap<QString, std::pair<QString, QString>> keyOf = {
+        {"cbAppStartDoWriteTest", {"System", "AppStartDoWriteTest"}},
+        {"cbAppStartDoStartRec", {"System", "AppStartDoStartRec"}},
+        {"cbAudioFileRename", {"Files", "AudioFileRename"}},
+        {"cbAudioFilePurgeAuto", {"Files", "AudioFilePurgeAuto"}},
+        {"cbLogFilePurgeAuto", {"System", "LogFilePurgeAuto"}},
+        {"cbAudioFileAutoSplit", {"Files", "AudioFileAutoSplit"}},
+        {"cbLogInsertEventsToLogTable", {"System", "LogInsertEventsToLogTable"}},
+        {"cbMiscKorvanelNameShowName", {"System", "KorvanelNameShowName"}},
+        {"cbMiscKorvanelNameShowIndex", {"System", "KorvanelNameShowIndex"}},
+        {"cbCpuOverloadLogInsertMsg", {"System", "CpuOverloadLogInsertMsg"}},
+        {"cbCpuOverloadPauseRec", {"System", "CpuOverloadPauseRec"}},
+        {"cbSystemErrShowUserMsg", {"System", "SystemErrShowUserMsg"}},
+        {"cbVuGraphEnabled", {"Rec1", "VuGraphEnabled"}},
+        {"cbRefreshAudioPlayerGridOnRecStop", {"Files", "RefreshAudioPlayerGridOnRecStop"}},
+        {"cbMiscKorvanelPanelColorRec", {"System", "KorvanelPanelColorRec"}},
+        {"cbAppCloseForbiden", {"System", "sAppCloseForbiden"}},
+        {"cbAppDebug", {"System", "AppDebug"}}};
+    ASSERT_EQ(keyOf.size(), OptionsTexts::prefChecks().size());
+    for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks()) {
+        const QString control = QString::fromLatin1(check.control);
+        ASSERT_TRUE(keyOf.contains(control)) << check.control;
+        const auto [section, key] = keyOf.value(control);
+        SCOPED_TRACE(control.toStdString());
+        const TUserPrefs before = f.app->userPrefs();
+        open();
+        dlg().setCheck(control, !(before.*check.field));
+        ok();
+        EXPECT_EQ(IniFile(f.iniPath()).readBool(section, key, before.*check.field),
+                  !(before.*check.field));
+        TUserPrefs expected = before;
+        expected.*check.field = !(before.*check.field);
+        for (const OptionsTexts::PrefCheck &other : OptionsTexts::prefChecks())
+            EXPECT_EQ(f.app->userPrefs().*other.field, expected.*other.field) << other.control;
+    }
+}
+
+// Catches Cancel that applies part of the edits: memory and the stored programme stay as they were,
+// and the settings file is still written, with the values in force.
+TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
+{
+    rec().Faults.DetectSilence.ThresLeft = -30;
+    const TKorvanel before = rec();
+    writeDat(QStringLiteral("Date=06/03/2024;Start=08:00:00;End=09:00:00;\r\n"));
+    open();
+    dlg().edFaultDetectSilenceThresChange(false, -60);
+    dlg().edKorvanelNameChange(QStringLiteral("Autre"));
+    dlg().setCheck(QStringLiteral("cbAppDebug"), true);
+    dlg().programme().DTProgTypeClick(2);
+    dlg().programme().DTProgPlannerItemInsert(3, QTime(10, 0), QTime(12, 0));
+    cancel();
+    EXPECT_EQ(rec().Faults.DetectSilence.ThresLeft, -30);
+    EXPECT_EQ(rec().Name, before.Name);
+    EXPECT_EQ(rec().ProgType, before.ProgType);
+    EXPECT_FALSE(f.app->userPrefs().AppDebug);
+    EXPECT_EQ(fileOf(false), QStringLiteral("Date=06/03/2024;Start=08:00:00;End=09:00:00;\r\n"));
+    EXPECT_TRUE(fileOf(true).contains(QStringLiteral("Date=08/03/2024;Start=10:00:00;End=12:00:00;")));
+    IniFile ini(f.iniPath());
+    EXPECT_EQ(ini.readFloat(QStringLiteral("Rec1"), QStringLiteral("FaultDetectSilenceThresLeft"), 0), -30);
+    EXPECT_EQ(ini.readString(QStringLiteral("Rec1"), QStringLiteral("Name"), {}), QStringLiteral("Studio"));
+}
+
+// Catches working rows lost on a switch of kind, a box writing into the wrong day's row, and select
+// buttons that reach another row than the one shown.
+TEST_F(Options, KindAndDaySwitchesKeepEveryWorkingRow)
+{
+    rec().ProgType = 1;
+    for (auto &row : rec().ProgList)
+        row.fill(false);
+    open();
+    const OptionsProgrammeView &v = dlg().view().programme;
+    EXPECT_EQ(v.dayTag, 1);   // Monday first
+    EXPECT_FALSE(v.dayTabVisible[0]);
+    EXPECT_TRUE(v.dayTabVisible[7]);
+    dlg().programme().tsDTProgDayIdxChange(2);   // "Mardi"
+    dlg().programme().cgKorvanelProgClick(8, true);
+    dlg().programme().DTProgTypeClick(0);
+    EXPECT_TRUE(v.dayTabVisible[0] && !v.dayTabVisible[1] && !v.dayTabVisible[8]);
+    dlg().programme().btnKorvanelProgSelectAllClick();
+    dlg().programme().DTProgTypeClick(2);
+    EXPECT_TRUE(v.plannerVisible);
+    EXPECT_FALSE(v.hoursVisible);
+    dlg().programme().btnKorvanelProgUnselectAllClick();   // no rows on the planner's kind
+    dlg().programme().DTProgTypeClick(1);
+    dlg().programme().tsDTProgDayIdxChange(2);
+    EXPECT_TRUE(v.hours[8]);
+    ok();
+    for (int row = 0; row < 8; ++row)
+        for (int hour = 0; hour < 24; ++hour)
+            EXPECT_EQ(rec().ProgList[row][hour], row == 0 || (row == 2 && hour == 8)) << row << " " << hour;
+    EXPECT_EQ(rec().ProgType, 1);
+}
+
+// Catches a planner that writes the stored programme before OK, loses it at Cancel, or rewrites it
+// at OK when the dated kind was never shown.
+TEST_F(Options, PlannerWorkingFileHandOver)
+{
+    const QString stored = QStringLiteral("Date=05/03/2024;Start=08:00:00;End=09:00:00;\r\n"
+                                          "Date=04/03/2024;Start=08:00:00;End=09:00:00;\r\n"
+                                          "Date=07/03/2024;Start=14:00:00;End=16:00:00;\r\n");
+    writeDat(stored);
+    f.app->programmes().AdvProg_Load(rec().ProgListAdvanced, 1, false);
+
+    // Daily kind throughout: the files keep their slots, past one included, and the list is refilled.
+    open();
+    ok();
+    EXPECT_EQ(fileOf(false), stored);
+    EXPECT_NE(rec().ProgListAdvanced[0].dtDate, 0);
+    EXPECT_EQ(rec().ProgListAdvanced[1].dtDate, 0);
+    EXPECT_NE(rec().ProgListAdvanced[2].dtDate, 0);
+
+    // A slot drawn then Cancel: the working file has it at once, the stored file does not.
+    open();
+    dlg().programme().DTProgTypeClick(2);
+    EXPECT_EQ(dlg().view().programme.plannerItems.size(), 2);   // yesterday's slot is not shown
+    dlg().programme().DTProgPlannerItemInsert(30, QTime(22, 0), QTime(0, 0));
+    EXPECT_TRUE(fileOf(true).endsWith(QStringLiteral("Date=04/04/2024;Start=22:00:00;End=00:00:00;\r\n")));
+    cancel();
+    EXPECT_EQ(fileOf(false), stored);
+    EXPECT_EQ(rec().ProgType, 0);
+
+    // Moved, resized, the last one cleared, then OK: the stored file is the planner, past slot gone.
+    open();
+    dlg().programme().DTProgTypeClick(2);
+    dlg().programme().DTProgPlannerItemInsert(1, QTime(6, 0), QTime(7, 0));
+    dlg().programme().DTProgPlannerItemMove(0, 2, QTime(9, 0), QTime(10, 0));
+    dlg().programme().DTProgPlannerItemSize(1, QTime(14, 0), QTime(18, 0));
+    dlg().programme().btnProgAdvancedClearLastClick();
+    ok();
+    EXPECT_EQ(fileOf(false), QStringLiteral("Date=07/03/2024;Start=09:00:00;End=10:00:00;\r\n"
+                                            "Date=07/03/2024;Start=14:00:00;End=18:00:00;\r\n"));
+    EXPECT_EQ(rec().ProgType, 2);
+    EXPECT_EQ(DateTime_ToQt(rec().ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
+}
+
+// Catches right-channel settings left editable while linked, or a mail cap editable without its box.
+TEST_F(Options, EnabledStatesOfTheSilenceAndMailPages)
+{
+    struct Case {
+        bool active, link;
+        bool linkEnabled, leftEnabled, rightEnabled;
+        const char *rightLabel;
+    };
+    open();
+    for (const Case &c : {Case{false, true, false, false, false, "<Paramètres non utilisés>"},
+                          Case{true, true, true, true, false, "<Paramètres non utilisés>"},
+                          Case{true, false, true, true, true, "Paramètres pour la voie Droite"},
+                          Case{false, false, false, false, false, "Paramètres pour la voie Droite"}}) {
+        dlg().cbFaultDetectSilenceActiveClick(c.active, c.link);
+        const OptionsSilenceView &s = dlg().view().silence;
+        EXPECT_EQ(s.linkEnabled, c.linkEnabled);
+        EXPECT_EQ(s.leftEnabled, c.leftEnabled);
+        EXPECT_EQ(s.rightEnabled, c.rightEnabled);
+        EXPECT_EQ(s.rightLabel, QString::fromUtf8(c.rightLabel));
+        EXPECT_EQ(s.leftLabel, c.link ? QStringLiteral("Paramètres pour les voies Gauche et Droite")
+                                      : QStringLiteral("Paramètres pour la voie Gauche"));
+    }
+    for (bool active : {false, true})
+        for (bool limit : {false, true}) {
+            dlg().cbComNetMailsActiveClick(active);
+            dlg().cbComNetMailsCountLimitClick(limit);
+            EXPECT_EQ(dlg().view().mails.fieldsEnabled, active);
+            EXPECT_EQ(dlg().view().mails.limitValueEnabled, active && limit);
+        }
+}
+
+// Catches a preview that ignores the name box or the name, and purge captions with a stale count.
+TEST_F(Options, PreviewAndPurgeCaptions)
+{
+    open();
+    EXPECT_EQ(dlg().view().namePreview, QStringLiteral("12/10/2006 - 14:00:00 : Démarrage enregistrement..."));
+    dlg().setCheck(QStringLiteral("cbMiscKorvanelNameShowName"), true);
+    dlg().edKorvanelNameChange(QStringLiteral("Antenne"));
+    EXPECT_EQ(dlg().view().namePreview,
+              QStringLiteral("12/10/2006 - 14:00:00 : Antenne - Démarrage enregistrement..."));
+    dlg().seBackupDurationInDaysChange(92);
+    EXPECT_TRUE(dlg().view().purgeAudioCaption.startsWith(
+        QStringLiteral("<B>Purger automatiquement les fichiers audio anciens</B><br>")));
+    EXPECT_TRUE(dlg().view().purgeAudioCaption.endsWith(
+        QStringLiteral("cycle d'enregistrement (92 jours) sont supprimés automatiquement.")));
+    EXPECT_TRUE(dlg().view().purgeLogCaption.contains(QStringLiteral("fichiers de suivi (log) dont l'âge")));
+    EXPECT_TRUE(dlg().view().purgeLogCaption.contains(QStringLiteral("(92 jours)")));
+    EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 31);   // stored by OK only
+}
+
+// Catches OK settings that do not reach the running program: detection switched off closes the open
+// fault in the journal, and the fault table takes the new font size at once.
+TEST_F(Options, OkReachesTheRunningProgram)
+{
+    TFaultDetectSilence &s = rec().Faults.DetectSilence;
+    rec().Active = true;
+    s.Active = true;
+    s.FaultLeft = true;
+    s.DTStartLeft = DateTime_FromQt(f.clock.now().addSecs(-60));
+    open();
+    dlg().cbFaultDetectSilenceActiveClick(false, true);
+    dlg().edLogFaultsFontSizeChange(12);
+    ok();
+    EXPECT_FALSE(s.Active);
+    EXPECT_FALSE(s.FaultLeft);
+    EXPECT_TRUE(f.journalContains(QStringLiteral("Niv. BF G < -30.0 dB")));
+    EXPECT_EQ(f.app->journal().tblFaults().rowHeight(), 24);
+}

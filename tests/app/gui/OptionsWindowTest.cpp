@@ -1,0 +1,145 @@
+// The options dialog under the offscreen platform: what it renders from the dialog logic, the
+// planner driven with the mouse and the keyboard, and OK.
+#include "AppFixture.h"
+#include "app/OptionsDialog.h"
+#include "ui/DayPlannerWidget.h"
+#include "ui/frmOptions.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct OptionsWindow {
+    OptionsWindow()
+    {
+        f.app->paths().App_SetPaths();
+        f.app->lifecycle().Korvanels_Create();
+        f.app->prefs().UserPrefs_IniWriteTest(f.iniPath());
+        f.app->prefs().UserPrefs_Load(f.iniPath());
+        f.app->recorders()[1].Name = QStringLiteral("Studio A");
+        f.app->options().Options_GetParams();
+        dialog = std::make_unique<TfmOptions>(f.app->options(), f.app->mails(), nullptr);
+        dialog->show();
+    }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return dialog->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString file(bool tmp) const
+    {
+        QFile file(f.app->programmes().AdvProg_FileName(1, tmp));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+    void drag(const QPoint &from, const QPoint &to) const
+    {
+        DayPlannerWidget *p = dialog->planner();
+        QTest::mousePress(p, Qt::LeftButton, {}, from);
+        QTest::mouseMove(p, to);
+        QTest::mouseRelease(p, Qt::LeftButton, {}, to);
+    }
+
+    AppFixture f;   // clock: 05/03/2024 14:07:09
+    std::unique_ptr<TfmOptions> dialog;
+};
+
+// Into the build folder, and into docs/ when the pictures are being renewed.
+void saveShot(const QImage &shot, const QString &file)
+{
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(qEnvironmentVariable("KORVANEL_BINARY_DIR", QDir::tempPath()) + file));
+    if (qEnvironmentVariableIsSet("KORVANEL_UPDATE_SCREENSHOT")) {
+        EXPECT_TRUE(shot.save(qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/docs") + file));
+    }
+}
+}
+
+// Catches a planner whose mouse and key gestures reach the wrong day or hours, or an OK that does
+// not put the drawn programme into force.
+TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
+{
+    OptionsWindow w;
+    QTest::mouseClick(w.dialog->findChildren<QRadioButton *>().at(2), Qt::LeftButton);
+    DayPlannerWidget *p = w.dialog->planner();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_FALSE(w.child<QPushButton>("btnKorvanelProgSelectAll")->isVisible());
+
+    w.drag(p->cellRect(2, 9).center(), p->cellRect(2, 11).center());   // draw 09h-12h on 07/03
+    ASSERT_EQ(p->items().size(), 1);
+    EXPECT_EQ(w.file(true), QStringLiteral("Date=07/03/2024;Start=09:00:00;End=12:00:00;\r\n"));
+    w.drag(p->cellRect(2, 10).center(), p->cellRect(4, 12).center());   // moved two days, two hours on
+    EXPECT_EQ(w.file(true), QStringLiteral("Date=09/03/2024;Start=11:00:00;End=14:00:00;\r\n"));
+    const QRect bottom = p->cellRect(4, 13);
+    w.drag(QPoint(bottom.center().x(), bottom.bottom() - 1), p->cellRect(4, 16).bottomLeft() + QPoint(5, 0));
+    EXPECT_EQ(w.file(true), QStringLiteral("Date=09/03/2024;Start=11:00:00;End=17:00:00;\r\n"));
+
+    p->setFocus();
+    QTest::keyClick(p, Qt::Key_Right);                                   // from the cell last pressed, 09/03 13h
+    QTest::keyClick(p, Qt::Key_Right);
+    QTest::keyClick(p, Qt::Key_Space);
+    EXPECT_TRUE(w.file(true).endsWith(QStringLiteral("Date=11/03/2024;Start=13:00:00;End=14:00:00;\r\n")));
+    QTest::keyClick(p, Qt::Key_Space);                                   // the same key takes it away
+    QTest::mouseClick(p, Qt::RightButton, {}, p->cellRect(4, 12).center());
+    EXPECT_TRUE(p->items().isEmpty());
+    w.drag(p->cellRect(0, 22).center(), p->cellRect(0, 23).center());   // to midnight, today
+    EXPECT_EQ(w.file(false), QString());                                 // nothing in force before OK
+    w.drag(p->cellRect(3, 6).center(), p->cellRect(3, 9).center());
+    w.drag(p->cellRect(8, 14).center(), p->cellRect(8, 15).center());
+    saveShot(w.dialog->grab().toImage(), QStringLiteral("/options-planificateur.png"));
+    QTest::mouseClick(w.dialog->findChild<QPushButton *>(QStringLiteral("btnProgAdvancedClearLast")), Qt::LeftButton);
+    QTest::mouseClick(w.dialog->findChild<QPushButton *>(QStringLiteral("btnProgAdvancedClearLast")), Qt::LeftButton);
+
+    QTest::mouseClick(w.child<QPushButton>("btnOK"), Qt::LeftButton);
+    EXPECT_EQ(w.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(w.file(false), QStringLiteral("Date=05/03/2024;Start=22:00:00;End=00:00:00;\r\n"));
+    EXPECT_EQ(w.f.app->recorders()[1].ProgType, 2);
+    EXPECT_NE(w.f.app->recorders()[1].ProgListAdvanced[0].dtDate, 0);
+}
+
+// Catches controls that do not follow the logic's enabled states, or a caption click that misses
+// its box. Also takes the pictures of the pages (docs/options-*.png).
+TEST(OptionsWindow, PagesRenderTheirStates)
+{
+    OptionsWindow w;
+    QCheckBox *active = w.child<QCheckBox>("cbFaultDetectSilenceActive");
+    active->click();
+    EXPECT_TRUE(w.f.app->options().view().silence.values.Active);
+    EXPECT_FALSE(w.child<QDoubleSpinBox>("edFaultDetectSilenceThresRight")->isEnabled());   // linked by default
+    w.child<QCheckBox>("cbFaultDetectSilenceLinkLeftRight")->click();
+    EXPECT_TRUE(w.child<QDoubleSpinBox>("edFaultDetectSilenceThresRight")->isEnabled());
+    w.child<QDoubleSpinBox>("edFaultDetectSilenceThresLeft")->setValue(-45);
+    EXPECT_EQ(w.f.app->options().view().silence.values.ThresLeft, -45);
+
+    w.child<QCheckBox>("cbComNetMailsActive")->click();
+    EXPECT_TRUE(w.child<QWidget>("edComNetMailsSMTPHost")->isEnabled());
+    EXPECT_EQ(w.child<QLineEdit>("edComNetMailsSMTPPassword")->echoMode(), QLineEdit::Password);
+
+    QLabel *preview = w.child<QLabel>("lblKorvanelNamePreview");
+    w.child<QCheckBox>("cbMiscKorvanelNameShowName")->click();
+    EXPECT_EQ(preview->text(), QStringLiteral("12/10/2006 - 14:00:00 : Studio A - Démarrage enregistrement..."));
+    EXPECT_FALSE(w.child<QWidget>("BtnDrives")->isEnabled());   // no drives action given
+
+    const QStringList names = {"programme", "demarrage", "stockage", "silences", "journal", "systeme", "mails", "divers"};
+    QTabWidget *pages = w.dialog->pages();
+    ASSERT_EQ(pages->count(), names.size());
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QImage shot = w.dialog->grab().toImage();
+        saveShot(shot, QStringLiteral("/options-%1.png").arg(names[i]));
+    }
+
+    QTest::mouseClick(w.child<QPushButton>("btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(w.dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(w.f.app->recorders()[1].Faults.DetectSilence.Active);
+}

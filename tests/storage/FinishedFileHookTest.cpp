@@ -1,0 +1,91 @@
+// The command run for each finished recording: a real process per file, in order, with its
+// outcome in the journal.
+#include "AppFixture.h"
+#include "storage/FinishedFileHook.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+class Hook : public ::testing::Test {
+protected:
+    // A script in the home folder; its body runs under /bin/sh.
+    QString script(const char *name, const QString &body)
+    {
+        const QString path = f.home() + QLatin1String(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    void runAll(const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            hook().Korvanel_FileFinished(1, path);
+        QElapsedTimer waited;
+        waited.start();
+        while (!hook().idle() && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(hook().idle());
+    }
+    QStringList lines(const char *marker) const { return f.journalTexts().filter(QString::fromUtf8(marker)); }
+    FinishedFileHook &hook() { return f.app->finishedHook(); }
+
+    AppFixture f;
+};
+}
+
+// Catches files handed over out of order or twice, the arguments of the setting lost, or a path
+// with blanks split into several arguments.
+TEST_F(Hook, RunsOncePerFileInOrderWithThePathLast)
+{
+    const QString log = f.home() + "args.log";
+    f.app->userPrefs().AudioFileDoneCommand =
+        "\"" + script("copy.sh", "sleep 0.1; printf '%s|' \"$@\" >> \"$LOG\"; echo >> \"$LOG\"") + "\" --dest \"/mnt/archive A\"";
+    qputenv("LOG", log.toUtf8());
+    runAll({"/rec/Korvanel01_05-03-2024_13h-14h.wav", "/rec/Korvanel01_05-03-2024_14h-15h.wav",
+            "/rec/Korvanel01 test.wav"});
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "--dest|/mnt/archive A|/rec/Korvanel01_05-03-2024_13h-14h.wav|\n"
+              "--dest|/mnt/archive A|/rec/Korvanel01_05-03-2024_14h-15h.wav|\n"
+              "--dest|/mnt/archive A|/rec/Korvanel01 test.wav|\n");
+    EXPECT_EQ(lines("Commande de fin de fichier lancée").size(), 3);
+    EXPECT_EQ(lines("Commande de fin de fichier terminée pour \"/rec/Korvanel01 test.wav\"").size(), 1);
+}
+
+// Catches a failure reported as success or without its reason, a command that cannot start or
+// that hangs holding up the files after it, and a command run when none is set.
+TEST_F(Hook, FailuresAreWarningsAndTheQueueGoesOn)
+{
+    struct Case {
+        QString command;
+        const char *warning;
+    };
+    const QList<Case> cases = {
+        {script("fail.sh", "echo 'rsync: connection refused' >&2; echo 'more' >&2; exit 23"),
+         "Commande de fin de fichier en échec (code 23) pour \"/rec/a.wav\" : rsync: connection refused"},
+        {script("crash.sh", "kill -9 $$"), "Commande de fin de fichier interrompue pour \"/rec/a.wav\""},
+        {f.home() + "missing/program", "Commande de fin de fichier impossible à lancer ("},
+        {script("hang.sh", "exec sleep 30"), "Commande de fin de fichier arrêtée après 0 secondes pour \"/rec/a.wav\""},
+    };
+    hook().setTimeLimitMs(300);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        f.app->userPrefs().AudioFileDoneCommand = "\"" + c.command + "\"";
+        const qsizetype before = f.journalTexts().size();
+        runAll({"/rec/a.wav", "/rec/b.wav"});
+        const QStringList added = f.journalTexts().mid(before);
+        EXPECT_EQ(added.filter(QString::fromUtf8(c.warning)).filter("\"/rec/a.wav\"").size(), 1)
+            << added.join("\n").toStdString();
+        EXPECT_EQ(added.filter("\"/rec/b.wav\"").size(), 2) << "the next file's command ran after it";
+    }
+    f.app->userPrefs().AudioFileDoneCommand = "  ";
+    const qsizetype before = f.journalTexts().size();
+    runAll({"/rec/c.wav"});
+    EXPECT_EQ(f.journalTexts().size(), before);
+}
