@@ -146,6 +146,7 @@ struct TKorvanel {
     bool HourChanging = false;
     quint8 OldHour = 0;
     quint8 ActualHour = 0;
+    int HourUtcOffset = 0;            // seconds east of UTC at the last hour change: the clocks going back is one
     bool StopRequest = false;
     std::array<int, VuHistoryLength> vuDataLeft{};
     std::array<int, VuHistoryLength> vuDataRight{};
@@ -170,6 +171,8 @@ struct TKorvanel {
     QString OutputFileName;
     TDateTime DTStart = 0;
     TDateTime DTStop = 0;
+    int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
+    int StopUtcOffset = 0;
     TRecStatus Status = TRecStatus::Inactive;
     TAudioChoice Audio;
     TOutputDirCheck OutputDirCheck;

@@ -192,6 +192,14 @@ bool RecorderControl::stopEngine(int idx)
     }
 }
 
+// At an hour change, the slot of the file that ends is the hour it began in, also when the clocks
+// have just gone forward or back ("23h-00h" at midnight).
+int RecorderControl::endingSlotHour(const TKorvanel &k)
+{
+    const int hour = DateTime_ToQt(k.DTStart).time().hour();
+    return hour == 23 && k.ActualHour == 0 ? -1 : hour;
+}
+
 bool RecorderControl::Korvanel_RecStop(int idx)
 {
     TKorvanel &k = m.recorders[idx];
@@ -200,7 +208,7 @@ bool RecorderControl::Korvanel_RecStop(int idx)
     {
         FlagScope changing(k.RecFileChangeInProgress);
         if (m.prefs.AudioFileAutoSplit) {
-            const int hour = k.HourChanging ? int(k.ActualHour) - 1 : int(k.ActualHour);
+            const int hour = k.HourChanging ? endingSlotHour(k) : int(k.ActualHour);
             m.journal.Log_AddEvent(QStringLiteral("%1Arrêt enregistrement tranche horaire %2...")
                                        .arg(prefix, Programmes::Korvanel_GetSlotText(hour)));
         } else {
@@ -209,7 +217,9 @@ bool RecorderControl::Korvanel_RecStop(int idx)
         QCoreApplication::processEvents();
         closed = stopEngine(idx);
         delay(10);
-        k.DTStop = DateTime_FromQt(m.clock.now());
+        const QDateTime now = m.clock.now();
+        k.DTStop = DateTime_FromQt(now);
+        k.StopUtcOffset = now.offsetFromUtc();
         k.RecInProgress = false;
         k.Status = TRecStatus::Stopped;
         if (closed)
@@ -311,7 +321,9 @@ void RecorderControl::Korvanel_RecStart(int idx)
                                    .arg(prefix, Programmes::Korvanel_GetSlotText(m.clock.now().time().hour())));
         m.journal.Log_AddEvent(prefix + QStringLiteral("Fichier = ") + fileName);
         if (tryStartRecord(idx, fileName)) {
-            k.DTStart = DateTime_FromQt(m.clock.now());
+            const QDateTime now = m.clock.now();
+            k.DTStart = DateTime_FromQt(now);
+            k.StartUtcOffset = now.offsetFromUtc();
             k.RecInProgress = true;
             k.Paused = false;
             k.RecStartErrorCount = 0;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+struct TKorvanel;
 class AudioEngines;
 class Clock;
 class JournalSink;
@@ -85,6 +86,7 @@ private:
     bool tryStartRecord(int idx, const QString &fileName);
     void recStartFailed(int idx);
     bool stopEngine(int idx);
+    static int endingSlotHour(const TKorvanel &k);
     void refreshAfter(int idx);
     void delay(unsigned ms);
 

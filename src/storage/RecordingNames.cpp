@@ -98,8 +98,16 @@ QString RecordingNames::slotFileName(const QString &folder, int idx, const QDate
 {
     const int hour = at.time().hour();
     return Files::Files_IncludeBackslash(folder)
-           + QStringLiteral("Korvanel%1_%2_%3h-%4h.%5")
-                 .arg(two(idx), dateText(at.date()), two(hour), two(hour + 1), extension(formatIdx));
+           + QStringLiteral("Korvanel%1_%2_%3h-%4h%5.%6")
+                 .arg(two(idx), dateText(at.date()), two(hour), two(hour + 1),
+                      isRepeatedHour(at) ? RepeatedHourMark : QString(), extension(formatIdx));
+}
+
+// The clocks went back less than an hour ago: this hour of the day is being lived a second time.
+bool RecordingNames::isRepeatedHour(const QDateTime &at)
+{
+    const QDateTime hourAgo = at.addSecs(-3600);
+    return hourAgo.time().hour() == at.time().hour() && hourAgo.offsetFromUtc() > at.offsetFromUtc();
 }
 
 // The moment is read once, so date and hour always belong to the same instant.
@@ -116,14 +124,15 @@ QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtSta
     if (baseName.size() < 21)
         return QString();
     const QString folder = Files::Files_IncludeBackslash(file.path());
-    const QString stem = QString(baseName).remove(21, 8);
+    const QString stem = baseName.left(21);
+    const QString mark = baseName.mid(29);   // what follows the slot: the repeated hour's mark
     const QString ext = file.suffix().isEmpty() ? QString() : QStringLiteral(".") + file.suffix();
     const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
     if (sameDayForm || start.date() == stop.date())
         return folder + stem + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("-")
-               + timeText(stop.time()) + ext;
+               + timeText(stop.time()) + mark + ext;
     return folder + stem + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("_") + dateText(stop.date())
-           + QStringLiteral("_") + timeText(stop.time()) + ext;
+           + QStringLiteral("_") + timeText(stop.time()) + mark + ext;
 }
 
 bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &to)
@@ -145,13 +154,23 @@ QString RecordingNames::Files_KorvanelFileRename(int idx)
 {
     const TKorvanel &k = m_recorders[idx];
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
-    const QDateTime start = DateTime_ToQt(k.DTStart), stop = DateTime_ToQt(k.DTStop);
+    const TDateTime dtStop = stopAsStartSaw(k);
+    const QDateTime start = DateTime_ToQt(k.DTStart), stop = DateTime_ToQt(dtStop);
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
     if (autoSplit && fullHour)
         return k.OutputFileName;
-    const QString renamed = timeStampedName(k.OutputFileName, k.DTStart, k.DTStop, autoSplit);
+    const QString renamed = timeStampedName(k.OutputFileName, k.DTStart, dtStop, autoSplit);
     return moveJournaled(idx, k.OutputFileName, renamed) ? renamed : k.OutputFileName;
+}
+
+// The stop time on the clock of the start: when the clocks went back during the recording, the stop
+// read on the new clock would come before the start.
+TDateTime RecordingNames::stopAsStartSaw(const TKorvanel &k)
+{
+    if (k.StopUtcOffset >= k.StartUtcOffset)
+        return k.DTStop;
+    return k.DTStop + (k.StartUtcOffset - k.StopUtcOffset) / 86400.0;
 }
 
 QString RecordingNames::movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy)

@@ -14,6 +14,7 @@ class DiskSpace;
 class JournalSink;
 class Recorders;
 class VolumeTable;
+struct TKorvanel;
 struct TUserPrefs;
 
 // What a recording's file name says, plus the file's times and the player's figures.
@@ -45,7 +46,10 @@ public:
 
     // The hour-slot file of the current moment in the recorder's destination folder.
     QString Korvanel_GetOutputFileName(int idx) const;
+    // The hour lived a second time when the clocks go back gets its own file, marked before the extension.
     static QString slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx);
+    static bool isRepeatedHour(const QDateTime &at);
+    static inline const QString RepeatedHourMark = QStringLiteral(".bis");
     static QString extension(int formatIdx);
 
     // The name a finished recording takes from its real start and stop times ("" when it cannot be
@@ -71,6 +75,7 @@ public:
     void Korvanel_CreateOutputDir(int idx);
 
 private:
+    static TDateTime stopAsStartSaw(const TKorvanel &k);
     bool moveJournaled(int idx, const QString &from, const QString &to);
 
     Recorders &m_recorders;

@@ -109,12 +109,14 @@ void SupervisionTick::journalEngineEvents(int idx)
 bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour)
 {
     TKorvanel &k = m.recorders[idx];
-    const QTime time = m.clock.now().time();
+    const QDateTime now = m.clock.now();
+    const QTime time = now.time();
     if (!time.isValid())
         return false;
     OldHour = k.OldHour;
     NewHour = quint8(time.hour());
-    if (OldHour == NewHour)
+    // When the clocks go back, the same hour begins again: a new hour all the same.
+    if (OldHour == NewHour && now.offsetFromUtc() == k.HourUtcOffset)
         return false;
     // The offset delays a change between two hours; the first hour of an activation is taken at once.
     const bool changed = OldHour > 23 || time.second() >= m.prefs.OffsetHourChangeDetect;
@@ -163,8 +165,8 @@ void SupervisionTick::Korvanel_Tick(int idx)
 // hour's: it is not split.
 bool SupervisionTick::startedInHour(const TKorvanel &k, int hour) const
 {
-    const QDateTime start = DateTime_ToQt(k.DTStart);
-    return start.date() == m.clock.now().date() && start.time().hour() == hour;
+    const QDateTime start = DateTime_ToQt(k.DTStart), now = m.clock.now();
+    return start.date() == now.date() && start.time().hour() == hour && k.StartUtcOffset == now.offsetFromUtc();
 }
 
 void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit)
@@ -179,6 +181,7 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
                                         QString::number(newHour).rightJustified(2, QLatin1Char('0'))));
     k.OldHour = newHour;
     k.ActualHour = newHour;
+    k.HourUtcOffset = m.clock.now().offsetFromUtc();
     // The mail counter: reset once into hour 0, re-armed at every other hour.
     if (k.ActualHour != 0)
         ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, false, false);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 struct Active : RecordingFixture {
     explicit Active(const QStringList &arguments = {}) : RecordingFixture(arguments)
@@ -379,3 +381,85 @@ INSTANTIATE_TEST_SUITE_P(
                     RestartCase{"-AutoStart after a normal close", {"-AutoStart"}, true, true, true},
                     RestartCase{"-autostart, restart off", {"-autostart"}, false, true, true},
                     RestartCase{"crash, restart off", {}, false, false, false}));
+
+namespace {
+// The Paris clock for the life of the test: its changes of the last Sundays of March and October.
+struct ParisClock {
+    ParisClock() : old(qgetenv("TZ")) { setZone("Europe/Paris"); }
+    ~ParisClock() { setZone(old); }
+    static void setZone(const QByteArray &zone)
+    {
+        zone.isEmpty() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+    }
+    // The local moment of a UTC time of that day.
+    static QDateTime at(const QDate &day, int h, int m, int s)
+    {
+        return QDateTime(day, QTime(h, m, s), Qt::UTC).toLocalTime();
+    }
+    QByteArray old;
+};
+
+// Every time-stamped name reads a stop at or after its start.
+void expectStopsAfterStarts(const QString &folder, const QStringList &files)
+{
+    for (const QString &file : files) {
+        TKorvanelFileInfo info;
+        ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(folder + file, info)) << file.toStdString();
+        EXPECT_GE(info.DTStop, info.DTStart) << file.toStdString();
+    }
+}
+}
+
+// Catches the repeated hour recorded into the file of the first one, a name whose stop comes
+// before its start, and stop lines naming a slot that did not end.
+TEST(DaylightSaving, ClocksGoingBackGiveTheRepeatedHourItsOwnFile)
+{
+    ParisClock paris;
+    Active f;
+    f.programmeOnly({2, 3});
+    const QDate day(2026, 10, 25);   // 03:00 CEST becomes 02:00 CET
+    const int from = f.mark();
+    for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 59, 59), QTime(2, 0, 0), QTime(2, 0, 30)})
+        f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
+    f.rec().ActKorvanel1StopExecute(1);
+
+    const QStringList files = f.files();
+    ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
+    EXPECT_EQ(files[0], "Korvanel01_25-10-2026_02h-03h.bis.mp3");
+    EXPECT_EQ(files[1], "Korvanel01_25-10-2026_02h59m50s-03h00m00s.mp3");
+    EXPECT_EQ(files[2], "Korvanel01_25-10-2026_03h00m00s-03h00m30s.mp3");
+    expectStopsAfterStarts(f.folder, files);
+    const QStringList lines = f.lines(from);
+    EXPECT_EQ(containing(lines, "Détection changement d'heure"),
+              (QStringList{"[-] Détection changement d'heure [02h -> 02h]...", "[-] Détection changement d'heure [02h -> 03h]..."}));
+    EXPECT_EQ(containing(lines, "Arrêt enregistrement tranche horaire"),
+              (QStringList{"[-] Arrêt enregistrement tranche horaire 02h-03h...",
+                           "[-] Arrêt enregistrement tranche horaire 02h-03h...",
+                           "[-] Arrêt enregistrement tranche horaire 03h-04h..."}));   // the last by the operator
+    EXPECT_EQ(containing(lines, "Fichier = ").size(), 3);
+}
+
+// Catches the stop line naming the hour that was skipped when the clocks go forward.
+TEST(DaylightSaving, ClocksGoingForwardEndTheSlotThatReallyEnded)
+{
+    ParisClock paris;
+    Active f;
+    f.programmeOnly({1, 3});
+    const QDate day(2026, 3, 29);   // 02:00 CET becomes 03:00 CEST
+    const int from = f.mark();
+    for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 0, 30)})
+        f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
+    f.rec().ActKorvanel1StopExecute(1);
+
+    EXPECT_EQ(f.files(), (QStringList{"Korvanel01_29-03-2026_01h59m50s-03h00m00s.mp3",
+                                      "Korvanel01_29-03-2026_03h00m00s-03h00m30s.mp3"}));
+    expectStopsAfterStarts(f.folder, f.files());
+    const QStringList lines = f.lines(from);
+    EXPECT_EQ(containing(lines, "Arrêt enregistrement tranche horaire"),
+              (QStringList{"[-] Arrêt enregistrement tranche horaire 01h-02h...",
+                           "[-] Arrêt enregistrement tranche horaire 03h-04h..."}));
+    EXPECT_EQ(containing(lines, "Démarrage enregistrement tranche horaire"),
+              (QStringList{"[-] Démarrage enregistrement tranche horaire 01h-02h...",
+                           "[-] Démarrage enregistrement tranche horaire 03h-04h..."}));
+}
