@@ -1,5 +1,7 @@
 #include "app/AppHome.h"
 
+#include "common/Version.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,6 +27,14 @@ QString unusableReason(const QString &folder)
         return QStringLiteral("Le dossier de base \"%1\" n'est pas accessible en écriture.").arg(folder);
     return QString();
 }
+
+// The package's program folder: a program installed there never writes beside itself (as root it
+// could, into a folder the package manager owns).
+bool isInstalledProgramFolder(const QString &folder)
+{
+    const QString installed = QFileInfo(QStringLiteral(KORVANEL_INSTALL_BINDIR)).canonicalFilePath();
+    return !installed.isEmpty() && QFileInfo(folder).canonicalFilePath() == installed;
+}
 }
 
 AppHome App_ResolveHome(const QStringList &arguments, const QString &executableDir)
@@ -49,7 +59,7 @@ AppHome App_ResolveHome(const QStringList &arguments, const QString &executableD
         }
     }
     if (!home.explicitHome) {
-        if (QFileInfo(executableDir).isWritable())
+        if (QFileInfo(executableDir).isWritable() && !isInstalledProgramFolder(executableDir))
             home.folder = executableDir;
         else
             home.folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvanel");
@@ -57,4 +67,48 @@ AppHome App_ResolveHome(const QStringList &arguments, const QString &executableD
     home.error = unusableReason(home.folder);
     home.folder = QDir(home.folder).absolutePath();
     return home;
+}
+
+QString App_CommandLineInfo(const QStringList &arguments)
+{
+    const QStringList options = arguments.mid(1);
+    if (options.contains(QLatin1String("--help")))
+        return QStringLiteral(
+                   "Utilisation : korvanel [OPTION]...\n"
+                   "Enregistre une entrée audio sans surveillance, un fichier par heure programmée,\n"
+                   "surveille les silences et l'espace disque, et tient un journal jour par jour.\n"
+                   "\n"
+                   "  --home DOSSIER   dossier des réglages (Korvanel.ini), du journal (Log/) et de\n"
+                   "                     la trace de démarrage (debug.txt) ; sans cette option :\n"
+                   "                     $XDG_DATA_HOME/korvanel/ (~/.local/share/korvanel/), ou le\n"
+                   "                     dossier du programme quand il n'est pas installé et que\n"
+                   "                     l'on peut y écrire\n"
+                   "  -autostart       active l'enregistreur dès le démarrage (aussi --autostart) ;\n"
+                   "                     sans elle, un enregistreur actif lors d'un arrêt anormal\n"
+                   "                     repart seul quand les options le demandent\n"
+                   "      --help       affiche cette aide et quitte\n"
+                   "      --version    affiche la version et quitte\n"
+                   "\n"
+                   "SIGTERM, SIGINT et SIGHUP ferment le programme comme le bouton de fermeture de\n"
+                   "la fenêtre. Sur une machine sans écran : QT_QPA_PLATFORM=offscreen.\n"
+                   "\n"
+                   "Lisez-moi : %1A_Lire.txt\n"
+                   "Guide de l'utilisateur : %1Korvanel.pdf\n")
+            .arg(App_InstalledDocumentFolder());
+    if (options.contains(QLatin1String("--version")))
+        return QStringLiteral("korvanel (Korvanel) " KORVANEL_VERSION "\n");
+    return QString();
+}
+
+QString App_InstalledDocumentFolder()
+{
+    return QStringLiteral(KORVANEL_INSTALL_DATADIR "/");
+}
+
+QString App_DocumentFile(const QString &appPath, const QString &fileName)
+{
+    const QString beside = appPath + fileName;
+    if (!appPath.isEmpty() && QFileInfo(beside).isFile())
+        return beside;
+    return App_InstalledDocumentFolder() + fileName;
 }

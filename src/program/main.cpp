@@ -19,6 +19,7 @@
 #include "supervision/SupervisionTick.h"
 #include "ui/GuiDialogs.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -50,7 +51,19 @@ void showSelfClosingError(const QString &text)
 
 int main(int argc, char **argv)
 {
+    // --help and --version answer before any window system is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const QString info = App_CommandLineInfo(arguments); !info.isEmpty()) {
+        std::fputs(info.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     KorvanelApplication qapp(argc, argv);
+    // The desktop entry and icon the package installs, for the task bar and Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvanel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanel")));
     QTranslator qtFrench;
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qapp.installTranslator(&qtFrench);

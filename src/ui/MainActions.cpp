@@ -1,5 +1,6 @@
 #include "ui/MainActions.h"
 
+#include "app/AppHome.h"
 #include "app/AppLifecycle.h"
 #include "alerts/ComNetMails.h"
 #include "common/AppPaths.h"
@@ -109,9 +110,9 @@ void MainActions::addHelpActions()
 {
     add(QStringLiteral("ActAppHelp"), QStringLiteral("Index de l'aide"), {}, false);
     add(QStringLiteral("ActAppReadme"), QStringLiteral("Lisez-moi"),
-        [this] { m.shell.openDocument(m.paths.AppPath + QStringLiteral("A_Lire.txt")); });
+        [this] { m.shell.openDocument(App_DocumentFile(m.paths.AppPath, QStringLiteral("A_Lire.txt"))); });
     add(QStringLiteral("ActAppDoc"), QStringLiteral("Document de présentation..."),
-        [this] { m.shell.openDocument(m.paths.AppPath + QStringLiteral("Korvanel.pdf")); });
+        [this] { m.shell.openDocument(App_DocumentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
         TfmAbout about(App_GetMainVersion(), m_window);
         about.exec();

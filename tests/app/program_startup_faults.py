@@ -73,7 +73,15 @@ def second_program(home):
 
 def command_line(root):
     """Catches a home that cannot be used, or a missing value, taken silently; an unknown argument
-    ignored without a word; --autostart refused."""
+    ignored without a word; --autostart refused; --help or --version that need a display, touch a
+    folder or end with an error."""
+    bare = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
+    beside = set(os.listdir(os.path.dirname(os.path.abspath(exe))))
+    for arg, expected in (("--help", "Utilisation : korvanel [OPTION]..."), ("--version", "korvanel (Korvanel) ")):
+        result = subprocess.run([exe, "-autostart", arg], capture_output=True, env=bare, timeout=60)
+        check(result.returncode == 0, "%s exited with %d: %r" % (arg, result.returncode, result.stderr))
+        check(result.stdout.decode().startswith(expected), "%s printed %r" % (arg, result.stdout))
+    check(set(os.listdir(os.path.dirname(os.path.abspath(exe)))) == beside, "--help or --version wrote beside the program")
     a_file = os.path.join(root, "a-file")
     open(a_file, "w").close()
     for args, expected in ((["--home"], "L'option --home demande un dossier"),

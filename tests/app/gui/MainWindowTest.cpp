@@ -1,6 +1,7 @@
 // The main window under the offscreen platform: what it renders from the core's state and which
 // core operation each operator event reaches.
 #include "AppFixture.h"
+#include "app/AppHome.h"
 #include "app/AppLifecycle.h"
 #include "program/GuiShell.h"
 #include "ui/LevelChartWidget.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,8 +329,26 @@ TEST(MainWindow, MenusPointToTheActions)
     }
     EXPECT_FALSE(w.action("ActDTProg")->isEnabled());
     EXPECT_FALSE(w.action("ActAppHelp")->isEnabled());
+}
+
+// Catches the Aide menu's documents looked for only beside the program (an installed program keeps
+// them in the package's folder) or a copy in the home folder that does not win.
+TEST(MainWindow, HelpDocumentsFromTheHomeElseTheInstalledFolder)
+{
+    WindowFixture w;
+    const QString home = w.f.app->paths().AppPath;
     w.action("ActAppReadme")->trigger();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + w.f.app->paths().AppPath + "A_Lire.txt"));
+    w.action("ActAppDoc")->trigger();
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + App_InstalledDocumentFolder() + "A_Lire.txt")) << w.f.shell.calls.join(", ").toStdString();
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + App_InstalledDocumentFolder() + "Korvanel.pdf"));
+    for (const char *name : {"A_Lire.txt", "Korvanel.pdf"}) {
+        QFile file(home + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    w.f.shell.calls.clear();
+    w.action("ActAppReadme")->trigger();
+    w.action("ActAppDoc")->trigger();
+    EXPECT_EQ(w.f.shell.calls, QStringList({"open:" + home + "A_Lire.txt", "open:" + home + "Korvanel.pdf"}));
 }
 
 // Catches the player's action left disabled or not reaching the player (shown, full search).
