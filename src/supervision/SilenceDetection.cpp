@@ -1,8 +1,10 @@
 #include "supervision/SilenceDetection.h"
 
 #include "common/Clock.h"
+#include "common/Decibels.h"
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
+#include "recording/AudioEngines.h"
 #include "supervision/FaultCounters.h"
 
 #include <QLocale>
@@ -22,6 +24,25 @@ double SilenceDetection::effectiveThresRight(const TFaultDetectSilence &s)
 int SilenceDetection::effectiveDurationRight(const TFaultDetectSilence &s)
 {
     return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
+}
+
+void SilenceDetection::readEngineLevels(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    AudioCtl *engine = m_engines.AudioCapture(idx);
+    if (!engine || !k.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
+        return;
+    AudioPeaks peaks;
+    try {
+        peaks = engine->GetPeaks();
+    } catch (const AudioCtlError &) {
+        return;
+    }
+    const bool stalled = peaks.sequence == m_lastSequence[size_t(idx)];
+    m_lastSequence[size_t(idx)] = peaks.sequence;
+    s.LevelLeft = FloatToDb(stalled ? 0.0 : peaks.lastSecondLeft);
+    s.LevelRight = FloatToDb(stalled ? 0.0 : peaks.lastSecondRight);
 }
 
 void SilenceDetection::Faults_DetectSilenceStep(int idx)

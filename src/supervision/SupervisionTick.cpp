@@ -151,6 +151,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
         if (!programmed && recNow)
             m.recorder.Korvanel_RecStop(idx);
         k.SplitJoin = false;
+        m.silence.readEngineLevels(idx);
         m.silence.Faults_DetectSilenceStep(idx);
     } catch (const std::exception &e) {
         k.HourChanging = false;
