@@ -29,10 +29,20 @@ void LevelMeter::stop()
     runTimerIfWanted();
 }
 
+// The meter's tap on the capture stream follows the window too: a recorder that only waits,
+// with nothing shown, lets the capture sleep (recording and listening keep it running).
 void LevelMeter::setDisplayed(bool displayed)
 {
     m_displayed = displayed;
     runTimerIfWanted();
+    AudioCtl *engine = m_engines.AudioCapture(1);
+    if (!engine || engine->IsStreamEnabled() == displayed)
+        return;
+    try {
+        engine->SetStreamEnabled(displayed);
+    } catch (const AudioCtlError &) {
+        // No usable input: there is nothing to tap.
+    }
 }
 
 void LevelMeter::runTimerIfWanted()

@@ -35,6 +35,10 @@ void SilenceDetection::readEngineLevels(int idx)
         return;
     AudioPeaks peaks;
     try {
+        if (!k.RecInProgress && !engine->IsStreamEnabled()) {
+            engine->SetStreamEnabled(true);   // no window taps the stream: the analysis does
+            return;
+        }
         peaks = engine->GetPeaks();
     } catch (const AudioCtlError &) {
         return;

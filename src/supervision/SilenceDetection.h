@@ -40,7 +40,8 @@ public:
 
     // The levels in dB of an active recorder that records (or always analyses): the engine's
     // highest peaks of the last second, silence when the engine measured nothing since the
-    // previous reading. Otherwise the levels keep their last values.
+    // previous reading. Otherwise the levels keep their last values. A recorder that always
+    // analyses while it waits gets the capture stream back when no window taps it.
     void readEngineLevels(int idx);
     void Faults_DetectSilenceStep(int idx);
     void Faults_DetectSilenceLog(int idx, int iChannel, bool bStart);

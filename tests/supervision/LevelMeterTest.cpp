@@ -143,18 +143,22 @@ TEST(LevelMeter, StalledStreamShowsAsSilence)
     EXPECT_EQ(m.panel().meterLeft, 50);
 }
 
-// Catches a poll timer that is not started or stopped on request, that keeps waking the program
-// while no window shows the meter, or that does not come back when the window does.
-TEST(LevelMeter, TimerRunsWhenStartedAndDisplayed)
+// Catches a poll timer that is not started or stopped on request, a timer or a capture stream
+// that keeps waking the program while no window shows the meter, or either not coming back when
+// the window does.
+TEST(LevelMeter, TimerAndStreamRunWhenStartedAndDisplayed)
 {
     MeterFixture m;
+    m.f.engine->SetStreamEnabled(true);
     EXPECT_FALSE(m.meter.isRunning());
     m.meter.start();
     EXPECT_TRUE(m.meter.isRunning());
     m.meter.setDisplayed(false);
     EXPECT_FALSE(m.meter.isRunning());
+    EXPECT_FALSE(m.f.engine->IsStreamEnabled());
     m.meter.setDisplayed(true);
     EXPECT_TRUE(m.meter.isRunning());
+    EXPECT_TRUE(m.f.engine->IsStreamEnabled());
     m.meter.stop();
     EXPECT_FALSE(m.meter.isRunning());
     m.meter.setDisplayed(true);

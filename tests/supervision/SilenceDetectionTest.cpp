@@ -168,7 +168,8 @@ TEST(FaultCounters, CaptionHintAndResets)
 
 // Catches levels taken from the latest tenth of a second instead of the whole last second (a
 // short gap between words would read as silence), an engine that stopped measuring read as its
-// last loud second (dead air never detected), and levels read while nothing analyses them.
+// last loud second (dead air never detected), levels read while nothing analyses them, and a
+// waiting recorder that always analyses left without a capture stream once no window taps it.
 TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
 {
     struct Case {
@@ -194,6 +195,7 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         TFaultDetectSilence &s = k.Faults.DetectSilence;
         s.AlwaysAnalyse = c.alwaysAnalyse;
         s.LevelLeft = s.LevelRight = -55.0;
+        f.engine->SetStreamEnabled(true);
         f.engine->peaks = {0, 0, 1, 0, 0};
         f.app->silence().readEngineLevels(1);
         f.engine->peaks = c.peaks;
@@ -201,4 +203,14 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         EXPECT_NEAR(s.LevelLeft, c.left, 0.01) << c.what;
         EXPECT_NEAR(s.LevelRight, c.right, 0.01) << c.what;
     }
+
+    AppFixture f;
+    f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
+    TKorvanel &k = f.app->recorders()[1];
+    k.Active = true;
+    k.Faults.DetectSilence.AlwaysAnalyse = true;
+    k.Faults.DetectSilence.LevelLeft = -55.0;
+    f.app->silence().readEngineLevels(1);
+    EXPECT_TRUE(f.engine->IsStreamEnabled());
+    EXPECT_EQ(k.Faults.DetectSilence.LevelLeft, -55.0);   // judged once the stream gives peaks
 }
