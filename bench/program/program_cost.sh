@@ -5,7 +5,7 @@
 # source over the same seconds. Per format: CPU-seconds per audio hour (utime + stime of
 # /proc/PID/stat), wake-ups per second (voluntary + nonvoluntary context switches of every thread,
 # /proc/PID/task/*/status) and resident memory; then the ratios. Last, the program active and
-# waiting (nothing programmed) with its window shown.
+# waiting (nothing programmed) with its window shown, then hidden (needs Xvfb and xdotool).
 #   bench/program/program_cost.sh <path to korvanel> [seconds per format] [formats...]
 # Formats: wav mp3 ogg flac (default: all four).
 set -euo pipefail
@@ -123,12 +123,33 @@ for f in "${formats[@]}"; do
   for a in "${args[@]}"; do wait "${a#*=}" 2>/dev/null || true; done
 done
 
-# Active and waiting: an advanced programme without any slot today.
+# Active and waiting: an advanced programme without any slot today. With Xvfb and xdotool the
+# program runs on a virtual X display, first with its windows shown, then with them unmapped as a
+# window manager does when it minimises them; without them, offscreen and shown only.
 home="$work/waiting"
 write_ini "$home" 1 2
-kp=$(start_program "$home"); pids+=("$kp")
-sleep 10
-read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
-row waiting shown "$c" "$w" "$r"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  display=50
+  while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$korvanel" --home "$home" -autostart >"$home/stdout.log" 2>&1 &
+  kp=$!; pids+=("$kp")
+  sleep 10
+  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$r"
+  for window in $(DISPLAY=":$display" xdotool search --name '^Korvanel'); do
+    DISPLAY=":$display" xdotool windowunmap "$window"
+  done
+  sleep 3
+  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
+  row waiting hidden "$c" "$w" "$r"
+else
+  kp=$(start_program "$home"); pids+=("$kp")
+  sleep 10
+  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$r"
+fi
 kill "$kp" 2>/dev/null || true
 wait "$kp" 2>/dev/null || true

@@ -1,16 +1,17 @@
 #include "recording/engine/WakeSignal.h"
 
+#include "recording/AudioCtl.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 WakeSignal::WakeSignal() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_fd < 0)
-        throw std::runtime_error("eventfd");
+        throw AudioCtlError("Moteur audio : signal de réveil impossible (eventfd)");
 }
 
 WakeSignal::~WakeSignal()
