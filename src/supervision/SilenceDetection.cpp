@@ -43,10 +43,14 @@ void SilenceDetection::readEngineLevels(int idx)
     } catch (const AudioCtlError &) {
         return;
     }
-    const bool stalled = peaks.sequence == m_lastSequence[size_t(idx)];
+    // One reading without a measurement is a stream that starts or catches up; two are a dead one.
+    int &stalled = m_stalledReadings[size_t(idx)];
+    stalled = peaks.sequence == m_lastSequence[size_t(idx)] ? stalled + 1 : 0;
     m_lastSequence[size_t(idx)] = peaks.sequence;
-    s.LevelLeft = FloatToDb(stalled ? 0.0 : peaks.lastSecondLeft);
-    s.LevelRight = FloatToDb(stalled ? 0.0 : peaks.lastSecondRight);
+    if (stalled == 1)
+        return;
+    s.LevelLeft = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondLeft);
+    s.LevelRight = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondRight);
 }
 
 void SilenceDetection::Faults_DetectSilenceStep(int idx)

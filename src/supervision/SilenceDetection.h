@@ -39,8 +39,8 @@ public:
     }
 
     // The levels in dB of an active recorder that records (or always analyses): the engine's
-    // highest peaks of the last second, silence when the engine measured nothing since the
-    // previous reading. Otherwise the levels keep their last values. A recorder that always
+    // highest peaks of the last second, silence when the engine measured nothing over two
+    // readings in a row. Otherwise the levels keep their last values. A recorder that always
     // analyses while it waits gets the capture stream back when no window taps it.
     void readEngineLevels(int idx);
     void Faults_DetectSilenceStep(int idx);
@@ -62,4 +62,5 @@ private:
     JournalSink &m_journal;
     FaultCounters &m_counters;
     std::array<quint64, KorvanelCount + 1> m_lastSequence{};
+    std::array<int, KorvanelCount + 1> m_stalledReadings{};
 };

@@ -168,7 +168,7 @@ TEST(FaultCounters, CaptionHintAndResets)
 
 // Catches levels taken from the latest tenth of a second instead of the whole last second (a
 // short gap between words would read as silence), an engine that stopped measuring read as its
-// last loud second (dead air never detected), levels read while nothing analyses them, and a
+// last loud second (dead air never detected) or a stream that starts late read as silence, levels read while nothing analyses them, and a
 // waiting recorder that always analyses left without a capture stream once no window taps it.
 TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
 {
@@ -176,13 +176,13 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         const char *what;
         bool recording;
         bool alwaysAnalyse;
-        AudioPeaks peaks;   // the second reading; the first is {.., sequence 1}
+        AudioPeaks peaks;   // the second reading; the first is a full-scale second, sequence 1
         double left;
         double right;
     };
     const Case cases[] = {
         {"recording", true, false, {327, 327, 11, 32767, 16384}, 0.0, -6.02},
-        {"stalled stream", true, false, {327, 327, 1, 32767, 16384}, -90.31, -90.31},
+        {"stream stalled once: starting", true, false, {327, 327, 1, 16384, 16384}, 0.0, 0.0},
         {"waiting, always analysed", false, true, {0, 0, 11, 3277, 3277}, -20.0, -20.0},
         {"waiting", false, false, {0, 0, 11, 32767, 32767}, -55.0, -55.0},
     };
@@ -196,12 +196,16 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         s.AlwaysAnalyse = c.alwaysAnalyse;
         s.LevelLeft = s.LevelRight = -55.0;
         f.engine->SetStreamEnabled(true);
-        f.engine->peaks = {0, 0, 1, 0, 0};
+        f.engine->peaks = {0, 0, 1, 32767, 32767};
         f.app->silence().readEngineLevels(1);
         f.engine->peaks = c.peaks;
         f.app->silence().readEngineLevels(1);
         EXPECT_NEAR(s.LevelLeft, c.left, 0.01) << c.what;
         EXPECT_NEAR(s.LevelRight, c.right, 0.01) << c.what;
+        if (c.peaks.sequence == 1) {
+            f.app->silence().readEngineLevels(1);
+            EXPECT_NEAR(s.LevelLeft, -90.31, 0.01) << "stream stalled twice: dead";
+        }
     }
 
     AppFixture f;
