@@ -51,7 +51,7 @@ double runEngine(int format, const QString &dir, size_t frames)
 {
     EngineConfig config;
     config.sourceFrames = frames;
-    config.fullRingWaitMs = 60000;   // the file source is unpaced: wait for the writer, drop nothing
+    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
     TAlsaAudioCtl engine(config);
     for (int i = 0; i < engine.GetDeviceCount(); ++i) {
         if (engine.GetDeviceName(i) == QStringLiteral("Entrée de banc"))

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     useBenchDevice(dir.path());
 
     EngineConfig config;
-    config.fullRingWaitMs = 60000;   // unpaced source: wait for the writer, drop nothing
+    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
     TAlsaAudioCtl engine(config);
     for (int i = 0; i < engine.GetDeviceCount(); ++i)
         if (engine.GetDeviceName(i) == QStringLiteral("Entrée de banc"))

@@ -37,9 +37,13 @@ int AppLifecycle::App_Start()
     m.paths.App_SetPaths();
     m.shell.createWindows();
     m.journal.createForWindow(m.paths.IniFileName);
+    // After a crash or a power cut with the recorder active, no pause for the splash delays the
+    // recording; the lines of the journal keep their order.
+    m.waiter.setHurried(m.recorder.Korvanels_AutoRestartPending());
     try {
         App_Init();
     } catch (const AudioCtlError &e) {
+        m.waiter.setHurried(false);
         m.dialogs.message(Dialogs::Kind::Error, QString::fromUtf8(e.what()));
         m.shell.splashClose();
         return 1;
@@ -48,6 +52,7 @@ int AppLifecycle::App_Start()
     m.recorder.Korvanels_WriteTest();
     Faults_ResetAll();
     m.recorder.Korvanels_AutoRestart();
+    m.waiter.setHurried(false);
     m.state.AppStarting = false;
     m.levelMeter.start();
     m.journal.Log_AddEvent(QStringLiteral("Bienvenue !"));

@@ -61,7 +61,7 @@ void KorvanelApp::buildSubsystems()
     m_presenter = std::make_unique<MainPresenter>(m_view, m_recorders, m_prefs, m_faults, m_listening, clock);
     MainPresenter &view = *m_presenter;
     m_counters = std::make_unique<FaultCounters>(m_recorders, m_faults, view);
-    m_silence = std::make_unique<SilenceDetection>(m_recorders, clock, *m_journal, *m_counters);
+    m_silence = std::make_unique<SilenceDetection>(m_recorders, *m_engines, clock, *m_journal, *m_counters);
     m_prefsStore = std::make_unique<UserPrefsStore>(m_prefs, m_recorders, m_driveLimits, m_paths, volumes, *m_journal,
                                                     *m_debug);
     m_programmes = std::make_unique<Programmes>(m_recorders, clock, *m_journal, m_paths.AppPath);

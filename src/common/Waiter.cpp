@@ -8,6 +8,8 @@
 void EventLoopWaiter::delay(unsigned ms)
 {
     const qint64 start = m_clock.tickMs();
+    if (m_hurried)
+        ms = 0;
     try {
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -8,10 +8,17 @@ class Waiter {
 public:
     virtual ~Waiter() = default;
     virtual void delay(unsigned ms) = 0;
+    // While a restart records first, the pauses that only let the windows show progress are
+    // skipped: a delay processes the pending events once and returns.
+    virtual void setHurried(bool hurried) { m_hurried = hurried; }
+    bool hurried() const { return m_hurried; }
+
+protected:
+    bool m_hurried = false;
 };
 
 // Processes pending events in a loop until `ms` milliseconds of the clock have passed
-// (at least once, even for 0 ms).
+// (at least once, even for 0 ms); hurried, only once.
 class EventLoopWaiter : public Waiter {
 public:
     explicit EventLoopWaiter(const Clock &clock) : m_clock(clock) {}

@@ -56,6 +56,11 @@ bool UserPrefsStore::UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx
     return IniFile(sFile).readBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), false);
 }
 
+bool UserPrefsStore::UserPrefs_GetStartRecOnAppStart(const QString &sFile)
+{
+    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppStartDoStartRec"), false);
+}
+
 void UserPrefsStore::UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey,
                                             int iValue)
 {

@@ -35,6 +35,8 @@ public:
     void UserPrefs_SetClosedOK(const QString &sFile, bool bOK);
     void UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive);
     bool UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx);
+    // "AppStartDoStartRec" as the file holds it, before the settings are loaded.
+    bool UserPrefs_GetStartRecOnAppStart(const QString &sFile);
     void UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
 
     WindowPlacement readPlacement(const QString &sFile, const QString &section);

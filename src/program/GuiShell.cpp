@@ -6,6 +6,8 @@
 #include "journal/Journal.h"
 #include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
+#include "program/WindowShownWatch.h"
+#include "supervision/LevelMeter.h"
 #include "ui/HtmlHint.h"
 
 #include <QApplication>
@@ -55,6 +57,8 @@ void GuiShell::createWindows()
 {
     m_main = std::make_unique<TfmMain>(partsOf(*m_app));
     QObject::connect(m_main.get(), &TfmMain::closing, m_main.get(), [this] { saveOnClose(); });
+    // The meter polls the engine only while the operator can see it.
+    new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
     m_main->show();
     m_log = std::make_unique<TfmLog>(m_app->journal());
     m_player = std::make_unique<TfmAudioPlayer>(m_app->player());

@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         return exitCode;
     for (const QString &warning : home.warnings)
         app.journal().Log_AddWarning(warning);
-    app.tick().start();
+    app.tick().start(0);   // a recorder restarted after a crash records at once
     if (closeAsked || app.lifecycle().closeHeld())
         QTimer::singleShot(0, &qapp, [&shell] {
             if (shell.mainWindow())

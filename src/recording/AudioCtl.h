@@ -20,12 +20,14 @@ public:
 enum AudioFileFormat { afWAV = 0, afMP3, afWMA, afOGG, afVOX, afAU, afAIFF, afMP4, afFLAC, afCount };
 
 // Latest per-channel peaks of the capture stream, as sample values on the 16-bit scale
-// (0..32767). `sequence` grows with every new measurement, so a reader can tell a stalled
-// stream from a silent one.
+// (0..32767), and the highest of the last whole second. `sequence` grows with every new
+// measurement, so a reader can tell a stalled stream from a silent one.
 struct AudioPeaks {
     float left = 0;
     float right = 0;
     quint64 sequence = 0;
+    float lastSecondLeft = 0;
+    float lastSecondRight = 0;
 };
 
 // Something the engine's threads noticed, handed to the UI thread by TakeEvents.

@@ -437,17 +437,35 @@ void RecorderControl::Korvanels_WriteTest()
 // "-autostart".
 void RecorderControl::Korvanels_AutoRestart()
 {
-    bool autoStartArg = false;
-    for (const QString &argument : m.state.Arguments)
-        autoStartArg = autoStartArg || argument.compare(QStringLiteral("-autostart"), Qt::CaseInsensitive) == 0;
+    const bool autoStartArg = autoStartArgument();
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const bool wasActive = m.prefs.AppStartDoStartRec
-                               && m.prefsStore.UserPrefs_GetActiveOnAppStart(m.paths.IniFileName, idx);
-        if (!wasActive && !autoStartArg)
+        if (!wasActive(idx, m.prefs.AppStartDoStartRec) && !autoStartArg)
             continue;
         m.journal.Log_AddEvent(m.recorders.Korvanel_GetName(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
         Korvanel_SwitchPower(idx, true);
         TKorvanel &k = m.recorders[idx];
         k.ActivationPending = !k.Active && !k.InputDeviceWanted.isEmpty();   // activated when the device comes
     }
+}
+
+bool RecorderControl::Korvanels_AutoRestartPending()
+{
+    const bool startRec = m.prefsStore.UserPrefs_GetStartRecOnAppStart(m.paths.IniFileName);
+    bool pending = autoStartArgument();
+    for (int idx = 1; idx <= KorvanelCount; ++idx)
+        pending = pending || wasActive(idx, startRec);
+    return pending;
+}
+
+bool RecorderControl::autoStartArgument() const
+{
+    for (const QString &argument : m.state.Arguments)
+        if (argument.compare(QStringLiteral("-autostart"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool RecorderControl::wasActive(int idx, bool startRecPref)
+{
+    return startRecPref && m.prefsStore.UserPrefs_GetActiveOnAppStart(m.paths.IniFileName, idx);
 }

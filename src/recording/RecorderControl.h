@@ -80,12 +80,17 @@ public:
     void Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const QString &sFile);
     void Korvanels_WriteTest();
     void Korvanels_AutoRestart();
+    // Whether Korvanels_AutoRestart will reactivate a recorder, from the settings file as it is
+    // before the settings are loaded: start-up then records first and finishes the rest after.
+    bool Korvanels_AutoRestartPending();
 
     static constexpr int MaxRecStartErrors = 5;
     static constexpr int UnblockTestAtErrors = 3;
     static constexpr int SpaceRetrySeconds = 5;
 
 private:
+    bool autoStartArgument() const;
+    bool wasActive(int idx, bool startRecPref);
     QString currentDeviceName(int idx) const;
     QString currentLineName(int idx) const;
     bool tryStartRecord(int idx, const QString &fileName);

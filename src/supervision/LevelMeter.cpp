@@ -1,7 +1,6 @@
 #include "supervision/LevelMeter.h"
 
 #include "common/AppState.h"
-#include "common/Decibels.h"
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "recording/AudioEngines.h"
@@ -20,12 +19,39 @@ LevelMeter::LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppS
 
 void LevelMeter::start()
 {
-    m_timer.start();
+    m_started = true;
+    runTimerIfWanted();
 }
 
 void LevelMeter::stop()
 {
-    m_timer.stop();
+    m_started = false;
+    runTimerIfWanted();
+}
+
+// The meter's tap on the capture stream follows the window too: a recorder that only waits,
+// with nothing shown, lets the capture sleep (recording and listening keep it running).
+void LevelMeter::setDisplayed(bool displayed)
+{
+    m_displayed = displayed;
+    runTimerIfWanted();
+    AudioCtl *engine = m_engines.AudioCapture(1);
+    if (!engine || engine->IsStreamEnabled() == displayed)
+        return;
+    try {
+        engine->SetStreamEnabled(displayed);
+    } catch (const AudioCtlError &) {
+        // No usable input: there is nothing to tap.
+    }
+}
+
+void LevelMeter::runTimerIfWanted()
+{
+    const bool wanted = m_started && m_displayed;
+    if (wanted && !m_timer.isActive())
+        m_timer.start();
+    else if (!wanted)
+        m_timer.stop();
 }
 
 void LevelMeter::poll()
@@ -76,10 +102,6 @@ bool LevelMeter::storeLevel(int tag, int AChannel, double AValue, double AMax)
     (AChannel == 0 ? k.MeterLeft : k.MeterRight) = std::clamp(int(AValue * 100.0 / AMax), 0, 100);
     if (k.Active && k.RecInProgress && m_prefs.VuGraphEnabled)
         advanceHistory(tag, AChannel);
-    // Silence detection reads the levels whenever its step runs, whatever the chart preference.
-    TFaultDetectSilence &silence = k.Faults.DetectSilence;
-    if (k.Active && (k.RecInProgress || silence.AlwaysAnalyse))
-        (AChannel == 0 ? silence.LevelLeft : silence.LevelRight) = FloatToDb(AValue * FullScale / AMax);
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Level metering of the recorded input: a ~50 ms timer reads the engine's latest peaks and hands
-// each channel's value to the recorder's record, which moves the bar meter, advances the history
-// chart while the recorder records, and gives silence detection its levels in dB. A stream that
-// stops delivering new measurements shows as silence, not as a frozen bar. Runs with or without a
-// window. UI thread.
+// Level metering of the recorded input: a 100 ms timer reads the engine's latest peaks and hands
+// each channel's value to the recorder's record, which moves the bar meter and advances the
+// history chart while the recorder records. A stream that stops delivering new measurements shows
+// as silence, not as a frozen bar. The timer runs only while something displays the meter (the
+// window layer says when its window is hidden or minimised); silence detection reads the engine
+// itself. UI thread.
 
 #include <QObject>
 #include <QTimer>
@@ -22,12 +23,14 @@ public:
     LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppState &state, AudioEngines &engines,
                const TListening &listening, ViewRefresh &view, QObject *parent = nullptr);
 
-    static constexpr int PollMs = 50;
-    static constexpr int StallPolls = 5;          // ~250 ms without a new measurement: silence
+    static constexpr int PollMs = 100;
+    static constexpr int StallPolls = 3;          // ~300 ms without a new measurement: silence
     static constexpr double FullScale = 32767.0;  // peaks come on the 16-bit scale
 
     void start();
     void stop();
+    // Whether a window shows the meter now; without a window layer it counts as shown.
+    void setDisplayed(bool displayed);
     bool isRunning() const { return m_timer.isActive(); }
 
     // One reading of the engine's peaks.
@@ -46,7 +49,11 @@ private:
     AudioEngines &m_engines;
     const TListening &m_listening;
     ViewRefresh &m_view;
+    void runTimerIfWanted();
+
     QTimer m_timer;
+    bool m_started = false;
+    bool m_displayed = true;
     quint64 m_lastSequence = 0;
     int m_stalePolls = 0;
 };

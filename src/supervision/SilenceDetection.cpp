@@ -1,8 +1,10 @@
 #include "supervision/SilenceDetection.h"
 
 #include "common/Clock.h"
+#include "common/Decibels.h"
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
+#include "recording/AudioEngines.h"
 #include "supervision/FaultCounters.h"
 
 #include <QLocale>
@@ -22,6 +24,33 @@ double SilenceDetection::effectiveThresRight(const TFaultDetectSilence &s)
 int SilenceDetection::effectiveDurationRight(const TFaultDetectSilence &s)
 {
     return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
+}
+
+void SilenceDetection::readEngineLevels(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    AudioCtl *engine = m_engines.AudioCapture(idx);
+    if (!engine || !k.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
+        return;
+    AudioPeaks peaks;
+    try {
+        if (!k.RecInProgress && !engine->IsStreamEnabled()) {
+            engine->SetStreamEnabled(true);   // no window taps the stream: the analysis does
+            return;
+        }
+        peaks = engine->GetPeaks();
+    } catch (const AudioCtlError &) {
+        return;
+    }
+    // One reading without a measurement is a stream that starts or catches up; two are a dead one.
+    int &stalled = m_stalledReadings[size_t(idx)];
+    stalled = peaks.sequence == m_lastSequence[size_t(idx)] ? stalled + 1 : 0;
+    m_lastSequence[size_t(idx)] = peaks.sequence;
+    if (stalled == 1)
+        return;
+    s.LevelLeft = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondLeft);
+    s.LevelRight = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondRight);
 }
 
 void SilenceDetection::Faults_DetectSilenceStep(int idx)

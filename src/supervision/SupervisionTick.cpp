@@ -23,10 +23,10 @@ SupervisionTick::SupervisionTick(const Parts &parts) : m(parts)
     connect(&m_timer, &QTimer::timeout, this, &SupervisionTick::onTimeout);
 }
 
-void SupervisionTick::start()
+void SupervisionTick::start(int firstTickMs)
 {
     m_running = true;
-    m_timer.start();
+    m_timer.start(firstTickMs);
 }
 
 void SupervisionTick::stop()
@@ -40,7 +40,7 @@ void SupervisionTick::onTimeout()
 {
     superviseAll();
     if (m_running)
-        m_timer.start();
+        m_timer.start(IntervalMs);
 }
 
 void SupervisionTick::superviseAll()
@@ -153,6 +153,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
         if (!programmed && recNow)
             m.recorder.Korvanel_RecStop(idx);
         k.SplitJoin = false;
+        m.silence.readEngineLevels(idx);
         m.silence.Faults_DetectSilenceStep(idx);
     } catch (const std::exception &e) {
         k.HourChanging = false;

@@ -45,7 +45,8 @@ public:
 
     explicit SupervisionTick(const Parts &parts);
 
-    void start();
+    // The first tick comes after `firstTickMs`, every next one a second after its predecessor ends.
+    void start(int firstTickMs = IntervalMs);
     void stop();
 
     void superviseAll();

@@ -86,6 +86,29 @@ TEST(Startup, DetectsAnIncorrectShutdown)
     EXPECT_TRUE(f.journalContains(error));
 }
 
+// Catches a restart after a crash whose recording waits for the splash's pauses (seconds of audio
+// lost at every power cut), pauses skipped in an ordinary start, and a hurried waiter left behind.
+TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
+{
+    AppFixture f;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_GT(f.waiter.totalMs, 0);
+    f.app->userPrefs().AppStartDoStartRec = true;
+    ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    f.restart();
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    f.app->recorder().Korvanel_SwitchPower(1, true);
+    ASSERT_TRUE(f.app->recorders()[1].Active);
+    // This run is killed: no close sequence.
+    f.restart();
+    f.waiter.totalMs = 0;
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_TRUE(f.app->recorders()[1].Active);
+    EXPECT_EQ(f.waiter.totalMs, 0);
+    EXPECT_FALSE(f.waiter.hurried());
+    EXPECT_TRUE(f.journalContains("Détection Arrêt incorrect machine !"));
+}
+
 // Catches a close that runs while the program is starting (before the settings are loaded it would
 // save defaults over them): the request is held, nothing is written, and it is honoured afterwards.
 TEST(CloseSequence, AskedWhileStartingIsHeldThenHonoured)

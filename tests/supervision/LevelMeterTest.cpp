@@ -1,4 +1,4 @@
-// The level handler: bar meter, history chart, levels in dB, its guards and a stalled stream.
+// The level handler: bar meter, history chart, its guards, a stalled stream and when it polls.
 #include "AppFixture.h"
 #include "supervision/LevelMeter.h"
 #include "supervision/Listening.h"
@@ -23,7 +23,6 @@ struct MeterFixture {
         meter.channelLevel(1, 1, right, 0, LevelMeter::FullScale);
     }
     const RecorderPanelView &panel() const { return f.app->view().get().recorder; }
-    TFaultDetectSilence &silence() { return f.app->recorders()[1].Faults.DetectSilence; }
 
     AppFixture f;
     Listening &listening = f.app->listening();
@@ -31,27 +30,24 @@ struct MeterFixture {
 };
 }
 
-// Catches a wrong full-scale reference, a bar not truncated to whole percent, or dB of the sign.
-TEST(LevelMeter, BarAndDecibelsFollowThePeak)
+// Catches a wrong full-scale reference or a bar not truncated to whole percent.
+TEST(LevelMeter, BarFollowsThePeak)
 {
     struct Case {
         double peak;
         int bar;
-        double db;
     };
-    const Case cases[] = {{32767, 100, 0.0}, {0, 0, -90.309}, {16384, 50, -6.0204}, {327, 0, -40.018}};
+    const Case cases[] = {{32767, 100}, {0, 0}, {16384, 50}, {327, 0}};
     MeterFixture m;
     for (const Case &c : cases) {
         m.peak(c.peak, c.peak);
         EXPECT_EQ(m.panel().meterLeft, c.bar) << c.peak;
         EXPECT_EQ(m.panel().meterRight, c.bar) << c.peak;
-        EXPECT_NEAR(m.silence().LevelLeft, c.db, 0.01) << c.peak;
-        EXPECT_NEAR(m.silence().LevelRight, c.db, 0.01) << c.peak;
     }
 }
 
 // Catches a handler that runs during start-up, closing, the listening rewiring or a file change,
-// or with its panel hidden: any of these would feed silence detection half-built state.
+// or with its panel hidden: any of these would draw half-built state.
 TEST(LevelMeter, GuardsIgnoreTheEvent)
 {
     const std::function<void(MeterFixture &)> guards[] = {
@@ -63,12 +59,10 @@ TEST(LevelMeter, GuardsIgnoreTheEvent)
     };
     for (size_t i = 0; i < std::size(guards); ++i) {
         MeterFixture m;
-        m.silence().LevelLeft = -33.0;
         guards[i](m);
         m.peak(32767, 32767);
         EXPECT_EQ(m.panel().meterLeft, 0) << "guard " << i;
         EXPECT_TRUE(m.panel().seriesLeft.isEmpty()) << "guard " << i;
-        EXPECT_EQ(m.silence().LevelLeft, -33.0) << "guard " << i;
         EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 0) << "guard " << i;
     }
 }
@@ -84,33 +78,25 @@ TEST(LevelMeter, MalformedEventsAreIgnored)
     m.meter.channelLevel(1, 0, 32767, 0, 0);
     m.meter.channelLevel(1, 0, std::nan(""), 0, 32767);
     EXPECT_EQ(m.panel().meterLeft, 0);
-    EXPECT_EQ(m.silence().LevelLeft, 0.0);
 }
 
-// Catches history that moves outside a recording or with the graph switched off, levels for
-// silence detection that stop with the graph preference (the alarm would go deaf) or move when no
-// step reads them, and a bar meter that stops moving between recordings.
-TEST(LevelMeter, HistoryNeedsTheGraphButLevelsFollowTheDetection)
+// Catches history that moves outside a recording or with the graph switched off, and a bar meter
+// that stops moving between recordings.
+TEST(LevelMeter, HistoryNeedsRecordingAndTheGraph)
 {
-    struct Case {
-        std::function<void(TKorvanel &, TUserPrefs &)> change;
-        double levelLeft;   // after a full-scale peak
+    const std::function<void(TKorvanel &, TUserPrefs &)> changes[] = {
+        [](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; },
+        [](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; },
+        [](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; },
     };
-    const Case cases[] = {
-        {[](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; }, -20.0},
-        {[](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; }, -20.0},
-        {[](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; }, 0.0},
-        {[](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; k.Faults.DetectSilence.AlwaysAnalyse = true; }, 0.0},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < std::size(changes); ++i) {
         MeterFixture m;
         m.peak(3276.7, 3276.7);   // -20 dB while recording
         const QList<double> picture = m.panel().seriesLeft;
-        cases[i].change(m.f.app->recorders()[1], m.f.app->userPrefs());
+        changes[i](m.f.app->recorders()[1], m.f.app->userPrefs());
         m.peak(32767, 16384);
         EXPECT_EQ(m.panel().meterLeft, 100) << i;
         EXPECT_EQ(m.panel().meterRight, 50) << i;
-        EXPECT_NEAR(m.silence().LevelLeft, cases[i].levelLeft, 0.01) << i;
         EXPECT_EQ(m.panel().seriesLeft, picture) << i;
         EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 10) << i;
     }
@@ -139,33 +125,42 @@ TEST(LevelMeter, ChartDrawsLeftLowRightHigh)
 }
 
 // Catches a frozen bar when the engine stops delivering peaks: after a few silent readings the
-// meter and the levels show silence; a late measurement alone changes nothing.
+// meter shows silence; a late measurement alone changes nothing.
 TEST(LevelMeter, StalledStreamShowsAsSilence)
 {
     MeterFixture m;
     m.f.engine->peaks = {32767, 32767, 1};
     m.meter.poll();
     EXPECT_EQ(m.panel().meterLeft, 100);
-    EXPECT_NEAR(m.silence().LevelRight, 0.0, 0.01);
     for (int i = 1; i < LevelMeter::StallPolls; ++i)
         m.meter.poll();
     EXPECT_EQ(m.panel().meterLeft, 100);   // only late so far
     m.meter.poll();
     EXPECT_EQ(m.panel().meterLeft, 0);
     EXPECT_EQ(m.panel().meterRight, 0);
-    EXPECT_NEAR(m.silence().LevelLeft, -90.309, 0.01);
     m.f.engine->peaks = {16384, 0, 2};
     m.meter.poll();
     EXPECT_EQ(m.panel().meterLeft, 50);
 }
 
-// Catches a poll timer that is not started or stopped on request.
-TEST(LevelMeter, TimerRunsWhenStarted)
+// Catches a poll timer that is not started or stopped on request, a timer or a capture stream
+// that keeps waking the program while no window shows the meter, or either not coming back when
+// the window does.
+TEST(LevelMeter, TimerAndStreamRunWhenStartedAndDisplayed)
 {
     MeterFixture m;
+    m.f.engine->SetStreamEnabled(true);
     EXPECT_FALSE(m.meter.isRunning());
     m.meter.start();
     EXPECT_TRUE(m.meter.isRunning());
+    m.meter.setDisplayed(false);
+    EXPECT_FALSE(m.meter.isRunning());
+    EXPECT_FALSE(m.f.engine->IsStreamEnabled());
+    m.meter.setDisplayed(true);
+    EXPECT_TRUE(m.meter.isRunning());
+    EXPECT_TRUE(m.f.engine->IsStreamEnabled());
     m.meter.stop();
+    EXPECT_FALSE(m.meter.isRunning());
+    m.meter.setDisplayed(true);
     EXPECT_FALSE(m.meter.isRunning());
 }

@@ -165,3 +165,56 @@ TEST(FaultCounters, CaptionHintAndResets)
     EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.Count, 0);
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset")));
 }
+
+// Catches levels taken from the latest tenth of a second instead of the whole last second (a
+// short gap between words would read as silence), an engine that stopped measuring read as its
+// last loud second (dead air never detected) or a stream that starts late read as silence, levels read while nothing analyses them, and a
+// waiting recorder that always analyses left without a capture stream once no window taps it.
+TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
+{
+    struct Case {
+        const char *what;
+        bool recording;
+        bool alwaysAnalyse;
+        AudioPeaks peaks;   // the second reading; the first is a full-scale second, sequence 1
+        double left;
+        double right;
+    };
+    const Case cases[] = {
+        {"recording", true, false, {327, 327, 11, 32767, 16384}, 0.0, -6.02},
+        {"stream stalled once: starting", true, false, {327, 327, 1, 16384, 16384}, 0.0, 0.0},
+        {"waiting, always analysed", false, true, {0, 0, 11, 3277, 3277}, -20.0, -20.0},
+        {"waiting", false, false, {0, 0, 11, 32767, 32767}, -55.0, -55.0},
+    };
+    for (const Case &c : cases) {
+        AppFixture f;
+        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
+        TKorvanel &k = f.app->recorders()[1];
+        k.Active = true;
+        k.RecInProgress = c.recording;
+        TFaultDetectSilence &s = k.Faults.DetectSilence;
+        s.AlwaysAnalyse = c.alwaysAnalyse;
+        s.LevelLeft = s.LevelRight = -55.0;
+        f.engine->SetStreamEnabled(true);
+        f.engine->peaks = {0, 0, 1, 32767, 32767};
+        f.app->silence().readEngineLevels(1);
+        f.engine->peaks = c.peaks;
+        f.app->silence().readEngineLevels(1);
+        EXPECT_NEAR(s.LevelLeft, c.left, 0.01) << c.what;
+        EXPECT_NEAR(s.LevelRight, c.right, 0.01) << c.what;
+        if (c.peaks.sequence == 1) {
+            f.app->silence().readEngineLevels(1);
+            EXPECT_NEAR(s.LevelLeft, -90.31, 0.01) << "stream stalled twice: dead";
+        }
+    }
+
+    AppFixture f;
+    f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
+    TKorvanel &k = f.app->recorders()[1];
+    k.Active = true;
+    k.Faults.DetectSilence.AlwaysAnalyse = true;
+    k.Faults.DetectSilence.LevelLeft = -55.0;
+    f.app->silence().readEngineLevels(1);
+    EXPECT_TRUE(f.engine->IsStreamEnabled());
+    EXPECT_EQ(k.Faults.DetectSilence.LevelLeft, -55.0);   // judged once the stream gives peaks
+}

@@ -30,8 +30,10 @@ public:
     void delay(unsigned ms) override
     {
         ++calls;
-        totalMs += ms;
         QCoreApplication::processEvents();
+        if (hurried())
+            return;   // as the program's waiter: no pause
+        totalMs += ms;
         m_clock.advanceMs(ms);
     }
     int calls = 0;

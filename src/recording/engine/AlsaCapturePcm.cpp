@@ -5,8 +5,10 @@
 namespace {
 
 constexpr unsigned Rate = 44100;
-constexpr snd_pcm_uframes_t PeriodFrames = 1024;
-constexpr unsigned BufferUs = 500000;
+// A logger needs no short latency: one wake-up of the capture thread per 100 ms period, and a
+// second of buffer for a thread that is late.
+constexpr snd_pcm_uframes_t PeriodFrames = Rate / 10;
+constexpr unsigned BufferUs = 1000000;
 
 void setError(QString *error, const char *what, int err)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The capture input on an ALSA PCM, opened non-blocking with a 500 ms buffer of 1024-frame
-// periods. Opened on the UI thread to check a device, then used by the capture thread alone.
+// The capture input on an ALSA PCM, opened non-blocking with a 1 s buffer of 100 ms periods.
+// Opened on the UI thread to check a device, then used by the capture thread alone.
 
 #include "recording/engine/CapturePcm.h"
 

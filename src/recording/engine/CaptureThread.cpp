@@ -14,9 +14,9 @@ constexpr int FailPauseMs = 10;   // between calls that keep failing at once: no
 constexpr uint64_t MissedTolerance = CaptureThread::BlockFrames;   // timing noise, not a hole
 } // namespace
 
-CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, int fullRingWaitMs,
+CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, bool waitForWriter,
                              uint64_t sourceFrames)
-    : m_ring(ring), m_monitorRing(monitorRing), m_gaps(gaps), m_fullRingWaitMs(fullRingWaitMs),
+    : m_ring(ring), m_monitorRing(monitorRing), m_gaps(gaps), m_waitForWriter(waitForWriter),
       m_sourceFrames(sourceFrames)
 {
 }
@@ -45,6 +45,7 @@ void CaptureThread::stop()
     if (!m_thread.joinable())
         return;
     m_stop.store(true);
+    m_ring.wakeProducer();
     m_thread.join();
     m_pcm.reset();
 }
@@ -55,6 +56,8 @@ AudioPeaks CaptureThread::peaks() const
     p.sequence = m_sequence.load(std::memory_order_acquire);
     p.left = m_left.load(std::memory_order_relaxed);
     p.right = m_right.load(std::memory_order_relaxed);
+    p.lastSecondLeft = m_secondLeft.load(std::memory_order_relaxed);
+    p.lastSecondRight = m_secondRight.load(std::memory_order_relaxed);
     return p;
 }
 
@@ -197,25 +200,36 @@ void CaptureThread::measurePeaks(size_t frames)
     for (size_t i = 0; i < frames; ++i) {
         m_peakLeft = std::max(m_peakLeft, std::abs(int(m_block[2 * i])));
         m_peakRight = std::max(m_peakRight, std::abs(int(m_block[2 * i + 1])));
-        if (++m_peakCount == PeakFrames) {
-            m_left.store(float(std::min(m_peakLeft, 32767)), std::memory_order_relaxed);
-            m_right.store(float(std::min(m_peakRight, 32767)), std::memory_order_relaxed);
-            m_sequence.fetch_add(1, std::memory_order_acq_rel);
-            m_peakLeft = m_peakRight = 0;
-            m_peakCount = 0;
-        }
+        if (++m_peakCount == PeakFrames)
+            publishPeaks();
     }
 }
 
-// A full ring waits a little for the writer, then drops what does not fit and counts it.
+// The peak of the last tenth of a second and, every second, the highest of the last ten.
+void CaptureThread::publishPeaks()
+{
+    const float left = float(std::min(m_peakLeft, 32767)), right = float(std::min(m_peakRight, 32767));
+    m_left.store(left, std::memory_order_relaxed);
+    m_right.store(right, std::memory_order_relaxed);
+    m_sequence.fetch_add(1, std::memory_order_acq_rel);
+    m_peakLeft = m_peakRight = 0;
+    m_peakCount = 0;
+    m_secondPeakLeft = std::max(m_secondPeakLeft, left);
+    m_secondPeakRight = std::max(m_secondPeakRight, right);
+    if (++m_peaksThisSecond < Rate / PeakFrames)
+        return;
+    m_secondLeft.store(m_secondPeakLeft, std::memory_order_relaxed);
+    m_secondRight.store(m_secondPeakRight, std::memory_order_relaxed);
+    m_secondPeakLeft = m_secondPeakRight = 0;
+    m_peaksThisSecond = 0;
+}
+
+// A full ring drops what does not fit and counts it; only an unpaced source waits for the writer.
 void CaptureThread::pushToRing(size_t frames)
 {
     size_t room = m_ring.freeFrames();
-    for (int waited = 0; room < frames && waited < m_fullRingWaitMs && !m_stop.load(std::memory_order_relaxed);
-         ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        room = m_ring.freeFrames();
-    }
+    if (room < frames && m_waitForWriter)
+        room = m_ring.waitForRoom(frames, m_stop);
     const size_t kept = std::min(room, frames);
     m_ring.write(m_block.data(), kept);
     if (kept < frames)

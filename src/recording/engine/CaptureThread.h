@@ -1,7 +1,7 @@
 #pragma once
 // The capture thread: reads the input (2 channels, 44100 Hz, S16) and copies each block into the
-// recording ring and, while listening, into the listening ring; measures per-channel peaks about
-// 20 times a second. An input that gives no frame for 2 s, whatever its calls answer, is lost: it
+// recording ring and, while listening, into the listening ring; measures per-channel peaks 10
+// times a second and the highest of each second. It wakes once per ALSA period (100 ms). An input that gives no frame for 2 s, whatever its calls answer, is lost: it
 // is closed and reopened about once a second. When frames come after a start, a failure, a wait
 // that timed out or a reopen, the time they do not cover is counted as missed and queued as a gap
 // for the writer. The read loop never allocates, locks, logs or touches the disk; state is
@@ -25,8 +25,8 @@
 class CaptureThread {
 public:
     static constexpr unsigned Rate = 44100;
-    static constexpr size_t BlockFrames = 1024;
-    static constexpr size_t PeakFrames = Rate / 20;
+    static constexpr size_t BlockFrames = Rate / 10;
+    static constexpr size_t PeakFrames = Rate / 10;
 
     // The input was lost (`gapFrames` 0) or gives frames again after `gapFrames` missed.
     struct DeviceEvent {
@@ -35,8 +35,9 @@ public:
     };
 
     // `sourceFrames` > 0 stops reading after that many frames: a source of known length
-    // (a file through ALSA's file plugin) for tests and benches.
-    CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, int fullRingWaitMs, uint64_t sourceFrames = 0);
+    // (a file through ALSA's file plugin) for tests and benches. `waitForWriter`: a full ring waits
+    // for the writer instead of dropping frames (an unpaced source, never the program).
+    CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, bool waitForWriter, uint64_t sourceFrames = 0);
     ~CaptureThread();
 
     // Runs the thread on an opened input (which it then owns) until stop().
@@ -67,6 +68,7 @@ private:
     void handleBlock(size_t frames);
     void applyGain(size_t frames, float gain);
     void measurePeaks(size_t frames);
+    void publishPeaks();
     void pushToRing(size_t frames);
     void note(const DeviceEvent &event);
     bool sleepUnlessStopped(int ms);
@@ -74,7 +76,7 @@ private:
     SpscRing &m_ring;
     SpscRing &m_monitorRing;
     GapQueue &m_gaps;
-    int m_fullRingWaitMs;
+    bool m_waitForWriter;
     uint64_t m_sourceFrames;
     std::unique_ptr<CapturePcm> m_pcm;
     QByteArray m_name;
@@ -86,6 +88,9 @@ private:
     int m_peakLeft = 0;
     int m_peakRight = 0;
     size_t m_peakCount = 0;
+    float m_secondPeakLeft = 0;
+    float m_secondPeakRight = 0;
+    size_t m_peaksThisSecond = 0;
     Clock::time_point m_lastProgress;   // last frame read, or the input (re)opened
     Clock::time_point m_lastFrame;      // when the last frame was read
     uint64_t m_missedFrames = 0;        // missed since then
@@ -100,6 +105,8 @@ private:
     std::atomic<float> m_gain{1.0f};
     std::atomic<float> m_left{0};
     std::atomic<float> m_right{0};
+    std::atomic<float> m_secondLeft{0};
+    std::atomic<float> m_secondRight{0};
     std::atomic<uint64_t> m_sequence{0};
     std::atomic<uint64_t> m_overrunFrames{0};
     std::atomic<uint64_t> m_droppedNotes{0};

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 constexpr size_t ChunkFrames = 4096;
 constexpr auto SyncEvery = std::chrono::milliseconds(1000);
 constexpr size_t MaxPendingErrors = 64;
-constexpr auto IdleWait = std::chrono::milliseconds(10);
 constexpr auto JoinWindow = std::chrono::milliseconds(5500);
 } // namespace
 
@@ -23,7 +23,7 @@ RecordWriter::~RecordWriter()
         std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    m_wake.notify_all();
+    m_ring.wakeConsumer();
     m_thread.join();
     finishFile();
 }
@@ -34,7 +34,7 @@ void RecordWriter::post(Command command)
         std::lock_guard lock(m_mutex);
         m_commands.push_back(std::move(command));
     }
-    m_wake.notify_all();
+    m_ring.wakeConsumer();
 }
 
 void RecordWriter::startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleConverter> converter,
@@ -49,7 +49,7 @@ bool RecordWriter::stopFile(uint64_t position, QString *error, bool report)
     const uint64_t target = m_stopsDone + 1 + uint64_t(std::count_if(m_commands.begin(), m_commands.end(),
                                                    [](const Command &c) { return c.kind == Command::Stop; }));
     m_commands.push_back({Command::Stop, position, nullptr, nullptr, false, {}});
-    m_wake.notify_all();
+    m_ring.wakeConsumer();
     m_done.wait(lock, [&] { return m_stopsDone >= target; });
     *error = m_stopError;
     // The writer has no file now, so nothing of the stopped file can be queued after this.
@@ -76,18 +76,38 @@ std::vector<QString> RecordWriter::takeWriteErrors()
     return errors;
 }
 
+// Sleeps whenever there is nothing to do, until the ring has a block, a command comes or
+// something is due: the sync of an open file, the end of the join window.
 void RecordWriter::run()
 {
     m_lastSync = std::chrono::steady_clock::now();
     for (;;) {
         if (!step()) {
-            std::unique_lock lock(m_mutex);
-            if (m_quit)
-                return;
-            m_wake.wait_for(lock, IdleWait);
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_quit)
+                    return;
+            }
+            m_ring.waitForData(msUntilDue());
         }
         syncIfDue();
     }
+}
+
+// Milliseconds until the next sync of the open file or the end of the join window of a stop;
+// -1 when nothing is due.
+int RecordWriter::msUntilDue() const
+{
+    using namespace std::chrono;
+    std::optional<steady_clock::time_point> due;
+    if (m_encoder)
+        due = m_lastSync + SyncEvery;
+    if (m_mode == Mode::Hold)
+        due = std::min(due.value_or(steady_clock::time_point::max()), m_stoppedAt + JoinWindow);
+    if (!due)
+        return -1;
+    const auto ms = duration_cast<milliseconds>(*due - steady_clock::now()).count();
+    return int(std::clamp<long long>(ms + 1, 0, 60000));
 }
 
 // Moves one chunk, writes one chunk of a gap's silence or applies one due command; false when

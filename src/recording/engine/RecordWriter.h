@@ -59,6 +59,7 @@ private:
     void post(Command command);
     void run();
     bool step();
+    int msUntilDue() const;
     bool takeDueGap();
     void fillGap();
     void apply(Command &command);
@@ -75,7 +76,6 @@ private:
     GapQueue &m_gaps;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Command> m_commands;
     bool m_quit = false;

@@ -2,7 +2,12 @@
 // Lock-free single-producer/single-consumer ring of interleaved 16-bit stereo frames.
 // The capture thread is the only producer, the writer thread the only consumer. Positions count
 // frames since the ring was made and never wrap, so they also name samples of the stream.
+// The consumer may sleep until the producer has added a quarter of a second (or a quarter of the
+// ring) since its last wake-up; waking it takes no lock.
 
+#include "recording/engine/WakeSignal.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +17,7 @@
 class SpscRing {
 public:
     static constexpr int Channels = 2;
+    static constexpr size_t WakeFrames = 44100 / 4;
 
     explicit SpscRing(size_t minFrames)
     {
@@ -19,6 +25,7 @@ public:
         while (cap < minFrames)
             cap <<= 1;
         m_capacity = cap;
+        m_wakeFrames = std::max<size_t>(1, std::min(WakeFrames, cap / 4));
         m_data.assign(cap * Channels, 0);
     }
 
@@ -40,6 +47,30 @@ public:
         if (count > first)
             std::memcpy(&m_data[0], frames + first * Channels, (count - first) * Channels * sizeof(int16_t));
         m_write.store(w + count, std::memory_order_release);
+        if (w + count - m_lastWake >= m_wakeFrames) {
+            m_lastWake = w + count;
+            m_consumerWake.signal();
+        }
+    }
+
+    // Producer side, for a source that is not paced by a clock (a file in tests and benches):
+    // waits until `count` frames fit or `stop` is set, and returns the room there is.
+    size_t waitForRoom(size_t count, const std::atomic<bool> &stop)
+    {
+        m_consumerWake.signal();
+        for (;;) {
+            const uint32_t seen = m_consumed.load(std::memory_order_acquire);
+            const size_t room = freeFrames();
+            if (room >= count || stop.load(std::memory_order_acquire))
+                return room;
+            m_consumed.wait(seen, std::memory_order_acquire);
+        }
+    }
+    // Any thread: a producer waiting for room looks again.
+    void wakeProducer()
+    {
+        m_consumed.fetch_add(1, std::memory_order_release);
+        m_consumed.notify_all();
     }
 
     // Consumer side: a contiguous run of readable frames (at most `maxFrames`), then consume.
@@ -54,11 +85,24 @@ public:
         *frames = &m_data[at * Channels];
         return n;
     }
-    void consume(size_t count) { m_read.store(m_read.load(std::memory_order_relaxed) + count, std::memory_order_release); }
+    void consume(size_t count)
+    {
+        m_read.store(m_read.load(std::memory_order_relaxed) + count, std::memory_order_release);
+        wakeProducer();
+    }
+    // Sleeps until the producer has added frames, wakeConsumer was called or `timeoutMs` has passed
+    // (a negative time-out waits for ever).
+    void waitForData(int timeoutMs) { m_consumerWake.wait(timeoutMs); }
+    // Any thread: the consumer has something else to do (a command).
+    void wakeConsumer() { m_consumerWake.signal(); }
 
 private:
     size_t m_capacity = 0;
+    size_t m_wakeFrames = 1;
+    uint64_t m_lastWake = 0;   // producer only
     std::vector<int16_t> m_data;
+    WakeSignal m_consumerWake;
+    std::atomic<uint32_t> m_consumed{0};
     alignas(64) std::atomic<uint64_t> m_write{0};
     alignas(64) std::atomic<uint64_t> m_read{0};
 };

@@ -31,7 +31,7 @@ TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
     : m_makePcm(config.makePcm ? config.makePcm : [] { return std::unique_ptr<CapturePcm>(new AlsaCapturePcm); }),
       m_ring(config.ringFrames),
       m_monitorRing(44100 / 2),
-      m_capture(m_ring, m_monitorRing, m_gaps, config.fullRingWaitMs, config.sourceFrames),
+      m_capture(m_ring, m_monitorRing, m_gaps, config.waitForWriter, config.sourceFrames),
       m_writer(m_ring, m_gaps),
       m_monitor(m_monitorRing)
 {

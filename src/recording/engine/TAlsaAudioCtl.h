@@ -16,7 +16,7 @@
 
 struct EngineConfig {
     size_t ringFrames = 10 * 44100;   // capture ring: 10 s of audio
-    int fullRingWaitMs = 400;         // how long capture waits for a busy writer before dropping
+    bool waitForWriter = false;       // tests and benches with an unpaced source: a full ring waits
     uint64_t sourceFrames = 0;        // tests and benches: the input ends after this many frames
     CapturePcmFactory makePcm;        // tests: a scripted input in place of ALSA's PCM
 };

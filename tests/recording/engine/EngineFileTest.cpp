@@ -163,7 +163,7 @@ TEST_P(EngineJoinTest, SplitFilesJoinWithoutGapOrOverlap)
     EngineConfig config;
     config.sourceFrames = frames;
     config.ringFrames = Rate;          // capture waits for the writer, so the split lands mid-input
-    config.fullRingWaitMs = 60000;
+    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
     auto engine = makeEngine(config);
     engine->SetFILEFORMAT(c.format);
     const QString first = path(QStringLiteral("join1.%1").arg(QLatin1String(c.extension)));
@@ -201,7 +201,7 @@ TEST_F(EngineFileTest, AStartNotAskedToJoinBeginsAtItsOwnMoment)
     EngineConfig config;
     config.sourceFrames = frames;
     config.ringFrames = Rate;
-    config.fullRingWaitMs = 60000;
+    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
     auto engine = makeEngine(config);
     engine->SetFILEFORMAT(afWAV);
     const QString first = path(QStringLiteral("own1.wav"));
@@ -247,7 +247,7 @@ TEST_F(EngineFileTest, PeaksOfAMinusSixDbSineReadMinusSixDb)
     engine->SetStreamEnabled(true);
     ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
     AudioPeaks peaks = engine->GetPeaks();
-    EXPECT_EQ(peaks.sequence, frames / (Rate / 20));
+    EXPECT_EQ(peaks.sequence, frames / CaptureThread::PeakFrames);
     EXPECT_NEAR(FloatToDb(peaks.left), -6.0, 0.2);
     EXPECT_NEAR(FloatToDb(peaks.right), -20.0, 0.2);
 
@@ -261,6 +261,25 @@ TEST_F(EngineFileTest, PeaksOfAMinusSixDbSineReadMinusSixDb)
     EXPECT_NEAR(FloatToDb(halved->GetPeaks().left), -12.0, 0.2);
 }
 
+// Catches a last-second peak that is only the latest measurement (a short loud passage inside the
+// second missed by silence detection) or one that is never published.
+TEST_F(EngineFileTest, LastSecondPeakIsTheHighestOfTheWholeSecond)
+{
+    std::vector<int16_t> input = EngineTestKit::sine(Rate / 5, -6, -12);
+    const std::vector<int16_t> quiet = EngineTestKit::sine(Rate - Rate / 5, -40, -40);
+    input.insert(input.end(), quiet.begin(), quiet.end());
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = Rate;
+    auto engine = makeEngine(config);
+    engine->SetStreamEnabled(true);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate));
+    const AudioPeaks peaks = engine->GetPeaks();
+    EXPECT_NEAR(FloatToDb(peaks.left), -40.0, 0.2);
+    EXPECT_NEAR(FloatToDb(peaks.lastSecondLeft), -6.0, 0.2);
+    EXPECT_NEAR(FloatToDb(peaks.lastSecondRight), -12.0, 0.2);
+}
+
 // Catches a writer that falls behind silently: a ring overflow must be reported with its size.
 TEST_F(EngineFileTest, OverrunIsReported)
 {
@@ -269,13 +288,12 @@ TEST_F(EngineFileTest, OverrunIsReported)
     EngineConfig config;
     config.sourceFrames = frames;
     config.ringFrames = 2048;
-    config.fullRingWaitMs = 0;
     auto engine = makeEngine(config);
     engine->SetFILEFORMAT(afMP4);
     engine->SetOutputFileName(path(QStringLiteral("overrun.mp4")));
     engine->StartRecord(2, 44100);
     // Peaks count every frame read, kept or dropped.
-    const quint64 lastPeak = frames / (Rate / 20);
+    const quint64 lastPeak = frames / CaptureThread::PeakFrames;
     for (int i = 0; i < 30000 && engine->GetPeaks().sequence < lastPeak; ++i)
         QThread::msleep(1);
     engine->StopRecord();
@@ -318,7 +336,7 @@ TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
     EngineConfig config;
     config.sourceFrames = frames;
     config.ringFrames = Rate;          // capture waits for the writer, so the stop lands mid-input
-    config.fullRingWaitMs = 60000;
+    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
     auto engine = makeEngine(config);
     // Through a link: whatever the engine removes, the device itself stays.
     const QString full = path(QStringLiteral("full.mp3"));
