@@ -15,18 +15,27 @@ struct Name {
 
 const QString kMissing = QStringLiteral("\x01missing");
 
-// The section and key names the file seems to hold, as a person reads them (the first 64).
-QList<Name> namesIn(const QByteArray &input)
+// Names the program could ask for: printable characters only (no byte-order mark, no control).
+bool printable(const QString &s)
+{
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+// The section and key names the file seems to hold, as a person reads them (the first 64); a NUL
+// reads as a blank, as the settings layer reads it.
+QList<Name> namesIn(QByteArray input)
 {
     QList<Name> names;
     QString section;
-    for (const QByteArray &raw : input.split('\n')) {
+    for (const QByteArray &raw : input.replace('\0', ' ').split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(eq).trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
             section = line.mid(1, line.size() - 2).trimmed();
-        else if (eq > 0 && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#')))
-            names.append({section, line.left(eq).trimmed()});
+        else if (eq > 0 && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#'))
+                 && printable(section) && printable(key))
+            names.append({section, key});
         if (names.size() == 64)
             break;
     }

@@ -75,6 +75,9 @@ IniFile::IniFile(const QString &path) : m_path(path), m_data(std::make_unique<Da
     }
     QByteArray bytes = file.readAll();
     bytes.replace('\0', ' ');
+    // A byte-order mark is only one at the very start; elsewhere (files joined together) it would
+    // hide the section header or key it precedes. It means nothing in a name or a value.
+    bytes.replace("\xEF\xBB\xBF", "");
     m_data->ini.LoadData(bytes.constData(), size_t(bytes.size()));
 }
 
