@@ -14,6 +14,8 @@ struct Reader {
     QString (*check)(const QByteArray &);
 };
 
+void PrintTo(const Reader &reader, std::ostream *out) { *out << reader.folder; }
+
 class Replay : public testing::TestWithParam<Reader> {};
 
 // Catches a reader fault fixed once and back again, and a corpus folder no longer matching its reader.
