@@ -17,6 +17,16 @@ constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 QByteArray toStore(const QString &s) { return s.toUtf8(); }
 
+// A name is one line without "=" (a drive's keys hold its mount point, which may contain either):
+// those characters are blanks in the file, for reading and writing alike.
+QByteArray nameToStore(QString name)
+{
+    for (QChar &c : name)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('='))
+            c = QLatin1Char(' ');
+    return toStore(name);
+}
+
 // Files written by older versions may be in a single-byte code page: keep their accents readable.
 QString fromStore(const char *bytes)
 {
@@ -85,12 +95,12 @@ IniFile::~IniFile() = default;
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
-    return m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr) != nullptr;
+    return m_data->ini.GetValue(nameToStore(section).constData(), nameToStore(key).constData(), nullptr) != nullptr;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const char *value = m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr);
+    const char *value = m_data->ini.GetValue(nameToStore(section).constData(), nameToStore(key).constData(), nullptr);
     return value ? unquote(fromStore(value)) : def;
 }
 
@@ -121,7 +131,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
     // A duplicated key gets its first line replaced in place, its other lines stay.
     m_data->ini.SetMultiKey(false);
-    m_data->ini.SetValue(toStore(section).constData(), toStore(key).constData(),
+    m_data->ini.SetValue(nameToStore(section).constData(), nameToStore(key).constData(),
                          toStore(quoteWhenNeeded(line)).constData());
     m_data->ini.SetMultiKey(true);
 }
