@@ -17,6 +17,16 @@ constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 QByteArray toStore(const QString &s) { return s.toUtf8(); }
 
+// A name is one line without "=" (a drive's keys hold its mount point, which may contain either):
+// those characters are blanks in the file, for reading and writing alike.
+QByteArray nameToStore(QString name)
+{
+    for (QChar &c : name)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('='))
+            c = QLatin1Char(' ');
+    return toStore(name);
+}
+
 // Files written by older versions may be in a single-byte code page: keep their accents readable.
 QString fromStore(const char *bytes)
 {
@@ -75,6 +85,9 @@ IniFile::IniFile(const QString &path) : m_path(path), m_data(std::make_unique<Da
     }
     QByteArray bytes = file.readAll();
     bytes.replace('\0', ' ');
+    // A byte-order mark is only one at the very start; elsewhere (files joined together) it would
+    // hide the section header or key it precedes. It means nothing in a name or a value.
+    bytes.replace("\xEF\xBB\xBF", "");
     m_data->ini.LoadData(bytes.constData(), size_t(bytes.size()));
 }
 
@@ -82,12 +95,12 @@ IniFile::~IniFile() = default;
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
-    return m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr) != nullptr;
+    return m_data->ini.GetValue(nameToStore(section).constData(), nameToStore(key).constData(), nullptr) != nullptr;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const char *value = m_data->ini.GetValue(toStore(section).constData(), toStore(key).constData(), nullptr);
+    const char *value = m_data->ini.GetValue(nameToStore(section).constData(), nameToStore(key).constData(), nullptr);
     return value ? unquote(fromStore(value)) : def;
 }
 
@@ -118,7 +131,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
     // A duplicated key gets its first line replaced in place, its other lines stay.
     m_data->ini.SetMultiKey(false);
-    m_data->ini.SetValue(toStore(section).constData(), toStore(key).constData(),
+    m_data->ini.SetValue(nameToStore(section).constData(), nameToStore(key).constData(),
                          toStore(quoteWhenNeeded(line)).constData());
     m_data->ini.SetMultiKey(true);
 }

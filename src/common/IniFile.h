@@ -4,8 +4,9 @@
 // as empty and is created by the first save, Booleans are "1"/"0" (any non-zero integer is true),
 // integers may be "0x" hexadecimal, reals use the locale's separator, a key found twice reads as
 // its first, a value between double quotes reads without them (so a value with blanks at its ends,
-// or with quotes at both ends, is written between quotes). Saved files are owner-only (they hold
-// the SMTP password). A corrupt file reads as what could be parsed, never crashes.
+// or with quotes at both ends, is written between quotes), line breaks and "=" in a name are blanks
+// in the file. Saved files are owner-only (they hold the SMTP password). A corrupt file reads as
+// what could be parsed, never crashes.
 // Open, act and save within one operation; UI thread.
 
 #include <QString>

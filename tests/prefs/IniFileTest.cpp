@@ -126,6 +126,34 @@ TEST_F(IniFileTest, CorruptFilesReadAsDefaults)
     }
 }
 
+// Catches a byte-order mark inside the file (two files joined together) that hides the section
+// header it precedes, so that the second file's keys land in the first file's section.
+TEST_F(IniFileTest, ByteOrderMarksInsideTheFileHideNothing)
+{
+    write("\xEF\xBB\xBF[System]\nAppDebug=1\n\xEF\xBB\xBF[Rec1]\nName=Studio\n   \xEF\xBB\xBFStereo=0\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("Rec1", "Name", "none"), "Studio");
+    EXPECT_EQ(ini.readString("System", "Name", "none"), "none");
+    EXPECT_EQ(ini.readInteger("Rec1", "Stereo", 1), 0);
+    ini.writeBool("System", "AppDebug", false);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(IniFile(path()).readString("Rec1", "Name", "none"), "Studio");
+}
+
+// Catches a key name with a line break or "=" (a drive's key holds its mount point) that breaks its
+// line in two: the key would read back as missing, and the file gain a stray line with every save.
+TEST_F(IniFileTest, KeyNamesStayOnOneLine)
+{
+    const QString oddKey = QStringLiteral("Drive_/media/a\nb=c_LowLimitValue");
+    for (int save = 0; save < 3; ++save) {
+        IniFile ini(path());
+        ini.writeInteger("System", oddKey, 250);
+        ASSERT_TRUE(ini.save());
+    }
+    EXPECT_EQ(IniFile(path()).readInteger("System", oddKey, 100), 250);
+    EXPECT_EQ(contents().count("LowLimitValue"), 1);
+}
+
 // Catches a read-only file that gets replaced (a rename would succeed even so) or whose values
 // stop loading.
 TEST_F(IniFileTest, ReadOnlyFileIsLoadedButNeverWritten)
