@@ -370,7 +370,7 @@ TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
 // the close fail.
 class FullDiskEncoder : public Encoder {
 public:
-    bool open(const QString &) override { return true; }
+    bool open(const QString &, const FileTags &) override { return true; }
     bool write(const int16_t *, size_t) override { return true; }
     bool sync() override { return fail(QStringLiteral("disque plein")); }
     bool close() override { return fail(QStringLiteral("disque plein")); }
