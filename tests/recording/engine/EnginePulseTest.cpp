@@ -59,7 +59,8 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
         writers.push_back(std::move(p));
     }
     for (int f = 0; f < afCount; ++f) {
-        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000)) << extensions[f];
+        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000))
+            << extensions[f] << ": " << writers[size_t(f)]->readAllStandardError().toStdString();
         started[size_t(f)].start();
     }
     QThread::msleep(5000);
