@@ -13,14 +13,13 @@
 
 class FileTags {
 public:
-    // Longest recorder name kept, in characters: the broadcast chunk's description (256 bytes)
-    // still holds the date and the slot after it.
+    // Longest recorder name kept, in characters: after a name of letters, the broadcast chunk's
+    // description (256 bytes) still holds the date and the slot.
     static constexpr int MaxNameLength = 128;
 
     FileTags() = default;   // no metadata: the program's name only
     FileTags(const RecordTags &tags, const QDateTime &firstSample);
 
-    QString recorder() const { return m_recorder; }
     QString title() const;     // "<recorder> <dd/MM/yyyy> <slot>"
     QString date() const;      // "yyyy-MM-dd"
     QString comment() const;   // the program and the time of the first sample
