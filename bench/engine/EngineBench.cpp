@@ -73,7 +73,7 @@ double runLibrary(int format, const QString &dir, const std::vector<int16_t> &in
     const double before = cpuSeconds(RUSAGE_SELF);
     auto encoder = Encoder::create(format, set);
     SampleConverter converter(set.rate, set.channels);
-    if (!encoder->open(dir + QStringLiteral("/direct.") + QLatin1String(Extensions[format])))
+    if (!encoder->open(dir + QStringLiteral("/direct.") + QLatin1String(Extensions[format]), FileTags()))
         return -1;
     const size_t frames = input.size() / 2;
     for (size_t at = 0; at < frames; at += 4096) {

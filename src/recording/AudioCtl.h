@@ -4,6 +4,7 @@
 // Indexes count from 0; every refusal or failure is an AudioCtlError thrown to the caller.
 // All operations are called from the UI thread; an engine may run threads of its own behind them.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,13 @@ struct AudioEngineEvent {
     Kind kind;
     QString text;    // French, ready for the journal
     int count = 0;   // overruns: frames lost since the previous event
+};
+
+// What the next recording file says of itself, written into its metadata when it starts.
+struct RecordTags {
+    QString recorder;   // the recorder's name, as the operator set it
+    QString slot;       // the hour slot the file is named after ("08h-09h"); empty for a test file
+    QDateTime now;      // the program's wall-clock time when StartRecord is called
 };
 
 class AudioCtl {
@@ -71,6 +79,9 @@ public:
     // StopRecord closed (an hour split: no sample lost or doubled between the two files). Otherwise,
     // and for every later start, a file begins at its own moment.
     virtual void SetNextStartJoinsPrevious(bool joins) = 0;
+    // The metadata of the file the next StartRecord begins (its name, slot and time of day); a start
+    // without them still writes the program's name and the engine's own time.
+    virtual void SetRecordTags(const RecordTags &tags) = 0;
     virtual void StartRecord(int channels, int sampleRate) = 0;
     virtual void StopRecord() = 0;
     virtual void PauseRecord() = 0;

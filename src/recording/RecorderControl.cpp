@@ -353,11 +353,20 @@ bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
         engine->SetOutputFileName(fileName);
         engine->SetNextStartJoinsPrevious(k.SplitJoin);
         k.SplitJoin = false;
+        engine->SetRecordTags(recordTags(idx, true));
         engine->StartRecord(2, 44100);
         return true;
     } catch (const AudioCtlError &) {
         return false;
     }
+}
+
+// What the file about to start says of itself: the recorder, the hour slot in force (which the
+// file is named after) and the moment of the start, read once.
+RecordTags RecorderControl::recordTags(int idx, bool slotFile) const
+{
+    const QDateTime now = m.clock.now();
+    return {m.recorders[idx].Name, slotFile ? Programmes::Korvanel_GetSlotText(now.time().hour()) : QString(), now};
 }
 
 void RecorderControl::recStartFailed(int idx)
@@ -401,6 +410,7 @@ void RecorderControl::Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const 
         engine->SetOutputFileName(sFile);
         m.recorders[idx].OutputFileName = sFile;
         m.journal.Log_AddEvent(QStringLiteral("%1Test écriture fichier %2...").arg(prefix, shortName));
+        engine->SetRecordTags(recordTags(idx, false));
         engine->StartRecord(2, 44100);
         engine->StopRecord();
         m.journal.Log_AddEvent(QStringLiteral("%1Test écriture fichier %2 : OK.").arg(prefix, shortName));

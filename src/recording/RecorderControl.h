@@ -23,6 +23,7 @@ class ViewRefresh;
 class Waiter;
 struct AppPaths;
 struct AppState;
+struct RecordTags;
 struct TUserPrefs;
 
 class RecorderControl {
@@ -94,6 +95,7 @@ private:
     QString currentDeviceName(int idx) const;
     QString currentLineName(int idx) const;
     bool tryStartRecord(int idx, const QString &fileName);
+    RecordTags recordTags(int idx, bool slotFile) const;
     void recStartFailed(int idx);
     bool stopEngine(int idx);
     static int endingSlotHour(const TKorvanel &k);

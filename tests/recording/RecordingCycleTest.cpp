@@ -159,6 +159,32 @@ TEST(RecStart, OnlyTheHourSplitJoinsThePreviousFile)
     EXPECT_FALSE(f.app->recorders()[1].SplitJoin);
 }
 
+// Catches a file started without its metadata, or labelled with another recorder, slot or moment
+// than its own: every start (the first, the hour split) and the write test give the engine the
+// recorder's name, the slot the file is named after (none for a test file) and the clock's time,
+// right before StartRecord.
+TEST(RecStart, EveryStartGivesTheEngineTheFileRecorderSlotAndTime)
+{
+    Active f;
+    f.programmeOnly({14, 15});
+    f.app->recorders()[1].Name = "Studio Évry";
+    f.tickAt(f.at(14, 10, 0));
+    f.tickAt(f.at(15, 0, 0));   // the split
+    f.rec().Korvanel_WriteTestFile(1, 0, f.folder + "test.wav");
+    const QList<RecordTags> &tags = f.engine->startedTags;
+    ASSERT_EQ(tags.size(), 3);
+    const QString slotTexts[] = {"14h-15h", "15h-16h", ""};
+    const QDateTime moments[] = {f.at(14, 10, 0), f.at(15, 0, 0), f.at(15, 0, 0)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tags[i].recorder, "Studio Évry");
+        EXPECT_EQ(tags[i].slot, slotTexts[i]);
+        EXPECT_GE(tags[i].now, moments[i]) << i;   // the waits inside a start move the clock on
+        EXPECT_LT(tags[i].now, moments[i].addSecs(2)) << i;
+    }
+    for (int start = 0; (start = int(f.engine->calls.indexOf("StartRecord(2,44100)", start))) >= 0; ++start)
+        EXPECT_TRUE(f.engine->calls[start - 1].startsWith("SetRecordTags(")) << f.engine->calls.join(' ').toStdString();
+}
+
 // Catches a deleted destination folder noticed only at the hour change (and taken there for a full
 // disk that deactivates the recorder): within a tick the loss is journaled, the folder made again
 // and the slot recorded in a new file, the recorder still active.

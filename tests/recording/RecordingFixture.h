@@ -20,8 +20,10 @@ struct RecordingFixture : AppFixture {
         folder = home() + "rec/";
         QDir().mkpath(folder);
         app->recorders()[1].OutputDir = folder;
-        if (engine)
-            engine->calls.clear();   // the start-up's own calls (write test) are not the test's
+        if (engine) {   // the start-up's own calls (write test) are not the test's
+            engine->calls.clear();
+            engine->startedTags.clear();
+        }
     }
 
     // The journal's lines from `from` on, without their time stamps ("[type] text").

@@ -100,6 +100,8 @@ void ScriptedAudioCtl::StartRecord(int channels, int sampleRate)
             throw AudioCtlError("cannot create the file");
         file.write("scripted audio");
     }
+    startedTags << recordTags;
+    recordTags = {};
     recording = true;
     paused = false;
 }
@@ -119,6 +121,12 @@ void ScriptedAudioCtl::StopRecord()
     }
 }
 void ScriptedAudioCtl::SetNextStartJoinsPrevious(bool joins) { call("SetNextStartJoinsPrevious", joins ? "1" : "0"); }
+void ScriptedAudioCtl::SetRecordTags(const RecordTags &tags)
+{
+    call("SetRecordTags", QStringLiteral("%1,%2,%3").arg(tags.recorder, tags.slot, tags.now.toString(Qt::ISODateWithMs)));
+    recordTags = tags;
+}
+
 void ScriptedAudioCtl::PauseRecord() { call("PauseRecord"); paused = true; }
 void ScriptedAudioCtl::ResumeRecord() { call("ResumeRecord"); paused = false; }
 void ScriptedAudioCtl::SetStreamEnabled(bool enabled) { call("SetStreamEnabled", enabled ? "1" : "0"); streamEnabled = enabled; }

@@ -35,6 +35,7 @@ public:
     int GetWaveFormatIdx() override;
     void SetOutputFileName(const QString &fileName) override;
     void SetNextStartJoinsPrevious(bool joins) override;
+    void SetRecordTags(const RecordTags &tags) override;
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
     void PauseRecord() override;
@@ -56,6 +57,8 @@ public:
     QStringList calls;
     int deviceIndex = -1, lineIndex = -1, volume = 50, format = 0, paramIndex = 0;
     QString outputFileName;
+    RecordTags recordTags;              // given for the next start; a start takes them, as the real engine
+    QList<RecordTags> startedTags;      // the tags of each accepted StartRecord, in order
     bool recording = false, paused = false, streamEnabled = false, monitorOutput = false;
     AudioPeaks peaks;
     QList<AudioEngineEvent> pendingEvents;

@@ -1,8 +1,10 @@
 #pragma once
-// One output file being encoded: the writer thread opens it, feeds it interleaved 16-bit frames
-// at the file's own rate and channel count, syncs it about once a second and closes it.
+// One output file being encoded: it is opened with its metadata, then the writer thread feeds it
+// interleaved 16-bit frames at the file's own rate and channel count, syncs it about once a second
+// and closes it. The metadata is in the file from its start, so a killed writer leaves it there.
 // One subclass per library (libsndfile, LAME, FFmpeg). Used by one thread at a time.
 
+#include "recording/engine/FileTags.h"
 #include "recording/engine/FormatCatalog.h"
 
 #include <QString>
@@ -15,8 +17,9 @@ class Encoder {
 public:
     virtual ~Encoder() = default;
 
-    // Creates the file; false with lastError() set when it cannot be created or encoded.
-    virtual bool open(const QString &path) = 0;
+    // Creates the file with what the format keeps of `tags`; false with lastError() set when it
+    // cannot be created or encoded. Metadata the library refuses never stops the recording.
+    virtual bool open(const QString &path, const FileTags &tags) = 0;
     virtual bool write(const int16_t *frames, size_t count) = 0;
     // Makes everything written so far readable by another process (headers, flushed buffers).
     virtual bool sync() = 0;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -58,7 +59,24 @@ bool FfmpegEncoder::openCodec()
     return true;
 }
 
-bool FfmpegEncoder::openOutput(const QString &path)
+// FFmpeg names the encoder itself; the comment names the program. Ogg keeps its comments with the
+// stream, the other containers with the file; "creation_time" is the time of the first sample
+// (the MP4 movie and the ASF file properties keep it).
+void FfmpegEncoder::setTags(const FileTags &tags)
+{
+    AVDictionary **metadata = m_kind == Vorbis ? &m_stream->metadata : &m_format->metadata;
+    const std::pair<const char *, QString> entries[] = {
+        {"title", tags.title()},
+        {"date", tags.date()},
+        {"comment", tags.comment()},
+        {"creation_time", tags.firstSample().toUTC().toString(Qt::ISODateWithMs)}};
+    for (const auto &[key, text] : entries) {
+        if (!text.isEmpty())
+            av_dict_set(metadata, key, text.toUtf8().constData(), 0);
+    }
+}
+
+bool FfmpegEncoder::openOutput(const QString &path, const FileTags &tags)
 {
     const QByteArray name = QFile::encodeName(path);
     int err = avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE);
@@ -67,6 +85,7 @@ bool FfmpegEncoder::openOutput(const QString &path)
     m_stream = avformat_new_stream(m_format, nullptr);
     avcodec_parameters_from_context(m_stream->codecpar, m_codec);
     m_stream->time_base = m_codec->time_base;
+    setTags(tags);
     AVDictionary *options = nullptr;
     if (m_kind == Aac) {
         av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_discont", 0);
@@ -83,14 +102,14 @@ bool FfmpegEncoder::openOutput(const QString &path)
     return true;
 }
 
-bool FfmpegEncoder::open(const QString &path)
+bool FfmpegEncoder::open(const QString &path, const FileTags &tags)
 {
     av_log_set_level(AV_LOG_QUIET);   // the engine reports failures itself, never on stderr
     const char *muxer = m_kind == Wma ? "asf" : (m_kind == Aac ? "mp4" : "ogg");
     int err = avformat_alloc_output_context2(&m_format, nullptr, muxer, nullptr);
     if (err < 0 || !m_format)
         return ffFail(QStringLiteral("format de sortie"), err);
-    if (!openCodec() || !openOutput(path)) {
+    if (!openCodec() || !openOutput(path, tags)) {
         release();
         return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Writes WMA (wmav2 in ASF), MP4 (AAC) and Ogg Vorbis files through FFmpeg. MP4 is written
 // fragmented, one fragment a second, Ogg pages last at most a second, and the output is flushed
-// after every packet, so a killed writer leaves a playable file. Runs on the writer thread
-// (opened on the UI thread before hand-over).
+// after every packet, so a killed writer leaves a playable file. Metadata goes in the header
+// written at the start: ASF tags, the MP4 movie's atoms, Ogg's Vorbis comments. Runs on the writer
+// thread (opened on the UI thread before hand-over).
 
 #include "recording/engine/Encoder.h"
 
@@ -20,14 +21,15 @@ public:
     FfmpegEncoder(Kind kind, const ParamSet &set) : m_kind(kind), m_set(set) {}
     ~FfmpegEncoder() override;
 
-    bool open(const QString &path) override;
+    bool open(const QString &path, const FileTags &tags) override;
     bool write(const int16_t *frames, size_t count) override;
     bool sync() override;
     bool close() override;
 
 private:
     bool openCodec();
-    bool openOutput(const QString &path);
+    bool openOutput(const QString &path, const FileTags &tags);
+    void setTags(const FileTags &tags);
     bool sendFrame(bool last);
     bool drainPackets();
     bool ffFail(const QString &what, int err);

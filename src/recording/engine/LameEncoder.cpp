@@ -1,23 +1,37 @@
 #include "recording/engine/LameEncoder.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <lame/lame.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 namespace {
+
 constexpr size_t MaxFramesPerCall = 8192;
+
+// UTF-16 with its byte-order mark and a terminating zero, as LAME's Unicode ID3 calls take it.
+std::vector<unsigned short> utf16(const QString &text)
+{
+    std::vector<unsigned short> out{0xfeff};
+    for (const QChar c : text)
+        out.push_back(c.unicode());
+    out.push_back(0);
+    return out;
 }
+
+} // namespace
 
 LameEncoder::~LameEncoder()
 {
     close();
 }
 
-bool LameEncoder::open(const QString &path)
+bool LameEncoder::open(const QString &path, const FileTags &tags)
 {
     m_lame = lame_init();
     if (!m_lame)
@@ -28,6 +42,7 @@ bool LameEncoder::open(const QString &path)
     lame_set_VBR(m_lame, vbr_off);
     lame_set_brate(m_lame, m_set.kbps);
     lame_set_quality(m_lame, 5);
+    setId3Tags(tags);
     if (lame_init_params(m_lame) < 0)
         return fail(QStringLiteral("paramètres MP3 refusés par LAME"));
     m_out = std::fopen(QFile::encodeName(path).constData(), "wb");
@@ -35,6 +50,40 @@ bool LameEncoder::open(const QString &path)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     m_buffer.resize(MaxFramesPerCall * 5 / 4 + 7200);
     m_planar.resize(MaxFramesPerCall);
+    return writeId3Tag();
+}
+
+// An ID3v2.3 tag only (no ID3v1 at the end, which a killed writer would never write), kept out of
+// the stream so that the file's first bytes are written here and the LAME tag's place is known.
+// The date is ID3v2.3's year, day-month and hour-minute frames.
+void LameEncoder::setId3Tags(const FileTags &tags)
+{
+    lame_set_write_id3tag_automatic(m_lame, 0);
+    id3tag_init(m_lame);
+    id3tag_v2_only(m_lame);
+    const QDateTime first = tags.firstSample();
+    const std::pair<const char *, QString> frames[] = {
+        {"TIT2", tags.title()},
+        {"TSSE", FileTags::software()},
+        {"TYER", first.isValid() ? first.toString(QStringLiteral("yyyy")) : QString()},
+        {"TDAT", first.isValid() ? first.toString(QStringLiteral("ddMM")) : QString()},
+        {"TIME", first.isValid() ? first.toString(QStringLiteral("HHmm")) : QString()}};
+    for (const auto &[id, text] : frames) {
+        if (!text.isEmpty())
+            id3tag_set_textinfo_utf16(m_lame, id, utf16(text).data());
+    }
+    id3tag_set_comment_utf16(m_lame, "fra", utf16(QString()).data(), utf16(tags.comment()).data());
+}
+
+bool LameEncoder::writeId3Tag()
+{
+    const size_t size = lame_get_id3v2_tag(m_lame, nullptr, 0);
+    std::vector<unsigned char> tag(size);
+    if (size == 0 || lame_get_id3v2_tag(m_lame, tag.data(), size) != size)
+        return true;   // no tag: the audio begins the file
+    if (std::fwrite(tag.data(), 1, size, m_out) != size)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    m_audioStart = long(size);
     return true;
 }
 
@@ -75,14 +124,14 @@ bool LameEncoder::sync()
     return true;
 }
 
-// The tag replaces the placeholder frame at the start of the file. The seek writes out what the
+// The tag replaces the placeholder frame at the start of the audio. The seek writes out what the
 // stream still buffers, so a failed seek means the end of the audio is lost.
 bool LameEncoder::writeTag()
 {
     const size_t size = lame_get_lametag_frame(m_lame, m_buffer.data(), m_buffer.size());
     if (size == 0 || size > m_buffer.size())
         return true;
-    if (std::fseek(m_out, 0, SEEK_SET) != 0 || std::fwrite(m_buffer.data(), 1, size, m_out) != size)
+    if (std::fseek(m_out, m_audioStart, SEEK_SET) != 0 || std::fwrite(m_buffer.data(), 1, size, m_out) != size)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }

@@ -1,13 +1,31 @@
 #include "recording/engine/SndfileEncoder.h"
 
+#include "recording/engine/SampleConverter.h"
+
 #include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Copies an ASCII field into a fixed-width, not necessarily terminated, field of the chunk.
+template <size_t N>
+void setField(char (&field)[N], const QString &text)
+{
+    const QByteArray ascii = FileTags::asciiField(text, int(N));
+    std::copy_n(ascii.constData(), ascii.size(), field);
+}
+
+} // namespace
 
 SndfileEncoder::~SndfileEncoder()
 {
     close();
 }
 
-bool SndfileEncoder::open(const QString &path)
+bool SndfileEncoder::open(const QString &path, const FileTags &tags)
 {
     SF_INFO info{};
     info.samplerate = m_set.rate;
@@ -23,9 +41,53 @@ bool SndfileEncoder::open(const QString &path)
     const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
     m_headerFormat = major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU;
     m_frames = 0;
+    writeTags(tags);
     if (m_headerFormat)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     return true;
+}
+
+// Before any sample, so the header written from now on carries them. AIFF keeps no date of its
+// own: the comment holds it. A text the library refuses leaves the recording as it is.
+void SndfileEncoder::writeTags(const FileTags &tags)
+{
+    const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_WAV)
+        writeBroadcastInfo(tags);
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_AIFF && major != SF_FORMAT_FLAC)
+        return;
+    const std::pair<int, QString> strings[] = {{SF_STR_TITLE, tags.title()},
+                                               {SF_STR_DATE, tags.date()},
+                                               {SF_STR_COMMENT, tags.comment()},
+                                               {SF_STR_SOFTWARE, FileTags::software()}};
+    for (const auto &[type, text] : strings) {
+        if (!text.isEmpty())
+            sf_set_string(m_file, type, text.toUtf8().constData());
+    }
+}
+
+// The broadcast chunk (bext): ASCII fields of fixed width, the time of day of the first sample as
+// a count of the file's samples since midnight, and a coding history whose first line is the
+// capture; libsndfile adds the line of the file's own coding.
+void SndfileEncoder::writeBroadcastInfo(const FileTags &tags)
+{
+    SF_BROADCAST_INFO info{};
+    setField(info.description, tags.title());
+    setField(info.originator, QStringLiteral("Korvanel"));
+    setField(info.origination_date, tags.date());
+    if (tags.firstSample().isValid())
+        setField(info.origination_time, tags.firstSample().toString(QStringLiteral("HH:mm:ss")));
+    const quint64 reference = tags.timeReference(m_set.rate);
+    info.time_reference_low = uint32_t(reference & 0xffffffffu);
+    info.time_reference_high = uint32_t(reference >> 32);
+    const QByteArray history = FileTags::asciiField(QStringLiteral("A=PCM,F=%1,W=16,M=stereo,T=%2")
+                                                        .arg(SampleConverter::InputRate)
+                                                        .arg(FileTags::software()),
+                                                    64)
+                               + "\r\n";
+    std::memcpy(info.coding_history, history.constData(), size_t(history.size()));
+    info.coding_history_size = uint32_t(history.size());
+    sf_command(m_file, SFC_SET_BROADCAST_INFO, &info, sizeof(info));
 }
 
 bool SndfileEncoder::write(const int16_t *frames, size_t count)

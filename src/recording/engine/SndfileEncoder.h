@@ -1,5 +1,7 @@
 #pragma once
-// Writes WAV, AU, AIFF, FLAC and VOX (Dialogic ADPCM) files through libsndfile.
+// Writes WAV, AU, AIFF, FLAC and VOX (Dialogic ADPCM) files through libsndfile. Metadata goes in
+// before the first sample: a broadcast chunk and INFO strings in WAV, text chunks in AIFF, Vorbis
+// comments in FLAC; AU and VOX have no place for it.
 // WAV/AU/AIFF headers are rewritten after every write so a killed writer leaves a readable file;
 // a write cut short (a full disk) leaves the file at its last whole frame, its header saying so.
 // Runs on the writer thread (opened on the UI thread before being handed over).
@@ -13,12 +15,14 @@ public:
     explicit SndfileEncoder(const ParamSet &set) : m_set(set) {}
     ~SndfileEncoder() override;
 
-    bool open(const QString &path) override;
+    bool open(const QString &path, const FileTags &tags) override;
     bool write(const int16_t *frames, size_t count) override;
     bool sync() override;
     bool close() override;
 
 private:
+    void writeTags(const FileTags &tags);
+    void writeBroadcastInfo(const FileTags &tags);
     bool writeFrames(const int16_t *frames, size_t count);
 
     ParamSet m_set;

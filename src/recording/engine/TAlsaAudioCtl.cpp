@@ -178,12 +178,22 @@ void TAlsaAudioCtl::SetOutputFileName(const QString &fileName)
     m_fileName = fileName;
 }
 
-std::unique_ptr<Encoder> TAlsaAudioCtl::openEncoder(std::unique_ptr<SampleConverter> *converter)
+// The tags given for this start, with the wall-clock time of the file's first sample: the time of
+// the call, less the samples a file that joins the previous one takes from before it (they follow
+// the previous stop). Without a time from the program, the engine's own clock.
+FileTags TAlsaAudioCtl::nextFileTags(bool joins) const
+{
+    const QDateTime now = m_tags.now.isValid() ? m_tags.now : QDateTime::currentDateTime();
+    const uint64_t earlier = joins ? m_ring.writePos() - m_lastStopPosition : 0;
+    return FileTags(m_tags, now.addMSecs(-qint64(earlier * 1000 / CaptureThread::Rate)));
+}
+
+std::unique_ptr<Encoder> TAlsaAudioCtl::openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter)
 {
     const ParamSet &set = FormatCatalog::sets(m_format)[size_t(m_set)];
     std::unique_ptr<Encoder> encoder = Encoder::create(m_format, set);
     const bool existed = QFile::exists(m_fileName);
-    if (!encoder->open(m_fileName)) {
+    if (!encoder->open(m_fileName, tags)) {
         const QString reason = encoder->lastError();
         encoder.reset();
         if (!existed)
@@ -204,10 +214,11 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
     if (m_fileName.isEmpty())
         refuse(QStringLiteral("Aucun nom de fichier d'enregistrement"));
     requireDevice();
-    std::unique_ptr<SampleConverter> converter;
-    std::unique_ptr<Encoder> encoder = openEncoder(&converter);
     const bool mayContinue = m_joinNext && holdingAfterStop() && m_capture.running();
+    std::unique_ptr<SampleConverter> converter;
+    std::unique_ptr<Encoder> encoder = openEncoder(nextFileTags(mayContinue), &converter);
     m_joinNext = false;
+    m_tags = {};
     // Handed to the writer before the stream starts: a file begins with the first sample
     // captured for it, never later.
     const uint64_t position = m_ring.writePos();
@@ -234,7 +245,8 @@ void TAlsaAudioCtl::StopRecord()
     if (!m_recording)
         return;
     QString error;
-    const bool ok = m_writer.stopFile(m_ring.writePos(), &error);
+    m_lastStopPosition = m_ring.writePos();
+    const bool ok = m_writer.stopFile(m_lastStopPosition, &error);
     m_recording = false;
     m_paused = false;
     m_hadStop = true;

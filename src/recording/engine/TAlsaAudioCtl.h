@@ -45,6 +45,7 @@ public:
 
     void SetOutputFileName(const QString &fileName) override;
     void SetNextStartJoinsPrevious(bool joins) override { m_joinNext = joins; }
+    void SetRecordTags(const RecordTags &tags) override { m_tags = tags; }
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
     void PauseRecord() override;
@@ -70,7 +71,8 @@ private:
     void ensureCapture();
     void releaseIfIdle();
     bool holdingAfterStop() const;
-    std::unique_ptr<Encoder> openEncoder(std::unique_ptr<SampleConverter> *converter);
+    FileTags nextFileTags(bool joins) const;
+    std::unique_ptr<Encoder> openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter);
     void addDeviceEvents(QList<AudioEngineEvent> &events);
 
     std::vector<AlsaDevice> m_devices;
@@ -79,6 +81,7 @@ private:
     int m_format = afWAV;
     int m_set = 0;
     QString m_fileName;
+    RecordTags m_tags;
 
     CapturePcmFactory m_makePcm;
     SpscRing m_ring;
@@ -94,6 +97,7 @@ private:
     bool m_hadStop = false;
     bool m_joinNext = false;
     std::chrono::steady_clock::time_point m_lastStop;
+    uint64_t m_lastStopPosition = 0;   // stream position where the last file ended
     uint64_t m_reportedOverrun = 0;
     uint64_t m_reportedDropped = 0;
 };

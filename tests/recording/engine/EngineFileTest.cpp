@@ -388,7 +388,7 @@ TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
 // the close fail.
 class FullDiskEncoder : public Encoder {
 public:
-    bool open(const QString &) override { return true; }
+    bool open(const QString &, const FileTags &) override { return true; }
     bool write(const int16_t *, size_t) override { return true; }
     bool sync() override { return fail(QStringLiteral("disque plein")); }
     bool close() override { return fail(QStringLiteral("disque plein")); }
@@ -431,7 +431,7 @@ TEST(RecordWriterTest, AGapBecomesSilenceAtItsPositionOnlyWhileRecording)
     RecordWriter writer(ring, gaps);
     const QString file = EngineTestKit::tempDir() + QStringLiteral("/gap.wav");
     auto encoder = Encoder::create(afWAV, FormatCatalog::sets(afWAV)[0]);
-    ASSERT_TRUE(encoder->open(file));
+    ASSERT_TRUE(encoder->open(file, FileTags()));
     const auto input = EngineTestKit::ramp(30000);
     gaps.push({10000, 3000});
     gaps.push({25000, 4000});   // paused from 20000 to 28000
@@ -564,7 +564,7 @@ TEST_F(EngineFileTest, VoxKeepsTheExactSampleCountOverOddWrites)
     const ParamSet &set = FormatCatalog::sets(afVOX)[0];
     auto encoder = Encoder::create(afVOX, set);
     const QString file = path(QStringLiteral("odd.vox"));
-    ASSERT_TRUE(encoder->open(file));
+    ASSERT_TRUE(encoder->open(file, FileTags()));
     const std::vector<int16_t> block(333, 1000);
     for (int i = 0; i < 1000; ++i)
         ASSERT_TRUE(encoder->write(block.data(), block.size())) << i;

@@ -1,6 +1,8 @@
 // The capture engine in real time on a private PulseAudio daemon (scripts/pulse-env): files of a
-// killed writer, a sound server that disappears and comes back. Skipped without PULSE_SERVER.
+// killed writer, a sound server that disappears and comes back, the time of day of joined files.
+// Skipped without PULSE_SERVER.
 #include "EngineTestKit.h"
+#include "KillHelperTags.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,7 +45,8 @@ protected:
     }
 };
 
-// Catches a format whose file is unreadable, or misses more than 2 s, after kill -9 of the writer.
+// Catches a format whose file is unreadable, misses more than 2 s, or lost the metadata written at
+// its start, after kill -9 of the writer. AU and VOX keep no metadata.
 TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKill)
 {
     const char *extensions[afCount] = {"wav", "mp3", "wma", "ogg", "vox", "au", "aiff", "mp4", "flc"};
@@ -56,7 +59,8 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
         writers.push_back(std::move(p));
     }
     for (int f = 0; f < afCount; ++f) {
-        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000)) << extensions[f];
+        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000))
+            << extensions[f] << ": " << writers[size_t(f)]->readAllStandardError().toStdString();
         started[size_t(f)].start();
     }
     QThread::msleep(5000);
@@ -72,7 +76,47 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
         const Decoded d = f == afVOX ? EngineTestKit::decodeVox(file, 8000) : EngineTestKit::decode(file);
         EXPECT_GE(d.seconds(), elapsed - 2.0) << extensions[f];
         EXPECT_LE(d.seconds(), elapsed + 0.5) << extensions[f];
+        if (f != afAU && f != afVOX) {
+            EXPECT_EQ(EngineTestKit::probeTags(file).value(QStringLiteral("title")),
+                      QStringLiteral("Studio Évry 13/12/2026 08h-09h"))
+                << extensions[f];
+        }
     }
+    const BroadcastChunk bext = EngineTestKit::broadcastChunk(path(QStringLiteral("killed.wav")));
+    EXPECT_EQ(bext.description, QByteArray("Studio Evry 13/12/2026 08h-09h"));
+    EXPECT_EQ(bext.timeReference, quint64(28800.5 * 44100));
+}
+
+// Catches a file that continues the previous one dated from its start instead of its first
+// sample, which follows the previous stop: the time between the stop and the start would shift
+// its time of day, and two contiguous files would not meet on the clock.
+TEST_F(EnginePulseTest, AJoinedFileIsDatedFromItsFirstSample)
+{
+    TAlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, PulseName));
+    engine.SetStreamEnabled(true);
+    QThread::msleep(3000);   // the first read of a fresh server can stall up to 2 s
+    const QString first = path(QStringLiteral("dated1.wav"));
+    const QString second = path(QStringLiteral("dated2.wav"));
+    engine.SetOutputFileName(first);
+    engine.SetRecordTags({QStringLiteral("Studio"), QStringLiteral("08h-09h"), QDateTime::currentDateTime()});
+    engine.StartRecord(2, 44100);
+    QThread::msleep(2000);
+    engine.StopRecord();
+    QThread::msleep(1500);   // these samples begin the next file
+    engine.SetOutputFileName(second);
+    engine.SetNextStartJoinsPrevious(true);
+    engine.SetRecordTags({QStringLiteral("Studio"), QStringLiteral("09h-10h"), QDateTime::currentDateTime()});
+    engine.StartRecord(2, 44100);
+    QThread::msleep(1000);
+    engine.StopRecord();
+
+    const double firstFrames = EngineTestKit::decode(first).seconds() * 44100;
+    double apart = double(EngineTestKit::broadcastChunk(second).timeReference)
+                   - double(EngineTestKit::broadcastChunk(first).timeReference);
+    if (apart < 0)
+        apart += 86400.0 * 44100;   // the files met at midnight
+    EXPECT_NEAR(apart, firstFrames, 0.15 * 44100);
 }
 
 // Catches a lost sound server that goes unreported, a file left unreadable by it, an engine that

@@ -2,12 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include <sndfile.h>
 
 namespace {
 
@@ -154,4 +161,46 @@ Decoded EngineTestKit::decodeVox(const QString &path, int rate)
     sox.waitForFinished(30000);
     d.samples = toSamples(sox.readAllStandardOutput());
     return d;
+}
+
+QMap<QString, QString> EngineTestKit::probeTags(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                            QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    probe.waitForFinished(30000);
+    const QJsonObject root = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    QMap<QString, QString> tags;
+    const QJsonObject sources[] = {root.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject(),
+                                   root.value(QStringLiteral("streams")).toArray().first().toObject()
+                                       .value(QStringLiteral("tags")).toObject()};
+    for (const QJsonObject &source : sources) {   // the file's own tags first
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            if (!tags.contains(it.key().toLower()))
+                tags.insert(it.key().toLower(), it.value().toString());
+        }
+    }
+    return tags;
+}
+
+BroadcastChunk EngineTestKit::broadcastChunk(const QString &path)
+{
+    BroadcastChunk chunk;
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return chunk;
+    SF_BROADCAST_INFO bext{};
+    if (sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof(bext)) == SF_TRUE) {
+        const auto field = [](const char *text, size_t size) { return QByteArray(text, qsizetype(strnlen(text, size))); };
+        chunk.present = true;
+        chunk.description = field(bext.description, sizeof(bext.description));
+        chunk.originator = field(bext.originator, sizeof(bext.originator));
+        chunk.originationDate = field(bext.origination_date, sizeof(bext.origination_date));
+        chunk.originationTime = field(bext.origination_time, sizeof(bext.origination_time));
+        chunk.codingHistory = field(bext.coding_history, std::min<size_t>(bext.coding_history_size, sizeof(bext.coding_history)));
+        chunk.timeReference = quint64(bext.time_reference_high) << 32 | bext.time_reference_low;
+    }
+    sf_close(file);
+    return chunk;
 }

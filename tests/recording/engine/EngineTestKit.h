@@ -1,21 +1,33 @@
 #pragma once
 // Test kit of the capture engine: a private ALSA configuration whose test inputs read known
 // samples through ALSA's file plugin over the null PCM (fast, unpaced, no hardware), signal
-// makers, and decoding of recorded files with ffmpeg/sox. Main thread of the test program.
+// makers, and decoding of recorded files with ffmpeg/sox; their metadata read back with ffprobe
+// and libsndfile. Main thread of the test program.
 
 #include "recording/engine/TAlsaAudioCtl.h"
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 struct Decoded {
     int rate = 0;
     int channels = 0;
     std::vector<int16_t> samples;   // interleaved
     double seconds() const { return rate && channels ? double(samples.size()) / channels / rate : 0; }
+};
+
+// A WAV file's broadcast chunk as libsndfile reads it (SFC_GET_BROADCAST_INFO).
+struct BroadcastChunk {
+    bool present = false;
+    QByteArray description, originator, originationDate, originationTime, codingHistory;
+    quint64 timeReference = 0;
 };
 
 class EngineTestKit {
@@ -39,4 +51,8 @@ public:
 
     static Decoded decode(const QString &path);
     static Decoded decodeVox(const QString &path, int rate);
+    // The tags ffprobe reads (-show_format -show_streams, JSON): the file's, then those of its
+    // first stream that the file has not, keys in lower case.
+    static QMap<QString, QString> probeTags(const QString &path);
+    static BroadcastChunk broadcastChunk(const QString &path);
 };

@@ -1,5 +1,7 @@
-// Helper of the kill test: records one format from the PulseAudio input until it is killed.
-// Usage: korvanel_engine_killhelper FORMAT FILE ; prints "recording" once the file is started.
+// Helper of the kill test: records one format from the PulseAudio input until it is killed, with
+// the tags of KillHelperTags.h. Usage: korvanel_engine_killhelper FORMAT FILE ; prints "recording"
+// once the file is started.
+#include "KillHelperTags.h"
 #include "recording/engine/TAlsaAudioCtl.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@ int main(int argc, char **argv)
         engine.SetDeviceIndex(device);
         engine.SetFILEFORMAT(QString::fromLocal8Bit(argv[1]).toInt());
         engine.SetOutputFileName(QString::fromLocal8Bit(argv[2]));
+        engine.SetRecordTags(killHelperTags());
         engine.StartRecord(2, 44100);
         std::printf("recording\n");
         std::fflush(stdout);
