@@ -42,7 +42,7 @@ bool encode(int format, const QString &path)
         for (int c = 0; c < set.channels; ++c)
             samples[i * size_t(set.channels) + size_t(c)] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(i) / set.rate));
     std::unique_ptr<Encoder> encoder = Encoder::create(format, set);
-    return encoder && encoder->open(path) && encoder->write(samples.data(), frames) && encoder->close();
+    return encoder && encoder->open(path, FileTags()) && encoder->write(samples.data(), frames) && encoder->close();
 }
 
 // A browser like the program's, on the real media player.
