@@ -183,20 +183,24 @@ void ComNetMails::resetAllCounters()
         ComNetMails_SetCounter(idx, true, true);
 }
 
+void ComNetMails::copySettings(const TComNetMails &from, TComNetMails &to)
+{
+    to.Active = from.Active;
+    to.CountLimit = from.CountLimit;
+    to.CountLimitValue = from.CountLimitValue;
+    to.SMTPHost = from.SMTPHost;
+    to.SMTPUsername = from.SMTPUsername;
+    to.SMTPPassword = from.SMTPPassword;
+    to.MsgFromAddress = from.MsgFromAddress;
+    to.MsgToAddresses = from.MsgToAddresses;
+    to.MsgSubject = from.MsgSubject;
+}
+
 void ComNetMails::sendTestMail(const TComNetMails &dialogSettings)
 {
     const QStringList body{testMailSiteLine(), QStringLiteral("[Incident] Détection absence audio !")};
     setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});
-    TComNetMails &c = m_recorders[1].ComNet.Mails;
-    c.Active = dialogSettings.Active;
-    c.CountLimit = dialogSettings.CountLimit;
-    c.CountLimitValue = dialogSettings.CountLimitValue;
-    c.SMTPHost = dialogSettings.SMTPHost;
-    c.SMTPUsername = dialogSettings.SMTPUsername;
-    c.SMTPPassword = dialogSettings.SMTPPassword;
-    c.MsgFromAddress = dialogSettings.MsgFromAddress;
-    c.MsgToAddresses = dialogSettings.MsgToAddresses;
-    c.MsgSubject = dialogSettings.MsgSubject;
+    copySettings(dialogSettings, m_recorders[1].ComNet.Mails);
     enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body);
 }
 

@@ -61,6 +61,9 @@ public:
     // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
     // texts) become recorder 1's at once, then the mail is sent whatever the flags and the cap.
     void sendTestMail(const TComNetMails &dialogSettings);
+    // The settings of the options dialog's mail page: the enabled flags, the cap and the six texts;
+    // the counters stay as they are.
+    static void copySettings(const TComNetMails &from, TComNetMails &to);
     const TestMailLabel &testMailLabel() const { return m_testLabel; }
 
     // The key of section "Rec1" that lets the login go over a connection without TLS (default off).

@@ -16,33 +16,6 @@ int inRange(int value, const OptionsTexts::PrefSpin &spin)
 {
     return std::clamp(value, spin.min, spin.max);
 }
-
-SilenceSettings silenceSettingsOf(const TFaultDetectSilence &s)
-{
-    return {s.Active, s.LinkLeftRight, s.AlwaysAnalyse, s.ThresLeft, s.ThresRight, s.MaxDurationLeft,
-            s.MaxDurationRight};
-}
-
-// The settings of the mail page, the counters left as they are.
-void copyMailSettings(const TComNetMails &from, TComNetMails &to)
-{
-    to.Active = from.Active;
-    to.CountLimit = from.CountLimit;
-    to.CountLimitValue = from.CountLimitValue;
-    for (OptionsTexts::MailText text : OptionsTexts::mailTexts())
-        OptionsTexts::mailTextField(to, text) = OptionsTexts::mailTextField(from, text);
-}
-
-void copySilenceSettings(const TFaultDetectSilence &from, TFaultDetectSilence &to)
-{
-    to.Active = from.Active;
-    to.LinkLeftRight = from.LinkLeftRight;
-    to.AlwaysAnalyse = from.AlwaysAnalyse;
-    to.ThresLeft = from.ThresLeft;
-    to.ThresRight = from.ThresRight;
-    to.MaxDurationLeft = from.MaxDurationLeft;
-    to.MaxDurationRight = from.MaxDurationRight;
-}
 }
 
 OptionsDialog::OptionsDialog(const Parts &parts)
@@ -61,9 +34,10 @@ void OptionsDialog::Options_GetParams()
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        copySilenceSettings(m.recorders[idx].Faults.DetectSilence, m_work[idx].Faults.DetectSilence);
+        SilenceDetection::copySettings(SilenceDetection::settingsOf(m.recorders[idx].Faults.DetectSilence),
+                                       m_work[idx].Faults.DetectSilence);
         m_work[idx].Name = m.recorders[idx].Name;
-        copyMailSettings(m.recorders[idx].ComNet.Mails, m_work[idx].ComNet.Mails);
+        ComNetMails::copySettings(m.recorders[idx].ComNet.Mails, m_work[idx].ComNet.Mails);
     }
     m_view.recorderTab = 0;
     showRecorder(0, 1);
@@ -205,11 +179,11 @@ void OptionsDialog::Options_SetParams()
 {
     m_programme.setParams(m.recorders);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.silence.Faults_DetectSilenceApply(idx, silenceSettingsOf(m_work[idx].Faults.DetectSilence));
+        m.silence.Faults_DetectSilenceApply(idx, SilenceDetection::settingsOf(m_work[idx].Faults.DetectSilence));
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         m.recorder.Korvanel_SetName(idx, m_work[idx].Name);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        copyMailSettings(m_work[idx].ComNet.Mails, m.recorders[idx].ComNet.Mails);
+        ComNetMails::copySettings(m_work[idx].ComNet.Mails, m.recorders[idx].ComNet.Mails);
     applyPrefs();
     m.faultTable.setFontSize(m.prefs.LogFaultsFontSize);
 }

@@ -130,18 +130,28 @@ void SilenceDetection::Faults_DetectSilenceCloseAll(int idx)
     s.DurationLeft = s.DurationRight = 0;
 }
 
+SilenceSettings SilenceDetection::settingsOf(const TFaultDetectSilence &s)
+{
+    return {s.Active, s.LinkLeftRight, s.AlwaysAnalyse, s.ThresLeft, s.ThresRight, s.MaxDurationLeft, s.MaxDurationRight};
+}
+
+void SilenceDetection::copySettings(const SilenceSettings &from, TFaultDetectSilence &to)
+{
+    to.Active = from.Active;
+    to.LinkLeftRight = from.LinkLeftRight;
+    to.AlwaysAnalyse = from.AlwaysAnalyse;
+    to.ThresLeft = from.ThresLeft;
+    to.ThresRight = from.ThresRight;
+    to.MaxDurationLeft = from.MaxDurationLeft;
+    to.MaxDurationRight = from.MaxDurationRight;
+}
+
 void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings &settings)
 {
     TKorvanel &k = m_recorders[idx];
     TFaultDetectSilence &s = k.Faults.DetectSilence;
     const bool switched = s.Active != settings.Active;
-    s.Active = settings.Active;
-    s.LinkLeftRight = settings.LinkLeftRight;
-    s.AlwaysAnalyse = settings.AlwaysAnalyse;
-    s.ThresLeft = settings.ThresLeft;
-    s.ThresRight = settings.ThresRight;
-    s.MaxDurationLeft = settings.MaxDurationLeft;
-    s.MaxDurationRight = settings.MaxDurationRight;
+    copySettings(settings, s);
     if (!switched)
         return;
     const double now = DateTime_FromQt(m_clock.now());

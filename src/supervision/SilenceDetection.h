@@ -50,6 +50,10 @@ public:
     // and closes open faults.
     void Faults_DetectSilenceApply(int idx, const SilenceSettings &settings);
 
+    // The seven settings of a record, and the same written into a record (its live state untouched).
+    static SilenceSettings settingsOf(const TFaultDetectSilence &s);
+    static void copySettings(const SilenceSettings &from, TFaultDetectSilence &to);
+
     static double effectiveThresRight(const TFaultDetectSilence &s);
     static int effectiveDurationRight(const TFaultDetectSilence &s);
 
