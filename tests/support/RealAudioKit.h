@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the tests that record real audio in real time: a real-time clock that starts at a
-// chosen moment, a ramp signal whose every frame is unique, and the ramp read back from a WAV file.
+// chosen moment, a faster one for simulated days, a ramp signal whose every frame is unique, and
+// the ramp read back from a WAV file.
 
 #include "common/Clock.h"
 
@@ -32,6 +33,27 @@ private:
     QElapsedTimer m_timer;
     QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
     qint64 m_startMs = 0;
+};
+
+// Simulated time for long runs: "now" starts at a chosen moment and runs `speed` times faster than
+// real time (1800: an hour every two real seconds). The tick counter stays real, so waits last
+// what they say.
+class FastClock : public Clock {
+public:
+    explicit FastClock(int speed) : m_speed(speed) { m_timer.start(); }
+    void startAt(const QDateTime &t)
+    {
+        m_base = t;
+        m_startMs = m_timer.elapsed();
+    }
+    QDateTime now() const override { return m_base.addMSecs((m_timer.elapsed() - m_startMs) * m_speed); }
+    qint64 tickMs() const override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+    QDateTime m_base = QDateTime::currentDateTime();
+    qint64 m_startMs = 0;
+    int m_speed;
 };
 
 // Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
