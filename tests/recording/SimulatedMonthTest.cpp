@@ -13,12 +13,14 @@
 #include "RealEngineApp.h"
 #include "SmtpTestServer.h"
 
+#include "alerts/ComNetMails.h"
 #include "app/AppLifecycle.h"
 #include "journal/Journal.h"
 #include "journal/RtfReader.h"
 #include "recording/RecorderControl.h"
 #include "supervision/SupervisionTick.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -126,11 +128,12 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     // Three quarters into the run, the births above are backupDays + 1 days old.
     const int comeOfAgeHour = days * 24 * 3 / 4;
     const QDateTime hourStart(born.date(), QTime(born.time().hour(), 0));
-    const QDateTime start = hourStart.addSecs(3600 - 3 + qint64((backupDays + 1) * 24 - comeOfAgeHour) * 3600);
-    const QDateTime end = start.addDays(days).addSecs(-600);   // the step's lag stays within the hour
+    const QDateTime start = hourStart.addSecs(qint64((backupDays + 1) * 24 - comeOfAgeHour) * 3600);
+    // Ticks come every half simulated hour or so: the change into the last hour is taken by then,
+    // and the step's lag still ends the run within it.
+    const QDateTime end = start.addDays(days).addSecs(45 * 60);
 
-    FastClock clock(kSpeed);
-    clock.startAt(start);
+    FastClock clock(start, kSpeed);
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
@@ -192,6 +195,7 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
         if (steps++ % 10 == 0)
             rss.push_back(residentKiB());
     });
+    clock.run();
     step.start(100);
     app.tick().start();
     loop.exec();
@@ -231,8 +235,10 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
         const QDate date = QDate::fromString(name.mid(4, 10), QStringLiteral("dd-MM-yyyy"));
         for (const QString &line : lines) {
             const QDateTime at = stampOf(line);
-            if (at.isValid() && at.date() != date)
-                EXPECT_TRUE(at.date() == date.addDays(1) && at.time() < QTime(1, 0)) << name.toStdString() << ": " << line.toStdString();
+            if (at.isValid() && at.date() != date) {
+                EXPECT_TRUE(at.date() == date.addDays(1) && at.time() < QTime(1, 0))
+                    << name.toStdString() << ": " << line.toStdString();
+            }
         }
     }
     EXPECT_EQ(all.filter("Détection changement d'heure").size(), days * 24);
@@ -251,15 +257,14 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
         EXPECT_GT(m.captured(2).toInt(), backupDays) << line.toStdString();
     }
     EXPECT_EQ(deleted.removeAll(QFileInfo(oldOne).fileName()), 1);
-    const QStringList present = QDir(recDir).entryList({"Korvanel01_??-??-????_*"}, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    QMap<QString, int> slots;
+    const QStringList present = QDir(recDir).entryList({"Korvanel01_[0-9][0-9]-*"}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    QMap<QString, int> hours;
     for (const QString &name : present + deleted)
-        ++slots[name.mid(11, 13)];
+        ++hours[name.mid(11, 13)];
     QMap<QString, int> expected;
     for (QDateTime t = start; t < end; t = t.addSecs(3600))
         expected[slotKey(t)] = 1;
-    expected[slotKey(end)] = 1;
-    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(hours, expected) << "recorded: " << QStringList(hours.keys()).join(' ').toStdString();
     for (const QString &name : deleted)
         EXPECT_FALSE(QFileInfo::exists(recDir + name)) << name.toStdString();
     for (const QString &name : kept + QStringList{"Korvanel01_01-01-2020_02h-03h.wav"})

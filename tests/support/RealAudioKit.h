@@ -35,25 +35,29 @@ private:
     qint64 m_startMs = 0;
 };
 
-// Simulated time for long runs: "now" starts at a chosen moment and runs `speed` times faster than
-// real time (1800: an hour every two real seconds). The tick counter stays real, so waits last
-// what they say.
+// Simulated time for long runs: "now" stays at a chosen moment until run(), then goes `speed` times
+// faster than real time (1800: an hour every two real seconds). The tick counter stays real, so
+// waits last what they say.
 class FastClock : public Clock {
 public:
-    explicit FastClock(int speed) : m_speed(speed) { m_timer.start(); }
-    void startAt(const QDateTime &t)
+    FastClock(const QDateTime &start, int speed) : m_base(start), m_speed(speed) { m_timer.start(); }
+    void run()
     {
-        m_base = t;
         m_startMs = m_timer.elapsed();
+        m_running = true;
     }
-    QDateTime now() const override { return m_base.addMSecs((m_timer.elapsed() - m_startMs) * m_speed); }
+    QDateTime now() const override
+    {
+        return m_running ? m_base.addMSecs((m_timer.elapsed() - m_startMs) * m_speed) : m_base;
+    }
     qint64 tickMs() const override { return m_timer.elapsed(); }
 
 private:
     QElapsedTimer m_timer;
-    QDateTime m_base = QDateTime::currentDateTime();
-    qint64 m_startMs = 0;
+    QDateTime m_base;
     int m_speed;
+    qint64 m_startMs = 0;
+    bool m_running = false;
 };
 
 // Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
