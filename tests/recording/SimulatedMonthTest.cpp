@@ -225,7 +225,9 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     QStringList dayFiles, all;
     for (QDate d = start.date(); d <= end.date(); d = d.addDays(1))
         dayFiles << "Log_" + d.toString(QStringLiteral("dd-MM-yyyy")) + ".rtf";
-    EXPECT_EQ(journal.keys(), dayFiles);
+    QStringList sortedDayFiles = dayFiles;
+    sortedDayFiles.sort();
+    EXPECT_EQ(journal.keys(), sortedDayFiles);
     for (const QString &name : dayFiles) {
         const QStringList &lines = journal.value(name);
         all += lines;
