@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the tests that record real audio in real time: a real-time clock that starts at a
-// chosen moment, a ramp signal whose every frame is unique, and the ramp read back from a WAV file.
+// chosen moment, a faster one for simulated days, a ramp signal whose every frame is unique, and
+// the ramp read back from a WAV file.
 
 #include "common/Clock.h"
 
@@ -32,6 +33,31 @@ private:
     QElapsedTimer m_timer;
     QDateTime m_base = QDateTime(QDate(2024, 3, 5), QTime(13, 50, 0));
     qint64 m_startMs = 0;
+};
+
+// Simulated time for long runs: "now" stays at a chosen moment until run(), then goes `speed` times
+// faster than real time (1800: an hour every two real seconds). The tick counter stays real, so
+// waits last what they say.
+class FastClock : public Clock {
+public:
+    FastClock(const QDateTime &start, int speed) : m_base(start), m_speed(speed) { m_timer.start(); }
+    void run()
+    {
+        m_startMs = m_timer.elapsed();
+        m_running = true;
+    }
+    QDateTime now() const override
+    {
+        return m_running ? m_base.addMSecs((m_timer.elapsed() - m_startMs) * m_speed) : m_base;
+    }
+    qint64 tickMs() const override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+    QDateTime m_base;
+    int m_speed;
+    qint64 m_startMs = 0;
+    bool m_running = false;
 };
 
 // Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
