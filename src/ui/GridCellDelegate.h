@@ -25,6 +25,8 @@ public:
     };
 
     GridCellDelegate(Handlers handlers, QObject *parent);
+    // From now on an edit goes nowhere (the window that handled edits is going away).
+    void detach() { m_handlers = {}; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -95,6 +95,16 @@ TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent
     applyPlacement();
 }
 
+// A cell editor still open when the window goes away commits as the dialog hides: it must not
+// reach this window, which is being destroyed by then.
+TfmDrives::~TfmDrives()
+{
+    disconnect(&m_state, nullptr, this, nullptr);
+    for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
+        if (auto *delegate = qobject_cast<GridCellDelegate *>(grid->itemDelegate()))
+            delegate->detach();
+}
+
 void TfmDrives::buildDrivesGrid()
 {
     lstDrives = makeGrid(DrivesGrid::header(), this);

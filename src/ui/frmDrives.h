@@ -16,6 +16,7 @@ class TfmDrives : public QDialog {
 
 public:
     explicit TfmDrives(DrivesWindowState &state, QWidget *parent = nullptr);
+    ~TfmDrives() override;
 
     // Closing by any way (button, Escape) hands the limits back to the recorders once.
     void done(int result) override;

@@ -152,9 +152,12 @@ with tempfile.TemporaryDirectory() as home:
         xvfb.terminate()
         xvfb.wait(timeout=30)
     errors.seek(0)
-    warnings = [line for line in errors.read().splitlines() if QT_WARNING.search(line)]
+    error_lines = errors.read().splitlines()
+    warnings = [line for line in error_lines if QT_WARNING.search(line)]
     if warnings:
         failures.append("Qt warnings on the error output:\n" + "\n".join(warnings))
+    if failures:
+        failures.append("the program's error output ends with:\n" + "\n".join(error_lines[-40:]))
 
 if failures:
     print("program xwindow: FAILED\n" + "\n".join(failures) + "\nscreenshots in " + shots)
