@@ -277,7 +277,7 @@ def report(t, elapsed):
             k["number"], k["phase"], k["format"], "%+.2f s" % k["loss"] if "loss" in k else "-",
             "%.1f s" % k["restart"] if k["restart"] is not None else "-", "" if k["alive"] else " (not a kill: ended)"))
     phases = {p: sum(1 for k in t.kills if k["phase"] == p) for p in PHASES}
-    print("\n%d kills in %.0f s (%s); seed %d; %d restarts took -autostart (close already done)"
+    print("\n%d kills in %.0f s (%s); seed %d; %d restarts took -autostart (restart flag off: a close had deactivated the recorder)"
           % (len(t.kills), elapsed, ", ".join("%s %d" % kv for kv in phases.items()), opts.seed,
              sum(1 for k in t.kills if k["autostart"]) - 1))
     print("| Format | Kills | Files | Decode failures | Worst loss (s) | Restart median / max (s) |")
