@@ -43,7 +43,7 @@ bool DayFile::append(const QString &path, const RichLine &line, const QList<Rich
         file.close();
         return save(path, all);
     }
-    if (!file.seek(size - footer.size()) || file.write(tail) != tail.size()) {
+    if (!file.seek(size - footer.size()) || file.write(tail) != tail.size() || !file.flush()) {
         m_path.clear();
         return false;
     }
