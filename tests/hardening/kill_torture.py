@@ -17,7 +17,7 @@ Needs a PulseAudio server (scripts/pulse-env); exits 77 (skipped) without one.""
 import argparse, array, datetime, glob, math, os, random, re, signal, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from korvanel_program import ini, wait_for  # noqa: E402
+from korvanel_program import ini  # noqa: E402
 
 FORMATS = ["WAV", "MP3", "WMA", "OGG", "VOX", "AU", "AIFF", "MP4", "FLAC"]   # OutputFormat index
 PHASES = ["start-up", "recording", "hour split", "close"]
@@ -77,6 +77,11 @@ def decode(path, fmt):
     else:
         cmd = ["ffmpeg", "-v", "error", "-i", path, "-ac", "1", "-ar", str(DECODE_RATE), "-f", "s16le", "-"]
     result = subprocess.run(cmd, capture_output=True, timeout=300)
+    if result.returncode != 0 and fmt == "OGG":
+        # Killed before its first audio page: the Vorbis headers alone, which ffmpeg refuses and
+        # libvorbis reads as an empty stream. The loss check still counts the missing audio.
+        result = subprocess.run(["sox", path, "-t", "s16", "-r", str(DECODE_RATE), "-c", "1", "-"],
+                                capture_output=True, timeout=300)
     samples = array.array("h", result.stdout[:len(result.stdout) // 2 * 2])
     middle = samples[len(samples) // 10: len(samples) * 9 // 10: 5]
     rms = math.sqrt(sum(v * v for v in middle) / len(middle)) if middle else 0.0
@@ -225,7 +230,7 @@ def run(exe, home, rng):
         print("kill %3d: %-10s %-4s" % (number, phase, fmt), flush=True)
     # The recorder comes back after the last kill too; a normal close ends the torture.
     t.set_format(FORMATS[0])
-    t.spawn(FORMATS[0])
+    t.spawn(FORMATS[0], *([] if ini(t.ini).get("Rec1", "ActiveOnAppStart", fallback="0") == "1" else ["-autostart"]))
     if t.wait_recording() is None:
         fail("the recorder did not come back after the last kill")
     time.sleep(2)
