@@ -1,11 +1,11 @@
 #include "common/IniFile.h"
 
 #include "common/Misc.h"
+#include "common/SaveFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #define SI_NO_CONVERSION
@@ -168,5 +168,5 @@ bool IniFile::save()
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
         return false;
-    return file.commit();
+    return commitWhole(file);
 }

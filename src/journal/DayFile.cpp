@@ -1,16 +1,16 @@
 #include "journal/DayFile.h"
 
+#include "common/SaveFileCommit.h"
 #include "journal/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool DayFile::save(const QString &path, const QList<RichLine> &lines)
 {
     const QByteArray doc = RtfWriter::document(lines);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(doc) != doc.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(doc) != doc.size() || !commitWhole(out)) {
         m_path.clear();
         return false;
     }
@@ -43,7 +43,7 @@ bool DayFile::append(const QString &path, const RichLine &line, const QList<Rich
         file.close();
         return save(path, all);
     }
-    if (!file.seek(size - footer.size()) || file.write(tail) != tail.size()) {
+    if (!file.seek(size - footer.size()) || file.write(tail) != tail.size() || !file.flush()) {
         m_path.clear();
         return false;
     }

@@ -55,20 +55,38 @@ void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDa
                         LogLineFormat::Log_GetLineTypeColor(type)};
     view.append(line);
     // Today's journal reaches its file at once: a crash loses no journaled line.
-    if (&view == &m_reLog && !LogAppFileName.isEmpty() && !m_dayFile.append(LogAppFileName, line, m_reLog.lines()))
-        rewriteDayFile();
+    if (&view == &m_reLog && !LogAppFileName.isEmpty())
+        writeToDayFile(line);
+}
+
+// A day file that cannot be written (a full disk) is said once, in the lines kept in memory, and
+// once more when it can be written again, with every line journaled meanwhile.
+void Journal::writeToDayFile(const RichLine &line)
+{
+    const bool written = m_dayFile.append(LogAppFileName, line, m_reLog.lines()) || rewriteDayFile();
+    if (written == !m_dayFileFailing)
+        return;
+    m_dayFileFailing = !written;
+    if (m_dayFileFailing)
+        Log_AddError(QStringLiteral("Fichier du journal \"%1\" impossible à écrire : les lignes sont gardées en mémoire "
+                                    "et y seront écrites dès que possible.").arg(LogAppFileName));
+    else
+        Log_AddOK(QStringLiteral("Fichier du journal \"%1\" de nouveau écrit, avec les lignes gardées en mémoire.")
+                      .arg(LogAppFileName));
 }
 
 // The day file or its folder vanished, or could not be written: the folder is made again and the
 // whole day is written from memory, so lines journaled meanwhile reach the file as soon as it can be
-// written again.
-void Journal::rewriteDayFile()
+// written again. False while it cannot be written.
+bool Journal::rewriteDayFile()
 {
     const QString folder = QFileInfo(LogAppFileName).absolutePath();
     const bool folderWasMissing = !QFileInfo(folder).isDir();
-    if (!QDir().mkpath(folder) || !m_dayFile.save(LogAppFileName, m_reLog.lines()) || !folderWasMissing)
-        return;
-    Log_AddWarning(QStringLiteral("Dossier du journal \"%1\" introuvable : recréé, journal du jour réécrit.").arg(folder));
+    if (!QDir().mkpath(folder) || !m_dayFile.save(LogAppFileName, m_reLog.lines()))
+        return false;
+    if (folderWasMissing)
+        Log_AddWarning(QStringLiteral("Dossier du journal \"%1\" introuvable : recréé, journal du jour réécrit.").arg(folder));
+    return true;
 }
 
 void Journal::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,

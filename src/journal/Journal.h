@@ -86,7 +86,8 @@ public:
 
 private:
     bool reopenDayFile(const QString &sFile, const QString &when);
-    void rewriteDayFile();
+    void writeToDayFile(const RichLine &line);
+    bool rewriteDayFile();
     TDateTime now() const;
 
     const Clock &m_clock;
@@ -98,4 +99,5 @@ private:
     FaultTable m_tblFaults;
     LogWindowState m_window;
     DayFile m_dayFile;
+    bool m_dayFileFailing = false;
 };

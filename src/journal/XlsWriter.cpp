@@ -1,9 +1,9 @@
 #include "journal/XlsWriter.h"
 
+#include "common/SaveFileCommit.h"
 #include "journal/CompoundFileWriter.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -182,5 +182,5 @@ bool XlsWriter::save(const QString &path, const XlsSheet &sheet)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(file(sheet));
-    return out.commit();
+    return commitWhole(out);
 }

@@ -4,12 +4,12 @@
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
 #include "common/Misc.h"
+#include "common/SaveFileCommit.h"
 #include "journal/Cp1252.h"
 #include "scheduling/AdvProgPlanner.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -205,7 +205,7 @@ bool Programmes::AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(content);
-    return file.commit();
+    return commitWhole(file);
 }
 
 bool Programmes::AdvProg_CopyDatToTmp(int idx)

@@ -145,7 +145,7 @@ TEST(DayFile, EveryLineReachesTheFileInPlace)
 
 // Catches a day's journal lost for good when its folder is deleted while the program runs: the
 // folder is made again with the whole day in it, and lines journaled while it could not be written
-// reach the file once it can.
+// reach the file once it can; a day file that cannot be written is said once, and its return too.
 TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
 {
     JournalFixture f;
@@ -165,11 +165,16 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     f.journal().Log_AddEvent(QStringLiteral("en attente"));
+    f.journal().Log_AddEvent(QStringLiteral("toujours en attente"));
     ASSERT_TRUE(QFile::remove(folder));
     f.journal().Log_AddEvent(QStringLiteral("de nouveau"));
     const QStringList onDisk = fileTexts(path);
     EXPECT_EQ(onDisk, f.journalTexts());
-    EXPECT_TRUE(onDisk.join('\n').contains(QStringLiteral("en attente")));
+    const QString day = onDisk.join('\n');
+    EXPECT_TRUE(day.contains(QStringLiteral("en attente")));
+    // The failure is said once, not once per line, and so is the return.
+    EXPECT_EQ(day.count(QStringLiteral("impossible à écrire")), 1) << day.toStdString();
+    EXPECT_EQ(day.count(QStringLiteral("de nouveau écrit")), 1) << day.toStdString();
 }
 
 // Catches an append into a file someone else rewrote (corrupting it): the file is rewritten whole.

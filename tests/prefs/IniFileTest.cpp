@@ -2,9 +2,11 @@
 // read-only.
 #include "common/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,34 @@ TEST_F(IniFileTest, ReadOnlyFileIsLoadedButNeverWritten)
     ini.writeBool("System", "AppDebug", false);
     EXPECT_FALSE(ini.save());
     EXPECT_EQ(contents(), "[System]\nAppDebug=1\n");
+}
+
+// Catches a save on a full disk that replaces the settings with an empty file (the new content
+// failed to reach the disk, the rename went ahead anyway): the old file stays, the save says false.
+TEST_F(IniFileTest, FullDiskKeepsTheOldFile)
+{
+    const QString disk = dir.filePath("disk");
+    QDir().mkpath(disk);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "a small drive cannot be mounted here (needs root)";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{disk};
+    const QString file = disk + "/Korvanel.ini";
+    {
+        IniFile ini(file);
+        ini.writeString("Rec1", "OutputFormat", "5");
+        ASSERT_TRUE(ini.save());
+    }
+    QFile ballast(disk + "/ballast");
+    ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
+    while (ballast.write(QByteArray(4096, 'x')) > 0 && ballast.flush()) {
+    }
+    IniFile ini(file);
+    ini.writeString("System", "IniWriteTest", "OK");
+    EXPECT_FALSE(ini.save());
+    EXPECT_EQ(IniFile(file).readString("Rec1", "OutputFormat", ""), "5");
 }
 
 // Catches a value with a line break that would smuggle a key of its own into the file.
