@@ -302,8 +302,10 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     const size_t q = rss.size() / 4;
     const double early = meanMiB(rss, q, 2 * q), late = meanMiB(rss, rss.size() - q, rss.size());
     const double peak = *std::max_element(rss.begin(), rss.end()) / 1024.0;
+#ifndef __SANITIZE_ADDRESS__   // the address sanitizer's quarantine and shadow memory grow by design
     EXPECT_LT(late - early, 8.0) << "resident memory grows: " << early << " MiB then " << late << " MiB";
     EXPECT_LT(peak, 150.0);
+#endif
     std::printf("simulated %d days (%d hour changes, %d midnights) in %.0f s: %lld files recorded, %lld purged, "
                 "%d silences, %d mails sent, %d refused; resident memory %.1f MiB at start, %.1f MiB after warm-up, "
                 "peak %.1f MiB, %.1f MiB in the last quarter, %.1f MiB at the end\n",

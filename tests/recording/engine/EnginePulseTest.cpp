@@ -139,7 +139,10 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     engine.StartRecord(2, 44100);
     QElapsedTimer wall;
     wall.start();
-    QThread::msleep(3000);   // the first read of a fresh server can stall up to 2 s
+    // The first read of a fresh server can stall a few seconds (longer under the sanitizers): the
+    // server goes away once the file holds a second of audio.
+    while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
+        QThread::msleep(200);
     QProcess::execute(script, {QStringLiteral("stop"), own});
     auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
     ASSERT_FALSE(events.isEmpty());
