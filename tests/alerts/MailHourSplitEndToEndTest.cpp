@@ -96,9 +96,8 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     ASSERT_TRUE(a && b);
     ASSERT_GT(a->size(), size_t(kRate * 4));
     ASSERT_GT(b->size(), size_t(kRate * 4));
-    std::vector<quint32> around(a->end() - kRate, a->end());
-    around.insert(around.end(), b->begin(), b->begin() + kRate);
+    const std::vector<quint32> around = rampAround(*a, *b, kRate);
     ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
-    for (size_t i = 1; i < around.size(); ++i)
-        ASSERT_EQ(around[i], around[i - 1] + 1) << "at frame " << i << " of the two seconds around the split";
+    const std::optional<size_t> broken = firstBreak(around);
+    ASSERT_FALSE(broken) << "at frame " << *broken << " of the two seconds around the split";
 }

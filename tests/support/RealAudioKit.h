@@ -97,4 +97,21 @@ inline std::optional<std::vector<quint32>> readRampWav(const QString &path)
     return std::nullopt;
 }
 
+// The last `span` frames of one file followed by the first `span` of the next.
+inline std::vector<quint32> rampAround(const std::vector<quint32> &a, const std::vector<quint32> &b, size_t span)
+{
+    std::vector<quint32> around(a.end() - std::ptrdiff_t(span), a.end());
+    around.insert(around.end(), b.begin(), b.begin() + std::ptrdiff_t(span));
+    return around;
+}
+
+// The first frame that does not follow the one before it (a sample lost or doubled), if any.
+inline std::optional<size_t> firstBreak(const std::vector<quint32> &frames)
+{
+    for (size_t i = 1; i < frames.size(); ++i)
+        if (frames[i] != frames[i - 1] + 1)
+            return i;
+    return std::nullopt;
+}
+
 } // namespace RealAudioKit
