@@ -213,14 +213,19 @@ void TfmMain::renderStatusStrip(const MainView &v)
 void TfmMain::renderActions(const MainView &v)
 {
     const RecorderPanelView &r = v.recorder;
-    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it)
-        it.value()->setEnabled(v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key())));
-    QAction *start = m_actions->action(QStringLiteral("ActKorvanel1Start"));
-    QAction *stop = m_actions->action(QStringLiteral("ActKorvanel1Stop"));
-    start->setEnabled(r.startEnabled);
+    const QString startName = QStringLiteral("ActKorvanel1Start"), stopName = QStringLiteral("ActKorvanel1Stop");
+    // Each action is set once to its final state: a button disabled for an instant, even when
+    // enabled again at once, drops a click the operator is making on it.
+    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it) {
+        const bool enabled = it.key() == startName  ? r.startEnabled
+                             : it.key() == stopName ? r.stopEnabled
+                                                    : v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key()));
+        it.value()->setEnabled(enabled);
+    }
+    QAction *start = m_actions->action(startName);
+    QAction *stop = m_actions->action(stopName);
     start->setText(r.startCaption);
     start->setToolTip(r.startCaption);
-    stop->setEnabled(r.stopEnabled);
     stop->setText(r.stopCaption);
     stop->setToolTip(r.stopCaption);
     m_actions->action(QStringLiteral("ActAppShowCpuUsage"))->setChecked(v.cpuUsageChecked);

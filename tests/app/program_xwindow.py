@@ -158,6 +158,8 @@ with tempfile.TemporaryDirectory() as home:
         failures.append("Qt warnings on the error output:\n" + "\n".join(warnings))
     if failures:
         failures.append("the program's error output ends with:\n" + "\n".join(error_lines[-40:]))
+        journal = [line for line in journal_text(home).splitlines() if re.search(r"\d\d:\d\d:\d\d", line)]
+        failures.append("the journal ends with:\n" + "\n".join(journal[-30:]))
 
 if failures:
     print("program xwindow: FAILED\n" + "\n".join(failures) + "\nscreenshots in " + shots)

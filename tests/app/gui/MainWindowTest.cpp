@@ -99,6 +99,23 @@ TEST(MainWindow, ActiveStateLocksInputsAndSwapsActions)
     }
 }
 
+// Catches a click on the stop button lost to a refresh landing between the press and the release
+// (the meters refresh the window ten times a second while the operator clicks).
+TEST(MainWindow, ARefreshDuringAClickKeepsTheClick)
+{
+    WindowFixture w;
+    w.setActive(true);
+    QToolButton *stop = nullptr;
+    for (QToolButton *button : w.window->findChildren<QToolButton *>())
+        if (button->defaultAction() == w.action("ActKorvanel1Stop"))
+            stop = button;
+    ASSERT_NE(stop, nullptr);
+    QTest::mousePress(stop, Qt::LeftButton);
+    w.f.app->presenter().App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
+    QTest::mouseRelease(stop, Qt::LeftButton);
+    EXPECT_FALSE(w.f.app->recorders()[1].Active);
+}
+
 // Catches a programme label that does not follow the programme kind, or the running advanced
 // slot not shown in red.
 TEST(MainWindow, ProgrammeLabelFollowsTheKind)
