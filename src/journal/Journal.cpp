@@ -60,10 +60,12 @@ void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDa
 }
 
 // A day file that cannot be written (a full disk) is said once, in the lines kept in memory, and
-// once more when it can be written again, with every line journaled meanwhile.
+// once more when it can be written again, with every line journaled meanwhile: while it is behind,
+// only a rewrite of the whole day can bring it up to date (an append would add the newest line alone).
 void Journal::writeToDayFile(const RichLine &line)
 {
-    const bool written = m_dayFile.append(LogAppFileName, line, m_reLog.lines()) || rewriteDayFile();
+    const bool written = (!m_dayFileFailing && m_dayFile.append(LogAppFileName, line, m_reLog.lines()))
+                         || rewriteDayFile();
     if (written == !m_dayFileFailing)
         return;
     m_dayFileFailing = !written;

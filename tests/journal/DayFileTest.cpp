@@ -1,6 +1,7 @@
 // Day files: creation, reopening, the file of another month, the midnight change (also on the same
 // day's file), the normal-exit save, and every line on disk as soon as it is journaled.
 #include "JournalTestSupport.h"
+#include "journal/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 const QString kHyphens(44, QLatin1Char('-'));
@@ -175,6 +177,33 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
     // The failure is said once, not once per line, and so is the return.
     EXPECT_EQ(day.count(QStringLiteral("impossible à écrire")), 1) << day.toStdString();
     EXPECT_EQ(day.count(QStringLiteral("de nouveau écrit")), 1) << day.toStdString();
+}
+
+// Catches the lines kept in memory lost when a full disk refused an append: the first write once
+// there is room again must bring the whole day, not the newest line alone, whether the refused
+// append left the file whole or tore its end. A file size limit stands in for the full disk.
+TEST(DayFile, LinesKeptWhileTheDiskWasFullReachTheFile)
+{
+    const qint64 footer = RtfWriter::footer().size();
+    for (const qint64 roomLeft : {qint64(0), footer}) {
+        JournalFixture f;
+        f.clock.set(realMonthTime(9, 0));
+        f.journal().createForWindow(QString());
+        const QString path = f.journal().LogAppFileName;
+        f.journal().Log_AddEvent(QStringLiteral("avant"));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = rlim_t(QFileInfo(path).size() - footer + roomLeft);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        f.journal().Log_AddEvent(QStringLiteral("en attente"));
+        f.journal().Log_AddEvent(QStringLiteral("toujours en attente"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        f.journal().Log_AddEvent(QStringLiteral("de nouveau"));
+        EXPECT_EQ(fileTexts(path), f.journalTexts()) << "room left " << roomLeft;
+    }
 }
 
 // Catches an append into a file someone else rewrote (corrupting it): the file is rewritten whole.
