@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -197,8 +198,14 @@ bool FfmpegEncoder::close()
         return true;
     }
     bool ok = true;
+    if (m_pts == 0 && m_filled == 0) {
+        // A stream without a single packet (Ogg's headers alone) is one readers refuse to open: a
+        // file that got no audio holds one encoder frame of silence.
+        const std::vector<int16_t> silence(size_t(m_frame->nb_samples) * size_t(m_set.channels), 0);
+        ok = write(silence.data(), size_t(m_frame->nb_samples));
+    }
     if (m_filled > 0)
-        ok = sendFrame(true);
+        ok = sendFrame(true) && ok;
     if (avcodec_send_frame(m_codec, nullptr) >= 0)
         ok = drainPackets() && ok;
     const int err = av_write_trailer(m_format);

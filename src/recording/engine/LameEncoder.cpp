@@ -106,6 +106,7 @@ bool LameEncoder::write(const int16_t *frames, size_t count)
             return false;
         frames += n * size_t(m_set.channels);
         count -= n;
+        m_framesIn += n;
     }
     return true;
 }
@@ -145,7 +146,9 @@ bool LameEncoder::close()
             ok = fail(QStringLiteral("erreur de l'encodeur MP3 (%1)").arg(bytes));
         else
             ok = writeBytes(bytes);
-        ok = ok && writeTag();
+        // The tag of a file without audio counts no frame, and readers refuse it: its place stays
+        // the plain silent frame LAME wrote.
+        ok = ok && (m_framesIn == 0 || writeTag());
     }
     if (m_out) {
         if (std::fclose(m_out) != 0 && ok)

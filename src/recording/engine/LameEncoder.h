@@ -30,6 +30,7 @@ private:
     ParamSet m_set;
     lame_global_struct *m_lame = nullptr;
     FILE *m_out = nullptr;
+    size_t m_framesIn = 0;   // frames handed to the encoder
     long m_audioStart = 0;   // where the audio (its first frame the LAME tag's place) begins
     std::vector<unsigned char> m_buffer;
     std::vector<int16_t> m_planar;

@@ -7,6 +7,9 @@
 namespace {
 constexpr size_t ChunkFrames = 4096;
 constexpr auto SyncEvery = std::chrono::milliseconds(1000);
+// A new file's first audio reaches the disk this soon: a file killed in its first second still
+// decodes (a compressed file holds no frame of audio before its encoder has had a few blocks).
+constexpr auto FirstSyncAfter = std::chrono::milliseconds(300);
 constexpr size_t MaxPendingErrors = 64;
 constexpr auto JoinWindow = std::chrono::milliseconds(5500);
 } // namespace
@@ -186,6 +189,7 @@ void RecordWriter::apply(Command &command)
         m_failing = false;
         m_failedSinceSync = false;
         m_closeError.clear();
+        m_awaitingFirstAudio = true;
         if (m_mode == Mode::Hold && command.mayContinue)
             encode(m_hold.data(), m_holdFrames);
         m_holdFrames = 0;
@@ -247,6 +251,10 @@ void RecordWriter::encode(const int16_t *frames, size_t count)
 {
     if (!m_encoder)
         return;
+    if (m_awaitingFirstAudio && count > 0) {
+        m_awaitingFirstAudio = false;
+        m_lastSync = std::chrono::steady_clock::now() - SyncEvery + FirstSyncAfter;
+    }
     while (count > 0) {
         const size_t n = std::min(count, SampleConverter::MaxBlock);
         size_t outCount = 0;

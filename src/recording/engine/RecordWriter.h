@@ -90,6 +90,7 @@ private:
     QString m_fileName;
     bool m_failing = false;          // a write error of the current spell was reported
     bool m_failedSinceSync = false;
+    bool m_awaitingFirstAudio = false;   // the file has had no audio yet: its first sync comes early
     QString m_closeError;
     std::vector<int16_t> m_hold;
     std::vector<int16_t> m_silence;

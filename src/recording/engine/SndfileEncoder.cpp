@@ -44,6 +44,10 @@ bool SndfileEncoder::open(const QString &path, const FileTags &tags)
     writeTags(tags);
     if (m_headerFormat)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    // FLAC's header otherwise waits for the first sample: a file stopped or killed before it would
+    // be empty, which no reader opens.
+    if (major == SF_FORMAT_FLAC)
+        sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     return true;
 }
 

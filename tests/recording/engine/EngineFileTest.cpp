@@ -1,6 +1,7 @@
 // The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
 // between files, peaks, overruns, refused starts and files that cannot be written or finished.
 #include "EngineTestKit.h"
+#include "ScriptedPcm.h"
 #include "recording/engine/Encoder.h"
 #include "recording/engine/RecordWriter.h"
 
@@ -141,6 +142,29 @@ TEST_P(EngineFormatTest, EverySetDecodesWithItsRateChannelsAndLength)
             EXPECT_TRUE(d.samples == input);
         }
     }
+}
+
+// Catches a file that a stop leaves unreadable when no audio reached it yet (the operator stops at
+// once, or the input has not started): it must still open as an empty recording of its format.
+TEST_P(EngineFormatTest, AFileStoppedBeforeItsFirstSampleStillDecodes)
+{
+    const FormatCase c = GetParam();
+    if (c.format == afVOX)
+        GTEST_SKIP() << "a headerless VOX file of no sample is an empty file";
+    ScriptedInput silentInput({"silent", 0, 0, 0, 0, false});
+    silentInput.breakIt();
+    EngineConfig config;
+    config.makePcm = silentInput.factory();
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(c.format);
+    const QString file = path(QStringLiteral("empty.%1").arg(QLatin1String(c.extension)));
+    engine->SetOutputFileName(file);
+    engine->SetRecordTags({QStringLiteral("Studio"), QStringLiteral("08h-09h"), QDateTime::currentDateTime()});
+    engine->StartRecord(2, 44100);
+    engine->StopRecord();
+    const Decoded d = EngineTestKit::decode(file);
+    EXPECT_EQ(d.channels, FormatCatalog::sets(c.format).front().channels);
+    EXPECT_LT(d.seconds(), 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EngineFormatTest,
