@@ -2,7 +2,9 @@
 """Kill torture: the real program records a 1 kHz tone from the private PulseAudio sink and is
 killed with SIGKILL at random moments (start-up, recording, hour split, close), across the nine
 formats, each kill followed by a plain restart. Checks, per kill: the recorder comes back by itself
-(within a generous bound); every recording decodes; at most 2 s of audio is lost before the kill
+(within a generous bound); every recording decodes (an MP3 killed before its first audio frame
+reached the disk holds its ID3 tag alone: accepted when the kill came within 2 s of its birth, the
+audio it misses counted as lost); at most 2 s of audio is lost before the kill
 (the file's audio ends no earlier than 2 s before it, from its birth time); no journal line written
 before the kill is missing from its day file afterwards; no earlier file is changed or replaced.
 
@@ -86,6 +88,19 @@ def decode(path, fmt):
     middle = samples[len(samples) // 10: len(samples) * 9 // 10: 5]
     rms = math.sqrt(sum(v * v for v in middle) / len(middle)) if middle else 0.0
     return result.returncode, len(samples) / DECODE_RATE, rms
+
+
+def header_only(path, fmt):
+    """An MP3 killed before its first audio frame reached the disk: its ID3 tag alone (or nothing)."""
+    size = os.path.getsize(path)
+    if fmt != "MP3" or size == 0:
+        return size == 0
+    with open(path, "rb") as f:
+        head = f.read(10)
+    if len(head) < 10 or head[:3] != b"ID3":
+        return False
+    tag = 10 + ((head[6] & 0x7f) << 21 | (head[7] & 0x7f) << 14 | (head[8] & 0x7f) << 7 | (head[9] & 0x7f))
+    return size <= tag
 
 
 class Torture:
@@ -247,6 +262,10 @@ def report(t, elapsed):
     for path in glob.glob(os.path.join(t.rec, "Korvanel01_*")):
         names[os.stat(path).st_ino] = path
     figures = {fmt: {"kills": 0, "files": 0, "bad": 0, "loss": [], "restart": []} for fmt in FORMATS}
+    ended = {}   # inode -> when the run that wrote it was killed or closed
+    for k in t.kills:
+        for inode in t.runs[k["run"]]["inodes"]:
+            ended[inode] = k.get("term", k["kill"])
     for inode, info in t.files.items():
         path = names.get(inode)
         if path is None:
@@ -255,7 +274,10 @@ def report(t, elapsed):
         decoded[inode] = seconds
         figures[info["format"]]["files"] += 1
         silent = seconds > 2.0 and rms < 1000
-        if code != 0 or silent:
+        # A kill before the file's first audio reached the disk leaves its header alone; what is
+        # missing is counted as lost audio below, within the same 2 s.
+        early = header_only(path, info["format"]) and ended.get(inode, 0) - info["start"] <= MAX_LOSS_S
+        if (code != 0 and not early) or silent:
             figures[info["format"]]["bad"] += 1
             fail("%s does not decode (code %d, %.2f s, rms %.0f)" % (os.path.basename(path), code, seconds, rms))
     for k in t.kills:
