@@ -7,8 +7,9 @@
 namespace {
 constexpr size_t ChunkFrames = 4096;
 constexpr auto SyncEvery = std::chrono::milliseconds(1000);
-// A new file's first audio reaches the disk this soon: a file killed in its first second still
-// decodes (a compressed file holds no frame of audio before its encoder has had a few blocks).
+// A new file's first audio reaches the disk this soon after it comes, not a whole sync period
+// later: a file killed in its first second holds audio, not its header alone (an encoder that
+// compresses gives no frame before it has had a few blocks).
 constexpr auto FirstSyncAfter = std::chrono::milliseconds(300);
 constexpr size_t MaxPendingErrors = 64;
 constexpr auto JoinWindow = std::chrono::milliseconds(5500);
