@@ -318,11 +318,15 @@ def report(t, elapsed):
 
 
 def with_tone():
-    """A 1 kHz tone at -6 dBFS into the null sink for the whole torture."""
+    """A 1 kHz tone at -6 dBFS into the null sink for the whole torture, fed with a short latency as
+    a sound card delivers its periods: with pacat's default (2 s) the null sink renders in blocks of
+    about 1.5 s, a freshly opened capture waits for the next one, and that wait, which a real input
+    never makes, would count as audio lost after every restart."""
     sox = subprocess.Popen(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-t", "raw", "-",
                             "synth", "7200", "sine", "1000", "vol", "0.5"], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL)
-    pacat = subprocess.Popen(["pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2"],
+    pacat = subprocess.Popen(["pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                              "--latency-msec=50"],
                              stdin=sox.stdout, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     sox.stdout.close()
     return sox, pacat
