@@ -149,7 +149,7 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 }
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
-// of its slot and stopped in the first minute of the next hour.
+// of its slot and stopped in the first minute of the next hour (its tail, if any, runs after that).
 QString RecordingNames::Files_KorvanelFileRename(int idx, const TRecordedFile &file)
 {
     const bool autoSplit = m_prefs.AudioFileAutoSplit;

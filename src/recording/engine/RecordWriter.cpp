@@ -240,7 +240,7 @@ void RecordWriter::startRecording(Command &command)
     m_file.finish();
     m_awaitingFirstAudio = true;
     m_file = RecordFile(std::move(command.encoder), std::move(command.converter), command.fileName,
-                        std::min(command.overlapFrames, size_t(MaxOverlapSeconds) * SampleConverter::InputRate));
+                        command.overlapFrames);
     if (m_mode == Mode::Hold && command.mayContinue) {
         writeFile(m_leadIn.data(), m_leadIn.size() / 2);
         writeFile(m_hold.data(), m_holdFrames);

@@ -31,6 +31,7 @@ public:
     static constexpr size_t HoldFrames = 5 * 44100;
     // Longest silence put in a file for one gap (an hour slot).
     static constexpr uint64_t MaxGapFrames = 3600 * 44100;
+    // Longest overlap of an hour split.
     static constexpr int MaxOverlapSeconds = 60;
 
     RecordWriter(SpscRing &ring, GapQueue &gaps);
