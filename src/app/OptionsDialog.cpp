@@ -31,6 +31,7 @@ void OptionsDialog::Options_GetParams()
         m_view.checks[QString::fromLatin1(check.control)] = m.prefs.*check.field;
     m_view.backupDurationInDays = inRange(m.prefs.BackupDurationInDays, OptionsTexts::backupDuration());
     m_view.offsetHourChangeDetect = inRange(m.prefs.OffsetHourChangeDetect, OptionsTexts::offsetHourChangeDetect());
+    m_view.audioFileOverlapSeconds = inRange(m.prefs.AudioFileOverlapSeconds, OptionsTexts::audioFileOverlap());
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
@@ -91,6 +92,11 @@ void OptionsDialog::edLogFaultsFontSizeChange(int points)
 void OptionsDialog::seOffsetHourChangeDetectChange(int seconds)
 {
     m_view.offsetHourChangeDetect = inRange(seconds, OptionsTexts::offsetHourChangeDetect());
+}
+
+void OptionsDialog::seAudioFileOverlapSecondsChange(int seconds)
+{
+    m_view.audioFileOverlapSeconds = inRange(seconds, OptionsTexts::audioFileOverlap());
 }
 
 void OptionsDialog::cbFaultDetectSilenceActiveClick(bool active, bool linkLeftRight)
@@ -194,6 +200,7 @@ void OptionsDialog::applyPrefs()
         m.prefs.*check.field = m_view.checks.value(QString::fromLatin1(check.control));
     m.prefs.BackupDurationInDays = m_view.backupDurationInDays;
     m.prefs.OffsetHourChangeDetect = quint8(m_view.offsetHourChangeDetect);
+    m.prefs.AudioFileOverlapSeconds = m_view.audioFileOverlapSeconds;
     m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
 }
 

@@ -53,6 +53,7 @@ public:
     void seBackupDurationInDaysChange(int days);
     void edLogFaultsFontSizeChange(int points);
     void seOffsetHourChangeDetectChange(int seconds);
+    void seAudioFileOverlapSecondsChange(int seconds);
 
     // Silence page: the two boxes together, then one threshold or duration of a channel.
     void cbFaultDetectSilenceActiveClick(bool active, bool linkLeftRight);

@@ -146,6 +146,12 @@ PrefSpin offsetHourChangeDetect()
             QStringLiteral("Décallage détection changement heure, en secondes "), 0, 59};
 }
 
+PrefSpin audioFileOverlap()
+{
+    return {"seAudioFileOverlapSeconds", OptionsPage::Storage,
+            QStringLiteral("Chevauchement des fichiers audio au changement d'heure, en secondes "), 0, 60};
+}
+
 PrefSpin mailCountLimit()
 {
     return {"seComNetMailsCountLimitValue", OptionsPage::Mails, QStringLiteral("Nombre max de mails"), 1, 1000};

@@ -44,6 +44,7 @@ struct PrefSpin {
 PrefSpin backupDuration();
 PrefSpin logFaultsFontSize();
 PrefSpin offsetHourChangeDetect();
+PrefSpin audioFileOverlap();
 PrefSpin mailCountLimit();
 
 // The purge boxes' captions, which name the number of days kept.

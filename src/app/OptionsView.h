@@ -45,6 +45,7 @@ struct OptionsView {
     QMap<QString, bool> checks;          // the settings' check boxes, by control name
     int backupDurationInDays = 1;
     int offsetHourChangeDetect = 0;
+    int audioFileOverlapSeconds = 0;
     int logFaultsFontSize = 7;
     QString purgeAudioCaption;
     QString purgeLogCaption;

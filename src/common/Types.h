@@ -129,6 +129,18 @@ struct TDiskMeasure {
     qint64 Free = 0;
 };
 
+// A recording file as it was recorded: its working name, when it started and was stopped (with the
+// offsets from UTC then) and how many seconds it went on after the stop (the tail of an
+// overlapping hour split). An empty name: no file.
+struct TRecordedFile {
+    QString FileName;
+    TDateTime DTStart = 0;
+    TDateTime DTStop = 0;
+    int StartUtcOffset = 0;
+    int StopUtcOffset = 0;
+    double TailSeconds = 0;
+};
+
 // One recorder: its settings, its live state and what its panel shows.
 struct TKorvanel {
     QString Name;
@@ -173,6 +185,7 @@ struct TKorvanel {
     TDateTime DTStop = 0;
     int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
     int StopUtcOffset = 0;
+    TRecordedFile TailFile;           // the file of the last overlapping hour split while its tail is written
     TRecStatus Status = TRecStatus::Inactive;
     TAudioChoice Audio;
     TOutputDirCheck OutputDirCheck;
@@ -207,6 +220,7 @@ struct TUserPrefs {
     int LogFaultsFontSize = 0;
     bool LogInsertEventsToLogTable = false;
     QString AudioFileDoneCommand;   // run for each finished recording, with its path (empty: none)
+    int AudioFileOverlapSeconds = 0;   // by how much the two files of an hour split overlap
 };
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the

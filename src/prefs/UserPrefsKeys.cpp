@@ -129,6 +129,7 @@ const std::vector<Entry> &recorderKeys()
                     PREF(RefreshAudioPlayerGridOnRecStop)),
             boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
             stringKey(Sect::Files, "AudioFileDoneCommand", QString(), PREF(AudioFileDoneCommand)),
+            intKey<int>(Sect::Files, "AudioFileOverlapSeconds", 0, PREF(AudioFileOverlapSeconds), 0, 60),
             boolKey(Sect::Rec, "Active", false, REC(Active)),
             inputDeviceKey(),
             stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),

@@ -84,6 +84,18 @@ public:
     virtual void SetRecordTags(const RecordTags &tags) = 0;
     virtual void StartRecord(int channels, int sampleRate) = 0;
     virtual void StopRecord() = 0;
+
+    // Hour splits that overlap. SetSplitOverlap gives the seconds by which the two files of a split
+    // overlap (0: none), for the files of the next starts. A StopRecord that follows
+    // SetNextStopSplits(true) returns at once, the file (unless paused) going on for the overlap
+    // after the stop (its tail), while the file of a StartRecord that joins it begins as many
+    // seconds before the stop: both files hold those samples. The file is complete and closed once
+    // IsTailOpen() is false; a failure to finish it is a WriteError of TakeEvents. CloseTail ends
+    // the tail at once and returns once the file is closed; so does every later StopRecord.
+    virtual void SetSplitOverlap(int seconds) = 0;
+    virtual void SetNextStopSplits(bool splits) = 0;
+    virtual bool IsTailOpen() = 0;
+    virtual void CloseTail() = 0;
     virtual void PauseRecord() = 0;
     virtual void ResumeRecord() = 0;
 

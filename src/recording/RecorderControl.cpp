@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 // Every value of a line goes into one arg(): a name or a folder holding "%1" stays as it is.
 QString twoDigits(int n)
@@ -152,6 +155,7 @@ void RecorderControl::Korvanel_Deactivate(int idx)
     m.journal.Log_AddEvent(prefix + QStringLiteral("Désactivation enregistreur..."));
     k.StopRequest = true;
     const bool stopped = !k.RecInProgress || Korvanel_RecStop(idx);
+    Korvanel_CloseTail(idx);
     k.Active = false;
     k.WaitingForSpace = false;
     k.Status = TRecStatus::Inactive;
@@ -176,12 +180,13 @@ void RecorderControl::refreshAfter(int idx)
 // ---- Recording control ----
 
 // A failed stop leaves the engine stopped with the file closed as far as it could be.
-bool RecorderControl::stopEngine(int idx)
+bool RecorderControl::stopEngine(int idx, bool split)
 {
     AudioCtl *engine = m.engines.AudioCapture(idx);
     if (!engine)
         return true;
     try {
+        engine->SetNextStopSplits(split);
         engine->StopRecord();
         return true;
     } catch (const AudioCtlError &e) {
@@ -192,6 +197,12 @@ bool RecorderControl::stopEngine(int idx)
     }
 }
 
+bool RecorderControl::tailOpen(int idx) const
+{
+    AudioCtl *engine = m.engines.AudioCapture(idx);
+    return engine && engine->IsTailOpen();
+}
+
 // At an hour change, the slot of the file that ends is the hour it began in, also when the clocks
 // have just gone forward or back ("23h-00h" at midnight).
 int RecorderControl::endingSlotHour(const TKorvanel &k)
@@ -200,10 +211,12 @@ int RecorderControl::endingSlotHour(const TKorvanel &k)
     return hour == 23 && k.ActualHour == 0 ? -1 : hour;
 }
 
-bool RecorderControl::Korvanel_RecStop(int idx)
+// A stop also ends the tail of an earlier split in the engine: that file is named first.
+bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
 {
     TKorvanel &k = m.recorders[idx];
     const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const int overlap = kind == StopKind::HourSplit ? m.prefs.AudioFileOverlapSeconds : 0;
     bool closed = true;
     {
         FlagScope changing(k.RecFileChangeInProgress);
@@ -215,7 +228,7 @@ bool RecorderControl::Korvanel_RecStop(int idx)
             m.journal.Log_AddEvent(prefix + QStringLiteral("Arrêt enregistrement..."));
         }
         QCoreApplication::processEvents();
-        closed = stopEngine(idx);
+        closed = stopEngine(idx, overlap > 0);
         delay(10);
         const QDateTime now = m.clock.now();
         k.DTStop = DateTime_FromQt(now);
@@ -225,14 +238,69 @@ bool RecorderControl::Korvanel_RecStop(int idx)
         if (closed)
             m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement arrêté."));
     }
-    if (QFileInfo::exists(k.OutputFileName))
-        m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx));
-    if (onRecordingStopped)
-        onRecordingStopped(idx);
+    finishTail(idx);
+    TRecordedFile file{k.OutputFileName, k.DTStart, k.DTStop, k.StartUtcOffset, k.StopUtcOffset, 0};
+    if (overlap > 0 && tailOpen(idx)) {
+        file.TailSeconds = overlap;
+        k.TailFile = file;
+    } else {
+        fileFinished(idx, file);
+    }
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);
     return closed;
+}
+
+// The file has its final name, then its command; the player hears of it.
+void RecorderControl::fileFinished(int idx, const TRecordedFile &file)
+{
+    if (QFileInfo::exists(file.FileName))
+        m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx, file));
+    if (onRecordingStopped)
+        onRecordingStopped(idx);
+}
+
+// The engine has closed the file of the last split: its stop time in its name is the end of its
+// tail, or the moment it was cut short.
+void RecorderControl::finishTail(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (k.TailFile.FileName.isEmpty())
+        return;
+    TRecordedFile file = std::exchange(k.TailFile, TRecordedFile());
+    const double lasted = double(DateTime_ToQt(file.DTStop).msecsTo(m.clock.now())) / 1000.0;
+    file.TailSeconds = std::clamp(lasted, 0.0, file.TailSeconds);
+    fileFinished(idx, file);
+}
+
+void RecorderControl::Korvanel_TailStep(int idx)
+{
+    const TRecordedFile &tail = m.recorders[idx].TailFile;
+    if (tail.FileName.isEmpty())
+        return;
+    if (tailOpen(idx)) {
+        const QDateTime due = DateTime_ToQt(tail.DTStop).addMSecs(qint64((tail.TailSeconds + TailGraceSeconds) * 1000));
+        if (m.clock.now() < due)
+            return;
+        Korvanel_CloseTail(idx);
+        return;
+    }
+    finishTail(idx);
+}
+
+void RecorderControl::Korvanel_CloseTail(int idx)
+{
+    if (m.recorders[idx].TailFile.FileName.isEmpty())
+        return;
+    if (AudioCtl *engine = m.engines.AudioCapture(idx)) {
+        try {
+            engine->CloseTail();
+        } catch (const AudioCtlError &) {
+            // The file is closed as far as it could be; the engine reports why as a write error.
+        }
+    }
+    finishTail(idx);
 }
 
 bool RecorderControl::Korvanel_RecFileLost(int idx)
@@ -353,6 +421,7 @@ bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
         engine->SetOutputFileName(fileName);
         engine->SetNextStartJoinsPrevious(k.SplitJoin);
         k.SplitJoin = false;
+        engine->SetSplitOverlap(m.prefs.AudioFileOverlapSeconds);
         engine->SetRecordTags(recordTags(idx, true));
         engine->StartRecord(2, 44100);
         return true;

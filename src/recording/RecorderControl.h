@@ -9,6 +9,7 @@
 #include <functional>
 
 struct TKorvanel;
+struct TRecordedFile;
 class AudioEngines;
 class Clock;
 class JournalSink;
@@ -63,9 +64,17 @@ public:
     // Activation and recording control.
     void Korvanel_Activate(int idx);
     void Korvanel_Deactivate(int idx);
+    // How a recording ends: a plain stop, or the hour split, whose file goes on for the overlap
+    // of the settings after the stop (its tail) and gets its final name once the tail has ended.
+    enum class StopKind { Plain, HourSplit };
     // False when the engine could not finish the file: the failure is journaled, the recorder no
     // longer records and the next tick starts its slot again.
-    bool Korvanel_RecStop(int idx);
+    bool Korvanel_RecStop(int idx, StopKind kind = StopKind::Plain);
+    // Every tick: the file of the last overlapping split is named and handed to the finished-file
+    // command once the engine has closed it (closed at once when its tail runs far past its end).
+    void Korvanel_TailStep(int idx);
+    // The tail ends now (deactivation, closing): no file keeps its working name.
+    void Korvanel_CloseTail(int idx);
     void Korvanel_RecPause(int idx);
     void Korvanel_RecResume(int idx);
     QString Korvanel_GetFormatText(int idx) const;
@@ -88,6 +97,8 @@ public:
     static constexpr int MaxRecStartErrors = 5;
     static constexpr int UnblockTestAtErrors = 3;
     static constexpr int SpaceRetrySeconds = 5;
+    // How long past its end a tail may stay open (an input lost during it) before it is closed.
+    static constexpr int TailGraceSeconds = 10;
 
 private:
     bool autoStartArgument() const;
@@ -97,7 +108,10 @@ private:
     bool tryStartRecord(int idx, const QString &fileName);
     RecordTags recordTags(int idx, bool slotFile) const;
     void recStartFailed(int idx);
-    bool stopEngine(int idx);
+    bool stopEngine(int idx, bool split);
+    bool tailOpen(int idx) const;
+    void finishTail(int idx);
+    void fileFinished(int idx, const TRecordedFile &file);
     static int endingSlotHour(const TKorvanel &k);
     void refreshAfter(int idx);
     void delay(unsigned ms);

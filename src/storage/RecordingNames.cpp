@@ -149,28 +149,28 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 }
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
-// of its slot and stopped in the first minute of the next hour.
-QString RecordingNames::Files_KorvanelFileRename(int idx)
+// of its slot and stopped in the first minute of the next hour (its tail, if any, runs after that).
+QString RecordingNames::Files_KorvanelFileRename(int idx, const TRecordedFile &file)
 {
-    const TKorvanel &k = m_recorders[idx];
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
-    const TDateTime dtStop = stopAsStartSaw(k);
-    const QDateTime start = DateTime_ToQt(k.DTStart), stop = DateTime_ToQt(dtStop);
+    const TDateTime dtStop = stopAsStartSaw(file);
+    const QDateTime start = DateTime_ToQt(file.DTStart), stop = DateTime_ToQt(dtStop);
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
     if (autoSplit && fullHour)
-        return k.OutputFileName;
-    const QString renamed = timeStampedName(k.OutputFileName, k.DTStart, dtStop, autoSplit);
-    return moveJournaled(idx, k.OutputFileName, renamed) ? renamed : k.OutputFileName;
+        return file.FileName;
+    const TDateTime dtEnd = dtStop + file.TailSeconds / 86400.0;
+    const QString renamed = timeStampedName(file.FileName, file.DTStart, dtEnd, autoSplit);
+    return moveJournaled(idx, file.FileName, renamed) ? renamed : file.FileName;
 }
 
 // The stop time on the clock of the start: when the clocks went back during the recording, the stop
 // read on the new clock would come before the start.
-TDateTime RecordingNames::stopAsStartSaw(const TKorvanel &k)
+TDateTime RecordingNames::stopAsStartSaw(const TRecordedFile &file)
 {
-    if (k.StopUtcOffset >= k.StartUtcOffset)
-        return k.DTStop;
-    return k.DTStop + (k.StartUtcOffset - k.StopUtcOffset) / 86400.0;
+    if (file.StopUtcOffset >= file.StartUtcOffset)
+        return file.DTStop;
+    return file.DTStop + (file.StartUtcOffset - file.StopUtcOffset) / 86400.0;
 }
 
 QString RecordingNames::movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy)

@@ -15,6 +15,7 @@ class JournalSink;
 class Recorders;
 class VolumeTable;
 struct TKorvanel;
+struct TRecordedFile;
 struct TUserPrefs;
 
 // What a recording's file name says, plus the file's times and the player's figures.
@@ -55,8 +56,9 @@ public:
     // The name a finished recording takes from its real start and stop times ("" when it cannot be
     // built). `sameDayForm` forces the one-date form (automatic split).
     static QString timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm);
-    // Returns the path the file has afterwards.
-    QString Files_KorvanelFileRename(int idx);
+    // Returns the path the file has afterwards. The name's stop time is the end of the file's tail;
+    // the slot name is kept when the hour split ended it, the tail aside.
+    QString Files_KorvanelFileRename(int idx, const TRecordedFile &file);
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
     bool Files_MoveAside(int idx, const QString &sFile);
@@ -75,7 +77,7 @@ public:
     void Korvanel_CreateOutputDir(int idx);
 
 private:
-    static TDateTime stopAsStartSaw(const TKorvanel &k);
+    static TDateTime stopAsStartSaw(const TRecordedFile &file);
     bool moveJournaled(int idx, const QString &from, const QString &to);
 
     Recorders &m_recorders;

@@ -49,6 +49,7 @@ void SupervisionTick::superviseAll()
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();
         journalEngineEvents(idx);
+        m.recorder.Korvanel_TailStep(idx);
         if (m_ticks % Multimedia::DeviceRetrySeconds == 0)
             retryWantedDevice(idx);
         const TKorvanel &k = m.recorders[idx];
@@ -198,7 +199,7 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
         m.journal.LogAppBackupDone = false;
     }
     if (wasRecording && autoSplit && !startedInHour(k, newHour)) {
-        m.recorder.Korvanel_RecStop(idx);
+        m.recorder.Korvanel_RecStop(idx, RecorderControl::StopKind::HourSplit);
         k.SplitJoin = true;   // the next file of this tick carries on the stream without a gap
     }
     if (k.ProgType == 2)

@@ -230,6 +230,9 @@ QWidget *TfmOptions::buildStoragePage(QAction *drives)
     connect(m_backupDays, &QSpinBox::valueChanged, this,
             [this](int days) { onEdit([&] { m.seBackupDurationInDaysChange(days); }); });
     addPrefChecks(layout, OptionsPage::Storage);
+    m_overlap = addSpin(layout, OptionsTexts::audioFileOverlap());
+    connect(m_overlap, &QSpinBox::valueChanged, this,
+            [this](int seconds) { onEdit([&] { m.seAudioFileOverlapSecondsChange(seconds); }); });
     layout->addWidget(wrapped(OptionsTexts::storageAdvice()));
     auto *button = new QPushButton(QStringLiteral("Lecteurs..."), page);
     button->setObjectName(QStringLiteral("BtnDrives"));
@@ -461,6 +464,7 @@ void TfmOptions::render()
     m_backupDays->setValue(v.backupDurationInDays);
     m_fontSize->setValue(v.logFaultsFontSize);
     m_hourOffset->setValue(v.offsetHourChangeDetect);
+    m_overlap->setValue(v.audioFileOverlapSeconds);
     m_preview->setText(v.namePreview);
     renderProgramme();
     renderSilence();

@@ -38,7 +38,7 @@ QVariant maskText(KorvanelApp &a, int row)
 const QString kAllHours(24, '1');
 const QString kMorning = "111111111111000000000000";
 
-// The 48 settings keys of the table in their order, then the 8 hour masks.
+// The 48 settings keys of the table in their order, then the 8 hour masks, then keys of our own.
 const KeyCase kKeys[] = {
     {"System", "AppShowCpuUsage", true, "0", false, PREF(AppShowCpuUsage)},
     {"Rec1", "Name", "Rec", "Studio B", "Studio B", REC(Name)},
@@ -97,6 +97,8 @@ const KeyCase kKeys[] = {
     {"Rec1", "ProgListDay6", kAllHours, "111111111111000000000000", kMorning, [](KorvanelApp &a) { return maskText(a, 6); }},
     {"Rec1", "ProgListDay7", kAllHours, "000000000000000000000001", "000000000000000000000001",
      [](KorvanelApp &a) { return maskText(a, 7); }},
+    // Keys of our own since.
+    {"Files", "AudioFileOverlapSeconds", 0, "5", 5, PREF(AudioFileOverlapSeconds)},
 };
 
 #undef PREF
@@ -160,7 +162,7 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     EXPECT_TRUE(text.startsWith("[System]\nFirstUse=0\n")) << text.constData();
     EXPECT_EQ(keysOf(text, "Files"), (QStringList{"BackupDurationInDays", "AudioFileRename", "AudioFilePurgeAuto",
                                                   "AudioFileAutoSplit", "RefreshAudioPlayerGridOnRecStop",
-                                                  "AudioFileDoneCommand"}));
+                                                  "AudioFileDoneCommand", "AudioFileOverlapSeconds"}));
     const QStringList rec = keysOf(text, "Rec1");
     ASSERT_GE(rec.size(), 4);
     EXPECT_EQ(rec.mid(0, 4), (QStringList{"Name", "DirDest", "Visible", "Active"}));
@@ -170,8 +172,9 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     EXPECT_EQ(system.mid(0, 5), (QStringList{"FirstUse", "AppShowCpuUsage", "CpuOverloadLogInsertMsg",
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
     EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
-    // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command and Visible.
-    EXPECT_EQ(rec.size() + system.size() + 6, 1 + 57 + 1 + 1);
+    // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command,
+    // the overlap and Visible.
+    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.
@@ -252,6 +255,8 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
     const Case cases[] = {
         {"Files", "BackupDurationInDays", "-1", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 1},
         {"Files", "BackupDurationInDays", "4000", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 365},
+        {"Files", "AudioFileOverlapSeconds", "-3", [](KorvanelApp &a) { return QVariant(a.userPrefs().AudioFileOverlapSeconds); }, 0},
+        {"Files", "AudioFileOverlapSeconds", "3600", [](KorvanelApp &a) { return QVariant(a.userPrefs().AudioFileOverlapSeconds); }, 60},
         {"Rec1", "OffsetHourChangeDetect", "-5", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 0},
         {"Rec1", "OffsetHourChangeDetect", "99999", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 59},
         {"System", "LogFaultsFontSize", "1", [](KorvanelApp &a) { return QVariant(a.userPrefs().LogFaultsFontSize); }, 4},

@@ -26,13 +26,17 @@
 
 using namespace RealAudioKit;
 
-// Catches samples lost or doubled at the hour split, a next file that does not start in the tick
-// that closed the previous one, and a first file not renamed after its real times.
-TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
-{
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+namespace {
+// Records from 13:59:52 for 15 s of real time with hourly WAV files and the given overlap, feeding
+// the ramp; the files of the recorder's folder and the journal's texts afterwards.
+struct AcrossTheHour {
+    QStringList files;
+    std::optional<std::vector<quint32>> first, second;
+    QString journal;
+};
 
+void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
+{
     QTemporaryDir dir;
     const QString rampFile = dir.path() + "/ramp.raw";
     {
@@ -44,6 +48,8 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    app.userPrefs().AudioFileOverlapSeconds = overlapSeconds;
+    app.userPrefs().AudioFileDoneCommand = "true";
 
     const QString recDir = dir.path() + "/rec/";
     ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
@@ -64,24 +70,74 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
     feeder.kill();
     feeder.waitForFinished(5000);
 
-    const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    out.files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(out.files.size(), 2) << out.files.join(", ").toStdString();
+    out.first = readRampWav(recDir + out.files[0]);
+    out.second = readRampWav(recDir + out.files[1]);
+    ASSERT_TRUE(out.first && out.second);
+    ASSERT_GT(out.first->size(), size_t(kRate * 4));
+    ASSERT_GT(out.second->size(), size_t(kRate * 4));
+    QStringList texts;
+    for (const JournalLine &line : app.journal().liveLines())
+        texts << line.text;
+    out.journal = texts.join('\n');
+}
+
+std::vector<quint32> head(const std::vector<quint32> &frames, size_t count)
+{
+    return {frames.begin(), frames.begin() + std::ptrdiff_t(count)};
+}
+
+std::vector<quint32> tail(const std::vector<quint32> &frames, size_t count)
+{
+    return {frames.end() - std::ptrdiff_t(count), frames.end()};
+}
+} // namespace
+
+// Catches samples lost or doubled at the hour split, a next file that does not start in the tick
+// that closed the previous one, and a first file not renamed after its real times.
+TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    AcrossTheHour run;
+    recordAcrossTheHour(0, run);
+    ASSERT_FALSE(HasFatalFailure());
     // The split happens at the first tick of the new hour: a tick that runs late stops in second 1.
     const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m0[0-1]s\\.wav$");
     const QRegularExpression second("^Korvanel01_05-03-2024_14h00m0[0-1]s-14h00m(0[6-9]|1[0-9])s\\.wav$");
-    EXPECT_TRUE(first.match(files[0]).hasMatch()) << files[0].toStdString();
-    EXPECT_TRUE(second.match(files[1]).hasMatch()) << files[1].toStdString();
+    EXPECT_TRUE(first.match(run.files[0]).hasMatch()) << run.files[0].toStdString();
+    EXPECT_TRUE(second.match(run.files[1]).hasMatch()) << run.files[1].toStdString();
 
-    const auto a = readRampWav(recDir + files[0]);
-    const auto b = readRampWav(recDir + files[1]);
-    ASSERT_TRUE(a && b);
-    ASSERT_GT(a->size(), size_t(kRate * 4));
-    ASSERT_GT(b->size(), size_t(kRate * 4));
     // Across the split and within a second on either side, each frame follows the one before.
-    const std::vector<quint32> around = rampAround(*a, *b, kRate);
+    const std::vector<quint32> around = rampAround(*run.first, *run.second, kRate);
     ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
     const std::optional<size_t> broken = firstBreak(around);
     ASSERT_FALSE(broken) << "at frame " << *broken << " of the two seconds around the split";
+}
+
+// Catches overlapping files that do not share exactly the overlap through the real tick and
+// engine: the first file goes on 3 s after the split, the second begins 3 s before it, both
+// unbroken, so both hold the same 6 s; the first is named after the end of its tail and handed to the command with that name.
+TEST(HourSplitEndToEnd, OverlappingFilesShareTheOverlapWithTheRealEngine)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is unset: start a daemon with scripts/pulse-env start DIR and source DIR/env";
+    AcrossTheHour run;
+    recordAcrossTheHour(3, run);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRegularExpression first("^Korvanel01_05-03-2024_13h59m5[2-4]s-14h00m0[3-4]s\\.wav$");
+    EXPECT_TRUE(first.match(run.files[0]).hasMatch()) << run.files[0].toStdString();
+    const QStringList handedOver = run.journal.split('\n').filter("Commande de fin de fichier lancée : true");
+    ASSERT_FALSE(handedOver.isEmpty()) << run.journal.toStdString();
+    EXPECT_TRUE(handedOver.first().endsWith("/rec/" + run.files[0] + "\"")) << handedOver.first().toStdString();
+
+    // 3 s on each side of the split: the same 6 s of audio end the one and begin the other.
+    const std::vector<quint32> shared = head(*run.second, kRate * 6);
+    ASSERT_NE(shared.front(), 0u) << "the ramp did not reach the recording";
+    EXPECT_TRUE(shared == tail(*run.first, kRate * 6));
+    EXPECT_FALSE(firstBreak(tail(*run.first, kRate * 7)));
+    EXPECT_FALSE(firstBreak(head(*run.second, kRate * 7)));
 }
 
 // Catches a recorder left "recording" after the engine failed to finish its file: on a drive that

@@ -489,3 +489,94 @@ TEST(DaylightSaving, ClocksGoingForwardEndTheSlotThatReallyEnded)
               (QStringList{"[-] Démarrage enregistrement tranche horaire 01h-02h...",
                            "[-] Démarrage enregistrement tranche horaire 03h-04h..."}));
 }
+
+namespace {
+// Overlapping hour splits of 5 s, with a command for each finished file; recording since 13:20.
+struct Overlapping : Active {
+    Overlapping()
+    {
+        app->userPrefs().AudioFileOverlapSeconds = 5;
+        app->userPrefs().AudioFileDoneCommand = "true";
+        programmeOnly({13, 14});
+        tickAt(at(13, 20, 0));
+    }
+    QStringList handedOver() const { return containing(lines(), "Commande de fin de fichier lancée"); }
+    QString slotFile(const char *slot) const { return folder + "Korvanel01_05-03-2024_" + slot + ".mp3"; }
+};
+} // namespace
+
+// Catches the file of an hour split renamed or handed to the finished-file command while its tail
+// is still being written (the command would copy half a file, the rename would move it under the
+// engine), a tail never named, a name that does not show where the file really ends, and a plain
+// stop of the operator that overlaps.
+TEST(Overlap, TheSplitFileIsNamedAndHandedOverOnceItsTailHasEnded)
+{
+    Overlapping f;
+    EXPECT_TRUE(f.engine->calls.contains("SetSplitOverlap(5)"));
+    f.tickAt(f.at(14, 0, 0));
+    EXPECT_TRUE(f.engine->calls.contains("SetNextStopSplits(1)"));
+    EXPECT_EQ(f.app->recorders()[1].TailFile.FileName, f.slotFile("13h-14h"));
+    for (int s = 1; s <= 9; ++s)
+        f.tickAt(f.at(14, 0, s));   // the engine is still writing the tail
+    EXPECT_TRUE(f.files().contains("Korvanel01_05-03-2024_13h-14h.mp3"));
+    EXPECT_TRUE(f.handedOver().isEmpty());
+
+    f.engine->tailOpen = false;
+    f.tickAt(f.at(14, 0, 10));
+    const QString named = f.slotFile("13h20m00s-14h00m05s");
+    EXPECT_EQ(f.files(), (QStringList{"Korvanel01_05-03-2024_13h20m00s-14h00m05s.mp3", "Korvanel01_05-03-2024_14h-15h.mp3"}));
+    EXPECT_EQ(f.handedOver(), QStringList{"[-] Commande de fin de fichier lancée : true \"" + named + "\""});
+    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+
+    f.engine->calls.clear();
+    f.tickAt(f.at(14, 30, 0));
+    f.rec().Korvanel_RecStop(1);   // the operator's stop ends the file there
+    EXPECT_TRUE(f.engine->calls.contains("SetNextStopSplits(0)"));
+    EXPECT_TRUE(f.files().contains("Korvanel01_05-03-2024_14h00m00s-14h30m00s.mp3"));
+    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+}
+
+namespace {
+struct TailCut {
+    const char *what;
+    bool nextHourProgrammed;
+    std::function<void(Overlapping &)> cut;
+    const char *oldFileName;
+    bool closeTailCalled;   // no later stop closed it
+};
+class OverlapCut : public testing::TestWithParam<TailCut> {};
+void PrintTo(const TailCut &c, std::ostream *os) { *os << c.what; }
+} // namespace
+
+// Catches a tail left open, or its file left under its working name, when the recorder is
+// deactivated (also by the program closing) during the overlap, with or without a file after the
+// split, and a tail that the engine never ends (an input lost during it) holding the file forever.
+TEST_P(OverlapCut, TheTailEndsAtOnceAndTheFileIsNamed)
+{
+    const TailCut c = GetParam();
+    Overlapping f;
+    if (!c.nextHourProgrammed)
+        f.programmeOnly({13});
+    f.tickAt(f.at(14, 0, 0));
+    ASSERT_FALSE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    c.cut(f);
+    EXPECT_EQ(f.engineCalls("CloseTail"), c.closeTailCalled ? 1 : 0);
+    EXPECT_FALSE(f.engine->tailOpen);
+    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    EXPECT_TRUE(f.files().contains(c.oldFileName)) << f.files().join(", ").toStdString();
+    EXPECT_EQ(containing(f.handedOver(), c.oldFileName).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, OverlapCut,
+    testing::Values(
+        TailCut{"deactivatedWhileRecording", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().Korvanel_Deactivate(1); },
+                "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", false},
+        TailCut{"deactivatedWithNoFileAfter", false, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().Korvanel_Deactivate(1); },
+                "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", true},
+        TailCut{"programClosed", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 3)); f.app->lifecycle().App_CloseConfirm(false); },
+                "Korvanel01_05-03-2024_13h20m00s-14h00m03s.mp3", false},
+        TailCut{"neverEndedByTheEngine", true, [](Overlapping &f) { for (int s = 1; s <= 16; ++s) f.tickAt(f.at(14, 0, s)); },
+                "Korvanel01_05-03-2024_13h20m00s-14h00m05s.mp3", true}),
+    [](const auto &info) { return std::string(info.param.what); });

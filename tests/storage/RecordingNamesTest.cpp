@@ -72,12 +72,14 @@ struct RenameCase {
     QDateTime start, stop;
     const char *slot;      // the hour-slot name the recording started under
     const char *renamed;   // "" when the file keeps its slot name
+    double tail = 0;       // seconds the file went on after the stop (overlapping split)
 };
 class Rename : public testing::TestWithParam<RenameCase> {};
 } // namespace
 
-// Catches a full hour renamed, a partial hour kept, the wrong form (one date or two) and a rename
-// that is not journaled in its two lines.
+// Catches a full hour renamed (also when its overlap runs into the next hour), a partial hour kept,
+// a stop time that is not where the file ends (the end of its overlap), the wrong form (one date or
+// two) and a rename that is not journaled in its two lines.
 TEST_P(Rename, GivesTheRealTimesUnlessTheFileSpansItsHour)
 {
     const RenameCase c = GetParam();
@@ -90,7 +92,7 @@ TEST_P(Rename, GivesTheRealTimesUnlessTheFileSpansItsHour)
     k.DTStop = DateTime_FromQt(c.stop);
     const int linesBefore = int(f.journalTexts().size());
 
-    f.app->names().Files_KorvanelFileRename(1);
+    f.app->names().Files_KorvanelFileRename(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, c.tail});
 
     const QStringList lines = f.journalTexts().mid(linesBefore);
     if (QString(c.renamed).isEmpty()) {
@@ -111,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"full hour", true, at(5, 13, 0, 0), at(5, 14, 0, 0), "Korvanel01_05-03-2024_13h-14h.mp3", ""},
         RenameCase{"full hour into midnight", true, at(5, 23, 0, 0), at(6, 0, 0, 0), "Korvanel01_05-03-2024_23h-24h.mp3", ""},
         RenameCase{"full hour with offset", true, at(5, 13, 0, 10), at(5, 14, 0, 10), "Korvanel01_05-03-2024_13h-14h.mp3", ""},
+        RenameCase{"full hour, its overlap after it", true, at(5, 13, 0, 0), at(5, 14, 0, 0),
+                   "Korvanel01_05-03-2024_13h-14h.mp3", "", 60},
+        RenameCase{"split, started late, named to the end of its overlap", true, at(5, 13, 20, 0), at(5, 14, 0, 1),
+                   "Korvanel01_05-03-2024_13h-14h.mp3", "Korvanel01_05-03-2024_13h20m00s-14h00m06s.mp3", 5.2},
         RenameCase{"split, ended early", true, at(5, 10, 0, 0), at(5, 10, 45, 12), "Korvanel01_05-03-2024_10h-11h.mp3",
                    "Korvanel01_05-03-2024_10h00m00s-10h45m12s.mp3"},
         RenameCase{"split, seconds only", true, at(5, 10, 0, 2), at(5, 10, 0, 40), "Korvanel01_05-03-2024_10h-11h.mp3",
@@ -137,7 +143,7 @@ TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
     k.DTStart = DateTime_FromQt(at(5, 10, 5, 0));
     k.DTStop = DateTime_FromQt(at(5, 10, 20, 0));
 
-    f.app->names().Files_KorvanelFileRename(1);
+    f.app->names().Files_KorvanelFileRename(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, 0});
 
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur détectée lors du renommage !"));
     EXPECT_TRUE(QFileInfo::exists(k.OutputFileName));

@@ -110,8 +110,11 @@ void ScriptedAudioCtl::StartRecord(int channels, int sampleRate)
 void ScriptedAudioCtl::StopRecord()
 {
     const bool wasRecording = recording;
+    const bool splits = nextStopSplits && recording && !paused && splitOverlap > 0;
     recording = false;
     paused = false;
+    nextStopSplits = false;
+    tailOpen = splits;
     try {
         call("StopRecord");
     } catch (const AudioCtlError &e) {
@@ -120,6 +123,9 @@ void ScriptedAudioCtl::StopRecord()
         throw;
     }
 }
+void ScriptedAudioCtl::SetSplitOverlap(int seconds) { call("SetSplitOverlap", QString::number(seconds)); splitOverlap = seconds; }
+void ScriptedAudioCtl::SetNextStopSplits(bool splits) { call("SetNextStopSplits", splits ? "1" : "0"); nextStopSplits = splits; }
+void ScriptedAudioCtl::CloseTail() { call("CloseTail"); tailOpen = false; }
 void ScriptedAudioCtl::SetNextStartJoinsPrevious(bool joins) { call("SetNextStartJoinsPrevious", joins ? "1" : "0"); }
 void ScriptedAudioCtl::SetRecordTags(const RecordTags &tags)
 {

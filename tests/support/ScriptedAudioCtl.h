@@ -38,6 +38,10 @@ public:
     void SetRecordTags(const RecordTags &tags) override;
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
+    void SetSplitOverlap(int seconds) override;
+    void SetNextStopSplits(bool splits) override;
+    bool IsTailOpen() override { return tailOpen; }
+    void CloseTail() override;
     void PauseRecord() override;
     void ResumeRecord() override;
     void SetStreamEnabled(bool enabled) override;
@@ -60,6 +64,10 @@ public:
     RecordTags recordTags;              // given for the next start; a start takes them, as the real engine
     QList<RecordTags> startedTags;      // the tags of each accepted StartRecord, in order
     bool recording = false, paused = false, streamEnabled = false, monitorOutput = false;
+    // Overlapping splits: a stop asked to split with an overlap leaves its file open as a tail
+    // until the test ends it (tailOpen = false), a CloseTail or a later stop.
+    int splitOverlap = 0;
+    bool nextStopSplits = false, tailOpen = false;
     AudioPeaks peaks;
     QList<AudioEngineEvent> pendingEvents;
 

@@ -16,7 +16,8 @@ constexpr auto JoinWindow = std::chrono::milliseconds(5500);
 } // namespace
 
 RecordWriter::RecordWriter(SpscRing &ring, GapQueue &gaps)
-    : m_ring(ring), m_gaps(gaps), m_hold(HoldFrames * 2), m_silence(ChunkFrames * 2, 0)
+    : m_ring(ring), m_gaps(gaps), m_report([this](const QString &text) { queueError(text); }),
+      m_hold(HoldFrames * 2), m_silence(ChunkFrames * 2, 0)
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -29,7 +30,8 @@ RecordWriter::~RecordWriter()
     }
     m_ring.wakeConsumer();
     m_thread.join();
-    finishFile();
+    finishTail();
+    m_file.finish();
 }
 
 void RecordWriter::post(Command command)
@@ -41,25 +43,41 @@ void RecordWriter::post(Command command)
     m_ring.wakeConsumer();
 }
 
-void RecordWriter::startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleConverter> converter,
-                             uint64_t position, bool mayContinue, const QString &fileName)
+void RecordWriter::postAndWait(Command command, std::unique_lock<std::mutex> &lock)
 {
-    post({Command::Start, position, std::move(encoder), std::move(converter), mayContinue, fileName});
+    const uint64_t ticket = ++m_waitsPosted;
+    m_commands.push_back(std::move(command));
+    m_ring.wakeConsumer();
+    m_done.wait(lock, [&] { return m_waitsDone >= ticket; });
 }
 
-bool RecordWriter::stopFile(uint64_t position, QString *error, bool report)
+void RecordWriter::startFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleConverter> converter,
+                             uint64_t position, bool mayContinue, const QString &fileName, size_t overlapFrames)
+{
+    post({Command::Start, position, std::move(encoder), std::move(converter), mayContinue, fileName, overlapFrames});
+}
+
+bool RecordWriter::stopFile(uint64_t position, QString *error, bool report, bool split)
 {
     std::unique_lock lock(m_mutex);
-    const uint64_t target = m_stopsDone + 1 + uint64_t(std::count_if(m_commands.begin(), m_commands.end(),
-                                                   [](const Command &c) { return c.kind == Command::Stop; }));
-    m_commands.push_back({Command::Stop, position, nullptr, nullptr, false, {}});
-    m_ring.wakeConsumer();
-    m_done.wait(lock, [&] { return m_stopsDone >= target; });
+    postAndWait({Command::Stop, position, nullptr, nullptr, split, {}}, lock);
     *error = m_stopError;
     // The writer has no file now, so nothing of the stopped file can be queued after this.
     if (!m_stopError.isEmpty() && report)
-        queueError(m_stopError);
+        queueErrorLocked(m_stopError);
     return m_stopError.isEmpty();
+}
+
+void RecordWriter::closeTail(uint64_t position)
+{
+    std::unique_lock lock(m_mutex);
+    postAndWait({Command::CloseTail, position, nullptr, nullptr, false, {}}, lock);
+}
+
+size_t RecordWriter::leadInFrames()
+{
+    std::lock_guard lock(m_mutex);
+    return m_leadInFrames;
 }
 
 void RecordWriter::pause(uint64_t position)
@@ -98,13 +116,13 @@ void RecordWriter::run()
     }
 }
 
-// Milliseconds until the next sync of the open file or the end of the join window of a stop;
+// Milliseconds until the next sync of an open file or the end of the join window of a stop;
 // -1 when nothing is due.
 int RecordWriter::msUntilDue() const
 {
     using namespace std::chrono;
     std::optional<steady_clock::time_point> due;
-    if (m_encoder)
+    if (m_file.isOpen() || m_tail.isOpen())
         due = m_lastSync + SyncEvery;
     if (m_mode == Mode::Hold)
         due = std::min(due.value_or(steady_clock::time_point::max()), m_stoppedAt + JoinWindow);
@@ -114,8 +132,9 @@ int RecordWriter::msUntilDue() const
     return int(std::clamp<long long>(ms + 1, 0, 60000));
 }
 
-// Moves one chunk, writes one chunk of a gap's silence or applies one due command; false when
-// there was nothing to do. A gap comes before a command due at the same position.
+// Moves one chunk, writes one chunk of a gap's silence, ends a tail or applies one due command;
+// false when there was nothing to do. A gap comes before a command or a tail's end due at the
+// same position.
 bool RecordWriter::step()
 {
     if (m_gapLeft > 0) {
@@ -124,8 +143,14 @@ bool RecordWriter::step()
     }
     if (takeDueGap())
         return true;
+    if (tailEndReached()) {
+        finishTail();
+        return true;
+    }
     StreamGap gap;
     uint64_t limit = m_gaps.peek(&gap) ? gap.position : UINT64_MAX;
+    if (m_tail.isOpen())
+        limit = std::min(limit, m_tailEnd);
     {
         std::unique_lock lock(m_mutex);
         if (!m_commands.empty()) {
@@ -162,20 +187,22 @@ bool RecordWriter::takeDueGap()
     if (!m_gaps.peek(&gap) || gap.position > m_ring.readPos())
         return false;
     m_gaps.pop();
-    if (m_mode == Mode::Record)
+    if (m_mode == Mode::Record || m_tail.isOpen())
         m_gapLeft = std::min(gap.frames, MaxGapFrames);
     return true;
 }
 
-// Only the file being recorded keeps its clock: a gap while paused, held or idle is no file's.
+// Only the files being recorded keep their clock: a gap while paused, held or idle is no file's.
 void RecordWriter::fillGap()
 {
-    if (m_mode != Mode::Record) {
+    if (m_mode != Mode::Record && !m_tail.isOpen()) {
         m_gapLeft = 0;
         return;
     }
     const size_t n = size_t(std::min<uint64_t>(m_gapLeft, ChunkFrames));
-    encode(m_silence.data(), n);
+    if (m_mode == Mode::Record)
+        writeFile(m_silence.data(), n);
+    writeTail(m_silence.data(), n);
     m_gapLeft -= n;
 }
 
@@ -183,33 +210,11 @@ void RecordWriter::apply(Command &command)
 {
     switch (command.kind) {
     case Command::Start:
-        finishFile();
-        m_encoder = std::move(command.encoder);
-        m_converter = std::move(command.converter);
-        m_fileName = command.fileName;
-        m_failing = false;
-        m_failedSinceSync = false;
-        m_closeError.clear();
-        m_awaitingFirstAudio = true;
-        if (m_mode == Mode::Hold && command.mayContinue)
-            encode(m_hold.data(), m_holdFrames);
-        m_holdFrames = 0;
-        m_mode = Mode::Record;
+        startRecording(command);
         break;
-    case Command::Stop: {
-        finishFile();
-        m_mode = Mode::Hold;
-        m_holdFrames = 0;
-        m_stoppedAt = std::chrono::steady_clock::now();
-        std::lock_guard lock(m_mutex);
-        m_stopError = m_closeError.isEmpty()
-                          ? QString()
-                          : QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_fileName, m_closeError);
-        m_closeError.clear();
-        m_stopsDone += 1;
-        m_done.notify_all();
+    case Command::Stop:
+        stopRecording(command.position, command.mayContinue);
         break;
-    }
     case Command::Pause:
         if (m_mode == Mode::Record)
             m_mode = Mode::Paused;
@@ -218,15 +223,69 @@ void RecordWriter::apply(Command &command)
         if (m_mode == Mode::Paused)
             m_mode = Mode::Record;
         break;
+    case Command::CloseTail: {
+        finishTail();
+        std::lock_guard lock(m_mutex);
+        m_waitsDone += 1;
+        m_done.notify_all();
+        break;
     }
+    }
+}
+
+// A file that joins the stopped one begins with the stopped file's last samples (an overlapping
+// split), then with the samples held since the stop.
+void RecordWriter::startRecording(Command &command)
+{
+    m_file.finish();
+    m_awaitingFirstAudio = true;
+    m_file = RecordFile(std::move(command.encoder), std::move(command.converter), command.fileName,
+                        command.overlapFrames);
+    if (m_mode == Mode::Hold && command.mayContinue) {
+        writeFile(m_leadIn.data(), m_leadIn.size() / 2);
+        writeFile(m_hold.data(), m_holdFrames);
+    }
+    m_leadIn.clear();
+    m_holdFrames = 0;
+    m_mode = Mode::Record;
+}
+
+// An earlier tail ends here at the latest. The stopped file becomes the tail when the stop is an
+// overlapping split of a file being recorded; otherwise it is closed now.
+void RecordWriter::stopRecording(uint64_t position, bool split)
+{
+    finishTail();
+    const QString stoppedName = m_file.fileName();
+    QString closeError;
+    std::vector<int16_t> leadIn;
+    if (split && m_mode == Mode::Record && m_file.historyCapacity() > 0) {
+        leadIn = m_file.takeHistory();
+        m_tailEnd = position + m_file.historyCapacity();
+        m_tail = std::move(m_file);
+        m_tailOpen.store(true, std::memory_order_release);
+    } else {
+        closeError = m_file.finish();
+    }
+    m_file = RecordFile();
+    m_leadIn = std::move(leadIn);
+    m_mode = Mode::Hold;
+    m_holdFrames = 0;
+    m_stoppedAt = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    m_leadInFrames = m_leadIn.size() / 2;
+    m_stopError = closeError.isEmpty() ? QString()
+                                       : QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(stoppedName, closeError);
+    m_waitsDone += 1;
+    m_done.notify_all();
 }
 
 void RecordWriter::consume(const int16_t *frames, size_t count)
 {
     if (m_mode == Mode::Record)
-        encode(frames, count);
+        writeFile(frames, count);
     else if (m_mode == Mode::Hold)
         hold(frames, count);
+    writeTail(frames, count);
 }
 
 // Whether the held samples may grow: past the join window the chance of a join is gone and they
@@ -236,6 +295,7 @@ bool RecordWriter::holdRoom()
     if (std::chrono::steady_clock::now() - m_stoppedAt > JoinWindow) {
         m_mode = Mode::Discard;
         m_holdFrames = 0;
+        m_leadIn.clear();
         return true;
     }
     return m_holdFrames + ChunkFrames <= HoldFrames;
@@ -248,45 +308,34 @@ void RecordWriter::hold(const int16_t *frames, size_t count)
     m_holdFrames += count;
 }
 
-void RecordWriter::encode(const int16_t *frames, size_t count)
+void RecordWriter::writeFile(const int16_t *frames, size_t count)
 {
-    if (!m_encoder)
-        return;
-    if (m_awaitingFirstAudio && count > 0) {
+    if (m_awaitingFirstAudio && count > 0 && m_file.isOpen()) {
         m_awaitingFirstAudio = false;
         m_lastSync = std::chrono::steady_clock::now() - SyncEvery + FirstSyncAfter;
     }
-    while (count > 0) {
-        const size_t n = std::min(count, SampleConverter::MaxBlock);
-        size_t outCount = 0;
-        const int16_t *out = m_converter->convert(frames, n, &outCount);
-        if (outCount > 0 && !m_encoder->write(out, outCount))
-            reportWriteError(m_encoder->lastError());
-        frames += n * 2;
-        count -= n;
-    }
+    m_file.write(frames, count, m_report);
 }
 
-// Writes what the converter still holds and closes the file. The first failure is the stop's
-// (m_closeError): one report for a badly finished file, not one per step.
-void RecordWriter::finishFile()
+void RecordWriter::writeTail(const int16_t *frames, size_t count)
 {
-    if (!m_encoder)
+    m_tail.write(frames, count, m_report);
+}
+
+bool RecordWriter::tailEndReached() const
+{
+    return m_tail.isOpen() && m_ring.readPos() >= m_tailEnd;
+}
+
+void RecordWriter::finishTail()
+{
+    if (!m_tail.isOpen())
         return;
-    for (;;) {
-        size_t outCount = 0;
-        const int16_t *out = m_converter->flush(&outCount);
-        if (outCount == 0)
-            break;
-        if (!m_encoder->write(out, outCount)) {
-            m_closeError = m_encoder->lastError();
-            break;
-        }
-    }
-    if (!m_encoder->close() && m_closeError.isEmpty())
-        m_closeError = m_encoder->lastError();
-    m_encoder.reset();
-    m_converter.reset();
+    const QString closeError = m_tail.finish();
+    if (!closeError.isEmpty())
+        queueError(QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_tail.fileName(), closeError));
+    m_tail = RecordFile();
+    m_tailOpen.store(false, std::memory_order_release);
 }
 
 void RecordWriter::syncIfDue()
@@ -295,30 +344,18 @@ void RecordWriter::syncIfDue()
     if (now - m_lastSync < SyncEvery)
         return;
     m_lastSync = now;
-    if (!m_encoder)
-        return;
-    if (!m_encoder->sync())
-        reportWriteError(m_encoder->lastError());
-    // A spell ends with a whole sync period of good writes and a good sync: an encoder that
-    // buffers accepts writes while the disk is full and only fails when its buffer goes out.
-    if (!m_failedSinceSync)
-        m_failing = false;
-    m_failedSinceSync = false;
+    m_file.sync(m_report);
+    m_tail.sync(m_report);
 }
 
-// One report per failing spell: a disk that stays full does not flood the journal.
-void RecordWriter::reportWriteError(const QString &reason)
-{
-    m_failedSinceSync = true;
-    if (m_failing)
-        return;
-    m_failing = true;
-    std::lock_guard lock(m_mutex);
-    queueError(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2").arg(m_fileName, reason));
-}
-
-// With m_mutex held. Nobody may read them for a while: keep the first ones, never grow without bound.
 void RecordWriter::queueError(const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    queueErrorLocked(text);
+}
+
+// Nobody may read them for a while: keep the first ones, never grow without bound.
+void RecordWriter::queueErrorLocked(const QString &text)
 {
     if (m_writeErrors.size() < MaxPendingErrors)
         m_writeErrors.push_back(text);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <alsa/asoundlib.h>
 
 namespace {
@@ -179,12 +181,13 @@ void TAlsaAudioCtl::SetOutputFileName(const QString &fileName)
 }
 
 // The tags given for this start, with the wall-clock time of the file's first sample: the time of
-// the call, less the samples a file that joins the previous one takes from before it (they follow
-// the previous stop). Without a time from the program, the engine's own clock.
+// the call, less the samples a file that joins the previous one takes from before it (those that
+// followed the previous stop, and those before it of an overlapping split). Without a time from
+// the program, the engine's own clock.
 FileTags TAlsaAudioCtl::nextFileTags(bool joins) const
 {
     const QDateTime now = m_tags.now.isValid() ? m_tags.now : QDateTime::currentDateTime();
-    const uint64_t earlier = joins ? m_ring.writePos() - m_lastStopPosition : 0;
+    const uint64_t earlier = joins ? m_ring.writePos() - m_lastStopPosition + m_leadInFrames : 0;
     return FileTags(m_tags, now.addMSecs(-qint64(earlier * 1000 / CaptureThread::Rate)));
 }
 
@@ -222,7 +225,8 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
     // Handed to the writer before the stream starts: a file begins with the first sample
     // captured for it, never later.
     const uint64_t position = m_ring.writePos();
-    m_writer.startFile(std::move(encoder), std::move(converter), position, mayContinue, m_fileName);
+    m_writer.startFile(std::move(encoder), std::move(converter), position, mayContinue, m_fileName,
+                       size_t(m_overlapSeconds) * CaptureThread::Rate);
     try {
         ensureCapture();
     } catch (const AudioCtlError &) {
@@ -246,13 +250,26 @@ void TAlsaAudioCtl::StopRecord()
         return;
     QString error;
     m_lastStopPosition = m_ring.writePos();
-    const bool ok = m_writer.stopFile(m_lastStopPosition, &error);
+    const bool ok = m_writer.stopFile(m_lastStopPosition, &error, true, m_stopSplits);
+    m_stopSplits = false;
+    m_leadInFrames = m_writer.leadInFrames();
     m_recording = false;
     m_paused = false;
     m_hadStop = true;
     m_lastStop = std::chrono::steady_clock::now();
     if (!ok)
         refuse(error);
+}
+
+void TAlsaAudioCtl::SetSplitOverlap(int seconds)
+{
+    m_overlapSeconds = std::clamp(seconds, 0, RecordWriter::MaxOverlapSeconds);
+}
+
+void TAlsaAudioCtl::CloseTail()
+{
+    if (m_writer.tailOpen())
+        m_writer.closeTail(m_ring.writePos());
 }
 
 void TAlsaAudioCtl::PauseRecord()
@@ -297,10 +314,12 @@ bool TAlsaAudioCtl::holdingAfterStop() const
     return m_hadStop && std::chrono::steady_clock::now() - m_lastStop <= JoinWindow;
 }
 
-// The stream stops when nothing taps it any more and the join window of the last stop is over.
+// The stream stops when nothing taps it any more, the join window of the last stop is over and
+// the tail of the last split has ended.
 void TAlsaAudioCtl::releaseIfIdle()
 {
-    if (m_capture.running() && !m_streamEnabled && !m_recording && !m_monitor.running() && !holdingAfterStop())
+    if (m_capture.running() && !m_streamEnabled && !m_recording && !m_monitor.running() && !holdingAfterStop()
+        && !m_writer.tailOpen())
         m_capture.stop();
 }
 

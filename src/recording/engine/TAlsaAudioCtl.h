@@ -48,6 +48,10 @@ public:
     void SetRecordTags(const RecordTags &tags) override { m_tags = tags; }
     void StartRecord(int channels, int sampleRate) override;
     void StopRecord() override;
+    void SetSplitOverlap(int seconds) override;
+    void SetNextStopSplits(bool splits) override { m_stopSplits = splits; }
+    bool IsTailOpen() override { return m_writer.tailOpen(); }
+    void CloseTail() override;
     void PauseRecord() override;
     void ResumeRecord() override;
 
@@ -96,6 +100,9 @@ private:
     bool m_paused = false;
     bool m_hadStop = false;
     bool m_joinNext = false;
+    bool m_stopSplits = false;
+    int m_overlapSeconds = 0;
+    size_t m_leadInFrames = 0;         // frames the last stopped file gives a file that joins it
     std::chrono::steady_clock::time_point m_lastStop;
     uint64_t m_lastStopPosition = 0;   // stream position where the last file ended
     uint64_t m_reportedOverrun = 0;

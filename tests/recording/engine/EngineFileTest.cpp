@@ -250,9 +250,121 @@ TEST_F(EngineFileTest, AStartNotAskedToJoinBeginsAtItsOwnMoment)
     EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), input.end() - qsizetype(b.samples.size())));
 }
 
+// Waits (up to 10 s) for the tail of an overlapping split to end.
+bool waitTailClosed(TAlsaAudioCtl &engine)
+{
+    for (int i = 0; i < 1000 && engine.IsTailOpen(); ++i)
+        QThread::msleep(10);
+    return !engine.IsTailOpen();
+}
+
+// Catches an overlapping split whose files do not share exactly the overlap on both sides of the
+// split: the stopped file must go on 5 s after the stop and the joining file begin 5 s before it,
+// so the last 10 s of the one are the first 10 s of the other, sample for sample, with nothing
+// lost or doubled elsewhere.
+TEST_P(EngineJoinTest, OverlappingSplitFilesShareTheOverlapOnBothSides)
+{
+    const FormatCase c = GetParam();
+    const size_t frames = Rate * 40;
+    const auto input = EngineTestKit::ramp(frames);
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = Rate;
+    config.waitForWriter = true;
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(c.format);
+    engine->SetSplitOverlap(5);
+    const QString first = path(QStringLiteral("overlap1.%1").arg(QLatin1String(c.extension)));
+    const QString second = path(QStringLiteral("overlap2.%1").arg(QLatin1String(c.extension)));
+    engine->SetOutputFileName(first);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 12));
+    engine->SetNextStopSplits(true);
+    engine->StopRecord();
+    EXPECT_TRUE(engine->IsTailOpen());
+    QThread::msleep(20);
+    engine->SetOutputFileName(second);
+    engine->SetNextStartJoinsPrevious(true);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, frames));
+    ASSERT_TRUE(waitTailClosed(*engine));
+    engine->StopRecord();
+
+    const Decoded a = EngineTestKit::decode(first);
+    const Decoded b = EngineTestKit::decode(second);
+    const size_t shared = 10 * Rate * 2;
+    ASSERT_GE(a.samples.size(), shared);
+    ASSERT_GE(b.samples.size(), shared);
+    EXPECT_TRUE(std::equal(a.samples.end() - qsizetype(shared), a.samples.end(), b.samples.begin()));
+    EXPECT_EQ(a.samples.size() + b.samples.size(), input.size() + shared);
+    EXPECT_TRUE(std::equal(a.samples.begin(), a.samples.end(), input.begin()));
+    EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), input.end() - qsizetype(b.samples.size())));
+    EXPECT_TRUE(engine->TakeEvents().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Lossless, EngineJoinTest,
-                         ::testing::Values(FormatCase{afWAV, "wav", true, 0}, FormatCase{afFLAC, "flc", true, 0}),
+                         ::testing::Values(FormatCase{afWAV, "wav", true, 0}, FormatCase{afFLAC, "flc", true, 0},
+                                           FormatCase{afAIFF, "aiff", true, 0}, FormatCase{afAU, "au", true, 0}),
                          [](const auto &info) { return std::string(info.param.extension); });
+
+// The frame index a ramp frame carries.
+size_t rampFrame(const std::vector<int16_t> &samples, size_t frame)
+{
+    return size_t(uint16_t(samples[2 * frame])) | size_t(uint16_t(samples[2 * frame + 1])) << 16;
+}
+
+// Catches a tail that outlives the recorder stopped or deactivated during the overlap, or that
+// loses audio when cut short: a later stop, or CloseTail when no file follows, closes it at once,
+// on the same sample as the file recorded alongside it, and with every sample up to there.
+TEST_F(EngineFileTest, AStopDuringTheOverlapClosesTheTailAtOnce)
+{
+    const size_t frames = Rate * 40;
+    const auto input = EngineTestKit::ramp(frames);
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = frames;
+    config.ringFrames = Rate;
+    config.waitForWriter = true;
+    auto engine = makeEngine(config);
+    engine->SetFILEFORMAT(afWAV);
+    engine->SetSplitOverlap(10);
+    const QString first = path(QStringLiteral("cut1.wav")), second = path(QStringLiteral("cut2.wav"));
+    engine->SetOutputFileName(first);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 12));
+    engine->SetNextStopSplits(true);
+    engine->StopRecord();
+    engine->SetOutputFileName(second);
+    engine->SetNextStartJoinsPrevious(true);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, engine->capturedFrames() + Rate * 2));
+    engine->StopRecord();   // the recorder is deactivated 2 s into the overlap
+    EXPECT_FALSE(engine->IsTailOpen());
+    const Decoded a = EngineTestKit::decode(first);
+    const Decoded b = EngineTestKit::decode(second);
+    ASSERT_GT(b.samples.size(), 10 * Rate * 2);
+    ASSERT_GE(a.samples.size(), b.samples.size());
+    EXPECT_TRUE(std::equal(a.samples.begin(), a.samples.end(), input.begin()));
+    EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), a.samples.end() - qsizetype(b.samples.size())));
+
+    const QString third = path(QStringLiteral("cut3.wav"));
+    engine->SetOutputFileName(third);
+    engine->StartRecord(2, 44100);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, engine->capturedFrames() + Rate * 2));
+    engine->SetNextStopSplits(true);
+    engine->StopRecord();
+    ASSERT_TRUE(engine->IsTailOpen());
+    engine->CloseTail();   // the program closes with no file after the split
+    EXPECT_FALSE(engine->IsTailOpen());
+    const quint64 closedAt = engine->capturedFrames();
+    const Decoded c = EngineTestKit::decode(third);
+    ASSERT_GT(c.samples.size(), Rate * 2 * 2);
+    const size_t begin = rampFrame(c.samples, 0), count = c.samples.size() / 2;
+    EXPECT_LE(begin + count, closedAt);
+    EXPECT_TRUE(std::equal(c.samples.begin(), c.samples.end(), input.begin() + qsizetype(begin * 2)));
+    EXPECT_TRUE(engine->TakeEvents().isEmpty());
+}
 
 // Catches peaks on the wrong scale or channel, a decibel conversion off by more than 0.2 dB, a
 // software gain that is not applied, and a sequence that does not grow.
