@@ -1,5 +1,15 @@
 #include "common/MainViewState.h"
 
+RecorderPanelView RecorderPanelView::steadyPart() const
+{
+    RecorderPanelView steady = *this;
+    steady.elapsed.clear();
+    steady.meterLeft = steady.meterRight = 0;
+    steady.seriesLeft.clear();
+    steady.seriesRight.clear();
+    return steady;
+}
+
 void MainViewState::update(const std::function<void(MainView &)> &edit)
 {
     MainView next = m_view;

@@ -68,6 +68,10 @@ struct RecorderPanelView {
     Rgb diskBar = Colors::Lime;
     QString diskHint;             // HTML
     bool operator==(const RecorderPanelView &) const = default;
+
+    // This view without the parts that move while recording (the level area, the elapsed time):
+    // what the window compares to tell a change of everything else.
+    RecorderPanelView steadyPart() const;
 };
 
 struct MainView {

@@ -6,7 +6,26 @@
 #include "recording/AudioEngines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+namespace {
+// What the window shows of a recorder's levels: a steady input leaves it as it was, and then the
+// view is not recomputed.
+struct ShownLevels {
+    int left = 0;
+    int right = 0;
+    bool chartShown = false;
+    std::array<int, VuHistoryLength> historyLeft{};
+    std::array<int, VuHistoryLength> historyRight{};
+    bool operator==(const ShownLevels &) const = default;
+};
+
+ShownLevels shownLevels(const TKorvanel &k)
+{
+    return {k.MeterLeft, k.MeterRight, k.VuChartShown, k.vuDataLeft, k.vuDataRight};
+}
+}
 
 LevelMeter::LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppState &state, AudioEngines &engines,
                        const TListening &listening, ViewRefresh &view, QObject *parent)
@@ -75,16 +94,20 @@ void LevelMeter::poll()
             return;   // the next measurement is merely late
         peaks.left = peaks.right = 0;
     }
-    // Both channels, then one refresh of the view.
+    // Both channels, then at most one refresh of the view.
+    const ShownLevels before = shownLevels(m_recorders[1]);
     const bool left = storeLevel(1, 0, peaks.left, FullScale);
     const bool right = storeLevel(1, 1, peaks.right, FullScale);
-    if (left || right)
+    if ((left || right) && shownLevels(m_recorders[1]) != before)
         m_view.App_GuiRefresh_Levels(1);
 }
 
 void LevelMeter::channelLevel(int tag, int AChannel, double AValue, double, double AMax)
 {
-    if (storeLevel(tag, AChannel, AValue, AMax))
+    if (!Recorders::isIndex(tag))
+        return;
+    const ShownLevels before = shownLevels(m_recorders[tag]);
+    if (storeLevel(tag, AChannel, AValue, AMax) && shownLevels(m_recorders[tag]) != before)
         m_view.App_GuiRefresh_Levels(tag);
 }
 

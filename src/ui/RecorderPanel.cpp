@@ -181,18 +181,21 @@ void RecorderPanel::showOutputDir(const QString &folder)
 
 void RecorderPanel::render(const RecorderPanelView &r)
 {
-    VuMeter1->setValues(r.meterLeft, r.meterRight);
-    vuChart1->setSeries(r.seriesLeft, r.seriesRight);
-    RecorderPanelView rest = r;
-    rest.meterLeft = rest.meterRight = 0;
-    rest.seriesLeft.clear();
-    rest.seriesRight.clear();
-    if (m_rendered && rest == m_shown)
-        return;   // only the level area moved
-    m_shown = rest;
+    renderMovingParts(r);
+    RecorderPanelView steady = r.steadyPart();
+    if (m_rendered && steady == m_shown)
+        return;
+    m_shown = std::move(steady);
     m_rendered = true;
     renderChoices(r);
     renderLooks(r);
+}
+
+void RecorderPanel::renderMovingParts(const RecorderPanelView &r)
+{
+    VuMeter1->setValues(r.meterLeft, r.meterRight);
+    vuChart1->setSeries(r.seriesLeft, r.seriesRight);
+    DT1->setText(r.elapsed);
 }
 
 void RecorderPanel::renderChoices(const RecorderPanelView &r)
@@ -233,7 +236,6 @@ void RecorderPanel::renderLooks(const RecorderPanelView &r)
     setSheet(btnStart1, r.activeButtonOn ? QStringLiteral("QPushButton { color: #00c000; font-weight: bold; }")
                                               : QStringLiteral("QPushButton { color: #404040; }"));
     lblProg1->setText(r.progHtml);
-    DT1->setText(r.elapsed);
     lblStatus1->setText(r.status.text);
     setSheet(lblStatus1, QStringLiteral("background: %1; color: %2; font-weight: %3; padding: 2px;")
                                   .arg(css(r.status.background), css(r.status.foreground),

@@ -25,6 +25,8 @@ public:
     RecorderPanel(const MainWindowParts &parts, int tag, QWidget *parent = nullptr);
 
     void render(const RecorderPanelView &r);
+    // The level area and the elapsed time alone: what moves while recording.
+    void renderMovingParts(const RecorderPanelView &r);
     // The destination folder text, set by the window when it differs from the recorder's.
     void showOutputDir(const QString &folder);
 
@@ -67,5 +69,5 @@ private:
     Rgb m_gradientFrom = Colors::LightBlue;
     Rgb m_gradientTo = Colors::MediumBlue;
     bool m_rendered = false;
-    RecorderPanelView m_shown;   // what was rendered last (level area excluded)
+    RecorderPanelView m_shown;   // the steady part rendered last
 };

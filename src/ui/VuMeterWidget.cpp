@@ -1,5 +1,6 @@
 #include "ui/VuMeterWidget.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,11 +15,28 @@ void VuMeterWidget::setValues(int left, int right)
 {
     left = std::clamp(left, 0, 100);
     right = std::clamp(right, 0, 100);
-    if (left == m_left && right == m_right)
-        return;
+    updateLeds(0, litLeds(m_left), litLeds(left));
+    updateLeds(1, litLeds(m_right), litLeds(right));
     m_left = left;
     m_right = right;
-    update();
+}
+
+// Only the LEDs that go on or off are repainted; a value within the same step repaints nothing.
+void VuMeterWidget::updateLeds(int row, int litBefore, int litNow)
+{
+    if (litBefore == litNow)
+        return;
+    const int first = std::min(litBefore, litNow);
+    const int last = std::max(litBefore, litNow) - 1;
+    update(ledRect(row, first).united(ledRect(row, last)));
+}
+
+QRect VuMeterWidget::ledRect(int row, int led) const
+{
+    const int rowHeight = (height() - 3) / 2;
+    const int top = row == 0 ? 1 : 2 + rowHeight;
+    const double step = double(width() - 1) / LedCount;
+    return {int(1 + led * step), top, std::max(1, int(step) - 1), rowHeight};
 }
 
 // A LED covers 100/16 % of the scale and lights as soon as the value enters its step.
@@ -37,22 +55,22 @@ QColor VuMeterWidget::ledColor(int led)
     return QColor(255, 0, 0);
 }
 
-void VuMeterWidget::paintEvent(QPaintEvent *)
+void VuMeterWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const int rowHeight = (height() - 3) / 2;
-    paintRow(p, 1, rowHeight, m_left);
-    paintRow(p, 2 + rowHeight, rowHeight, m_right);
+    p.fillRect(event->rect(), Qt::black);
+    paintRow(p, event->rect(), 0, m_left);
+    paintRow(p, event->rect(), 1, m_right);
 }
 
-void VuMeterWidget::paintRow(QPainter &p, int top, int height, int value)
+void VuMeterWidget::paintRow(QPainter &p, const QRect &dirty, int row, int value)
 {
     const int lit = litLeds(value);
-    const double step = double(width() - 1) / LedCount;
     for (int led = 0; led < LedCount; ++led) {
+        const QRect r = ledRect(row, led);
+        if (!r.intersects(dirty))
+            continue;
         const QColor on = ledColor(led);
-        const QRect r(int(1 + led * step), top, std::max(1, int(step) - 1), height);
         p.fillRect(r, led < lit ? on : on.darker(400));
     }
 }

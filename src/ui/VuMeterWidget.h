@@ -1,6 +1,7 @@
 #pragma once
 // The stereo LED bar meter of the recorder panel: 16 LEDs per channel, green up to 75 %, yellow up
-// to 95 %, red above, no peak hold. Draws the latest values only. UI thread.
+// to 95 %, red above, no peak hold. Draws the latest values only, and repaints only the LEDs that
+// changed. UI thread.
 
 #include <QColor>
 #include <QWidget>
@@ -27,7 +28,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintRow(class QPainter &p, int top, int height, int value);
+    void updateLeds(int row, int litBefore, int litNow);
+    QRect ledRect(int row, int led) const;   // row 0 left, 1 right
+    void paintRow(class QPainter &p, const QRect &dirty, int row, int value);
 
     int m_left = 0;
     int m_right = 0;

@@ -177,9 +177,19 @@ void TfmMain::refreshClock()
     VrClock1->setText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
+// While recording, the level area moves ten times a second and the elapsed time once a second:
+// the rest of the window is rendered again only when it changed.
 void TfmMain::render()
 {
     const MainView &v = m.view.get();
+    MainView steady = v;
+    steady.recorder = v.recorder.steadyPart();
+    if (m_rendered && steady == m_shown) {
+        pnlKorvanel1->renderMovingParts(v.recorder);
+        return;
+    }
+    m_shown = std::move(steady);
+    m_rendered = true;
     if (windowTitle() != v.caption)
         setWindowTitle(v.caption);
     renderStatusStrip(v);
@@ -205,7 +215,8 @@ void TfmMain::renderStatusStrip(const MainView &v)
                                                   : QStringLiteral("color: silver; background: #202060;"));
     }
     lblFaults->setText(v.faultsText);
-    lblFaults->setToolTip(v.faultsHint);
+    if (lblFaults->toolTip() != v.faultsHint)   // a new tip sends an event through every filter
+        lblFaults->setToolTip(v.faultsHint);
     lblFaults->setVisible(v.faultsVisible);
     pbCPUUsage->setValue(v.cpuLoad);
 }

@@ -60,4 +60,6 @@ private:
     QTimer m_clockTimer;
     bool m_interactiveClose = true;
     bool m_busyCursor = false;
+    bool m_rendered = false;
+    MainView m_shown;   // the steady part rendered last
 };

@@ -4,12 +4,16 @@
 #include "ui/VuMeterWidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // Catches LED thresholds off by one step: 12 green LEDs up to 75 %, 3 yellow up to 95 %, 1 red.
 TEST(VuMeterWidget, LedColoursAndSteps)
@@ -27,6 +31,49 @@ TEST(VuMeterWidget, LedColoursAndSteps)
     const std::pair<int, int> steps[] = {{0, 0}, {1, 1}, {6, 1}, {7, 2}, {75, 12}, {76, 13}, {95, 16}, {94, 16}, {93, 15}, {100, 16}, {150, 16}, {-5, 0}};
     for (const auto &[value, lit] : steps)
         EXPECT_EQ(VuMeterWidget::litLeds(value), lit) << value;
+}
+
+// What the shown meter holds in its window after the repaints its values asked for.
+static QImage shownMeter(VuMeterWidget &meter)
+{
+    QCoreApplication::processEvents();   // the exposure and the pending update requests
+    return meter.screen()->grabWindow(meter.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A meter painted whole with the given values: the reference.
+static QImage paintedMeter(QSize size, int left, int right)
+{
+    VuMeterWidget meter;
+    meter.resize(size);
+    meter.setValues(left, right);
+    return meter.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Catches a meter that repaints only the LEDs that changed but leaves stale LEDs behind: after each
+// sequence of levels (up, down, back to zero, changes within one LED's step, a resize between two
+// values) the shown meter is pixel for pixel the one painted whole with the last values.
+TEST(VuMeterWidget, PartialRepaintsMatchAWholePaint)
+{
+    struct Step { int left, right; QSize size; };
+    const std::vector<std::vector<Step>> sequences = {
+        {{100, 100, {200, 22}}, {0, 0, {200, 22}}},
+        {{80, 20, {200, 22}}, {81, 21, {200, 22}}, {40, 95, {200, 22}}},
+        {{50, 50, {200, 22}}, {93, 7, {200, 22}}, {94, 6, {200, 22}}, {12, 100, {200, 22}}},
+        {{70, 30, {200, 22}}, {70, 30, {333, 41}}, {10, 90, {333, 41}}},
+    };
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        VuMeterWidget meter;
+        meter.resize(sequences[i].front().size);
+        meter.show();
+        shownMeter(meter);
+        for (const Step &step : sequences[i]) {
+            meter.resize(step.size);
+            meter.setValues(step.left, step.right);
+            shownMeter(meter);
+        }
+        const Step &last = sequences[i].back();
+        EXPECT_EQ(shownMeter(meter), paintedMeter(last.size, last.left, last.right)) << "sequence " << i;
+    }
 }
 
 // Catches series drawn upside down or in the wrong half: the left channel stays below the middle
