@@ -5,6 +5,7 @@
 #include "common/Recorders.h"
 #include "ui/MainWindowParts.h"
 #include "ui/LevelChartWidget.h"
+#include "ui/TickingLabel.h"
 #include "ui/VuMeterWidget.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
@@ -113,9 +114,18 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
     VuMeter1 = new VuMeterWidget(this);
     vuChart1 = new LevelChartWidget(this);
     vuChart1->setMinimumSize(256, 56);
-    DT1 = new QLabel(this);
+    // The elapsed time changes every second: its label keeps its size inside a box that fills the
+    // cell, so the panel is not laid out again each time.
+    auto *elapsedBox = new QWidget(this);
+    elapsedBox->setObjectName(QStringLiteral("ElapsedBox"));
+    elapsedBox->setAttribute(Qt::WA_StyledBackground);
+    elapsedBox->setStyleSheet(QStringLiteral("#ElapsedBox { background: navy; }"));
+    DT1 = new TickingLabel(elapsedBox);
     DT1->setAlignment(Qt::AlignCenter);
     DT1->setStyleSheet(QStringLiteral("background: navy; color: aqua; font-weight: bold; font-family: monospace; padding: 2px;"));
+    auto *elapsedLayout = new QHBoxLayout(elapsedBox);
+    elapsedLayout->setContentsMargins(0, 0, 0, 0);
+    elapsedLayout->addWidget(DT1, 0, Qt::AlignCenter);
     lblStatus1 = new QLabel(this);
     lblStatus1->setAlignment(Qt::AlignCenter);
     vuDisk1 = new QProgressBar(this);
@@ -130,7 +140,7 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
     grid->addWidget(lblNoAudio, 2, 2, 1, 2);
     grid->addWidget(VuMeter1, 2, 2, 1, 2);
     grid->addWidget(vuChart1, 3, 2, 3, 2);
-    grid->addWidget(DT1, 6, 2);
+    grid->addWidget(elapsedBox, 6, 2);
     grid->addWidget(lblStatus1, 6, 3);
     grid->addWidget(caption(QStringLiteral("Remplissage disque :"), this), 7, 2);
     grid->addWidget(vuDisk1, 7, 3);
@@ -195,7 +205,7 @@ void RecorderPanel::renderMovingParts(const RecorderPanelView &r)
 {
     VuMeter1->setValues(r.meterLeft, r.meterRight);
     vuChart1->setSeries(r.seriesLeft, r.seriesRight);
-    DT1->setText(r.elapsed);
+    DT1->setTickText(r.elapsed);
 }
 
 void RecorderPanel::renderChoices(const RecorderPanelView &r)

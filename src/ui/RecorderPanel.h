@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class TickingLabel;
 class VuMeterWidget;
 
 class RecorderPanel : public QWidget {
@@ -46,7 +47,7 @@ public:
     QLabel *lblNoAudio = nullptr;
     VuMeterWidget *VuMeter1 = nullptr;
     LevelChartWidget *vuChart1 = nullptr;
-    QLabel *DT1 = nullptr;
+    TickingLabel *DT1 = nullptr;
     QLabel *lblStatus1 = nullptr;
     QProgressBar *vuDisk1 = nullptr;
 

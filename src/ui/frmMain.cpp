@@ -5,6 +5,7 @@
 #include "supervision/Listening.h"
 #include "ui/MainActions.h"
 #include "ui/RecorderPanel.h"
+#include "ui/TickingLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ QWidget *TfmMain::buildStatusStrip(QWidget *parent)
             [this, strip](const QPoint &at) { AdvPopupMenu1->popup(strip->mapToGlobal(at)); });
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 2, 8, 2);
-    VrClock1 = new QLabel(strip);
+    VrClock1 = new TickingLabel(strip);
     VrClock1->setStyleSheet(QStringLiteral("color: lime; font: bold 16px monospace;"));
     auto *listen = new QVBoxLayout;
     listen->setSpacing(1);
@@ -174,7 +175,7 @@ QWidget *TfmMain::buildStatusStrip(QWidget *parent)
 
 void TfmMain::refreshClock()
 {
-    VrClock1->setText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));
+    VrClock1->setTickText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // While recording, the level area moves ten times a second and the elapsed time once a second:

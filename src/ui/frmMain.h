@@ -15,6 +15,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class RecorderPanel;
+class TickingLabel;
 
 class TfmMain : public QMainWindow {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     MainActions &actions() const { return *m_actions; }
     RecorderPanel &panel() const { return *pnlKorvanel1; }
 
-    QLabel *VrClock1 = nullptr;
+    TickingLabel *VrClock1 = nullptr;
     QLabel *lblMonitorInput = nullptr;
     QPushButton *VrPowerButton1 = nullptr;
     QLabel *lblMainStatus = nullptr;

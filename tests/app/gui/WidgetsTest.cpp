@@ -1,6 +1,7 @@
 // The light widgets of the main window: LED meter colours, chart halves and the hint background.
 #include "ui/HtmlHint.h"
 #include "ui/LevelChartWidget.h"
+#include "ui/TickingLabel.h"
 #include "ui/VuMeterWidget.h"
 
 #include <QComboBox>
@@ -102,6 +103,24 @@ TEST(LevelChartWidget, LeftDrawsLowRightDrawsHigh)
     EXPECT_GT(greenLow, 100);
     EXPECT_GT(redHigh, 100);
     EXPECT_EQ(misplaced, 0);
+}
+
+// Catches an elapsed time clipped once it outgrows the size its label was fixed to (a recording
+// not split by the hour passes 99 hours), or a label that shrinks back and makes the window jump.
+TEST(TickingLabel, GrowsForALongerTextAndNeverShrinks)
+{
+    TickingLabel label;
+    label.setStyleSheet(QStringLiteral("font-weight: bold; font-family: monospace; padding: 2px;"));
+    label.show();
+    label.setTickText(QStringLiteral("00:00:01"));
+    const QSize first = label.size();
+    EXPECT_EQ(label.minimumSize(), label.maximumSize());
+    label.setTickText(QStringLiteral("100:00:00"));
+    EXPECT_GE(label.width(), label.sizeHint().width());
+    EXPECT_GT(label.width(), first.width());
+    const QSize grown = label.size();
+    label.setTickText(QStringLiteral("00:00:02"));
+    EXPECT_EQ(label.size(), grown);
 }
 
 // Catches the hint background rule inverted: labels and gauges carry light HTML on black.
