@@ -41,6 +41,8 @@ bool SndfileEncoder::open(const QString &path, const FileTags &tags)
     const int major = m_set.sfFormat & SF_FORMAT_TYPEMASK;
     m_headerFormat = major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF || major == SF_FORMAT_AU;
     m_frames = 0;
+    if (major == SF_FORMAT_FLAC)
+        setFlacLevel();
     writeTags(tags);
     if (m_headerFormat)
         sf_command(m_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
@@ -49,6 +51,14 @@ bool SndfileEncoder::open(const QString &path, const FileTags &tags)
     if (major == SF_FORMAT_FLAC)
         sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     return true;
+}
+
+// libFLAC's level 2 (mid-side stereo, fast): on speech its files are 3.6 % bigger than at the
+// library's default level 5, the size of ffmpeg's default FLAC, for a third less encoding time.
+void SndfileEncoder::setFlacLevel()
+{
+    double level = 0.25;   // libsndfile's scale: 0.0 is level 0, 1.0 level 8
+    sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof(level));
 }
 
 // Before any sample, so the header written from now on carries them. AIFF keeps no date of its

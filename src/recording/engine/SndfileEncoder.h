@@ -21,6 +21,7 @@ public:
     bool close() override;
 
 private:
+    void setFlacLevel();
     void writeTags(const FileTags &tags);
     void writeBroadcastInfo(const FileTags &tags);
     bool writeFrames(const int16_t *frames, size_t count);
