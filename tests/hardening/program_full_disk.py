@@ -40,10 +40,20 @@ def recordings(rec):
     return sorted(glob.glob(os.path.join(rec, "Korvanel01_*")), key=os.path.getmtime)
 
 
+TIME_STAMPED = re.compile(r"_\d\dh\d\dm\d\ds-")
+
+
 def decoded_seconds(path):
     result = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-ac", "1", "-ar", "8000", "-f", "s16le", "-"],
                             capture_output=True, timeout=120)
-    return len(result.stdout) / 16000 if result.returncode == 0 else -1
+    seconds = len(result.stdout) / 16000 if result.returncode == 0 else -1
+    if seconds <= 1.0 and os.path.exists(path):   # what the failure will need to be understood
+        with open(path, "rb") as f:
+            head = f.read(32)
+        print("%s: %d bytes, header %s, ffmpeg code %d, %.2f s: %s" % (
+            os.path.basename(path), os.path.getsize(path), head.hex(), result.returncode, seconds,
+            result.stderr.decode(errors="replace").strip()[:300]), flush=True)
+    return seconds
 
 
 def grow(mount, size):
@@ -57,6 +67,9 @@ def fills_and_comes_back(proc, home, rec, mount):
           "the recording was not journaled as interrupted while the disk filled up")
     check("criture du fichier \"" in journal_text(home), "no write error naming the file")
     check(proc.poll() is None, "the program ended on a full disk")
+    # The journal announces the interruption before the stop that closes and renames the file.
+    check(wait_for(lambda: any(TIME_STAMPED.search(os.path.basename(f)) for f in recordings(rec)), 30),
+          "the interrupted recording was not closed under its time-stamped name: %s" % recordings(rec))
     files = recordings(rec)
     if check(len(files) == 1, "one recording expected on the full disk: %s" % files):
         check(decoded_seconds(files[0]) > 1.0, "the file that filled the disk does not decode")
