@@ -40,6 +40,20 @@ protected:
 
     QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
 
+    // An engine reading `input` unpaced, with a 1 s ring: the capture waits for the writer, so
+    // nothing is dropped and a split lands mid-input.
+    std::unique_ptr<TAlsaAudioCtl> makeUnpacedEngine(const std::vector<int16_t> &input, int format)
+    {
+        EngineTestKit::setInput(input);
+        EngineConfig config;
+        config.sourceFrames = input.size() / 2;
+        config.ringFrames = Rate;
+        config.waitForWriter = true;
+        auto engine = makeEngine(config);
+        engine->SetFILEFORMAT(format);
+        return engine;
+    }
+
     // Records everything the input delivers (`frames`) into one file.
     void recordAll(TAlsaAudioCtl &engine, const QString &file, quint64 frames)
     {
@@ -183,13 +197,7 @@ TEST_P(EngineJoinTest, SplitFilesJoinWithoutGapOrOverlap)
     const FormatCase c = GetParam();
     const size_t frames = Rate * 40;
     const auto input = EngineTestKit::ramp(frames);
-    EngineTestKit::setInput(input);
-    EngineConfig config;
-    config.sourceFrames = frames;
-    config.ringFrames = Rate;          // capture waits for the writer, so the split lands mid-input
-    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
-    auto engine = makeEngine(config);
-    engine->SetFILEFORMAT(c.format);
+    auto engine = makeUnpacedEngine(input, c.format);
     const QString first = path(QStringLiteral("join1.%1").arg(QLatin1String(c.extension)));
     const QString second = path(QStringLiteral("join2.%1").arg(QLatin1String(c.extension)));
     engine->SetOutputFileName(first);
@@ -221,13 +229,7 @@ TEST_F(EngineFileTest, AStartNotAskedToJoinBeginsAtItsOwnMoment)
 {
     const size_t frames = Rate * 40;
     const auto input = EngineTestKit::ramp(frames);
-    EngineTestKit::setInput(input);
-    EngineConfig config;
-    config.sourceFrames = frames;
-    config.ringFrames = Rate;
-    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
-    auto engine = makeEngine(config);
-    engine->SetFILEFORMAT(afWAV);
+    auto engine = makeUnpacedEngine(input, afWAV);
     const QString first = path(QStringLiteral("own1.wav"));
     const QString second = path(QStringLiteral("own2.wav"));
     engine->SetOutputFileName(first);
@@ -267,13 +269,7 @@ TEST_P(EngineJoinTest, OverlappingSplitFilesShareTheOverlapOnBothSides)
     const FormatCase c = GetParam();
     const size_t frames = Rate * 40;
     const auto input = EngineTestKit::ramp(frames);
-    EngineTestKit::setInput(input);
-    EngineConfig config;
-    config.sourceFrames = frames;
-    config.ringFrames = Rate;
-    config.waitForWriter = true;
-    auto engine = makeEngine(config);
-    engine->SetFILEFORMAT(c.format);
+    auto engine = makeUnpacedEngine(input, c.format);
     engine->SetSplitOverlap(5);
     const QString first = path(QStringLiteral("overlap1.%1").arg(QLatin1String(c.extension)));
     const QString second = path(QStringLiteral("overlap2.%1").arg(QLatin1String(c.extension)));
@@ -321,13 +317,7 @@ TEST_F(EngineFileTest, AStopDuringTheOverlapClosesTheTailAtOnce)
 {
     const size_t frames = Rate * 40;
     const auto input = EngineTestKit::ramp(frames);
-    EngineTestKit::setInput(input);
-    EngineConfig config;
-    config.sourceFrames = frames;
-    config.ringFrames = Rate;
-    config.waitForWriter = true;
-    auto engine = makeEngine(config);
-    engine->SetFILEFORMAT(afWAV);
+    auto engine = makeUnpacedEngine(input, afWAV);
     engine->SetSplitOverlap(10);
     const QString first = path(QStringLiteral("cut1.wav")), second = path(QStringLiteral("cut2.wav"));
     engine->SetOutputFileName(first);
@@ -468,17 +458,11 @@ TEST_F(EngineFileTest, FailedStopLeavesTheEngineStoppedAndIsReportedOnce)
 {
     const size_t frames = Rate * 40;
     const auto input = EngineTestKit::ramp(frames);
-    EngineTestKit::setInput(input);
-    EngineConfig config;
-    config.sourceFrames = frames;
-    config.ringFrames = Rate;          // capture waits for the writer, so the stop lands mid-input
-    config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
-    auto engine = makeEngine(config);
+    auto engine = makeUnpacedEngine(input, afMP3);
     // Through a link: whatever the engine removes, the device itself stays.
     const QString full = path(QStringLiteral("full.mp3"));
     QFile::remove(full);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
-    engine->SetFILEFORMAT(afMP3);
     engine->SetOutputFileName(full);
     engine->StartRecord(2, 44100);
     ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 2));
