@@ -1,6 +1,7 @@
 // The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
 // between files, peaks, overruns, refused starts and files that cannot be written or finished.
 #include "EngineTestKit.h"
+#include "GatedPcm.h"
 #include "ScriptedPcm.h"
 #include "recording/engine/Encoder.h"
 #include "recording/engine/RecordWriter.h"
@@ -49,6 +50,19 @@ protected:
         config.sourceFrames = input.size() / 2;
         config.ringFrames = Rate;
         config.waitForWriter = true;
+        auto engine = makeEngine(config);
+        engine->SetFILEFORMAT(format);
+        return engine;
+    }
+
+    // An engine reading `input` as fast as it can, but only as far as the test has opened it.
+    std::unique_ptr<TAlsaAudioCtl> makeGatedEngine(GatedInput &input, int format)
+    {
+        EngineConfig config;
+        config.ringFrames = Rate;
+        config.waitForWriter = true;
+        config.sourceFrames = input.frames();   // the end of the input is not a lost input
+        config.makePcm = input.factory();
         auto engine = makeEngine(config);
         engine->SetFILEFORMAT(format);
         return engine;
@@ -267,18 +281,21 @@ bool waitTailClosed(TAlsaAudioCtl &engine)
 TEST_P(EngineJoinTest, OverlappingSplitFilesShareTheOverlapOnBothSides)
 {
     const FormatCase c = GetParam();
-    const size_t frames = Rate * 40;
+    const size_t frames = Rate * 40, split = Rate * 12;
     const auto input = EngineTestKit::ramp(frames);
-    auto engine = makeUnpacedEngine(input, c.format);
+    GatedInput gated(input);
+    auto engine = makeGatedEngine(gated, c.format);
     engine->SetSplitOverlap(5);
     const QString first = path(QStringLiteral("overlap1.%1").arg(QLatin1String(c.extension)));
     const QString second = path(QStringLiteral("overlap2.%1").arg(QLatin1String(c.extension)));
     engine->SetOutputFileName(first);
     engine->StartRecord(2, 44100);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 12));
+    gated.openUpTo(split);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, split));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     EXPECT_TRUE(engine->IsTailOpen());
+    gated.openUpTo(frames);
     QThread::msleep(20);
     engine->SetOutputFileName(second);
     engine->SetNextStartJoinsPrevious(true);
@@ -290,7 +307,7 @@ TEST_P(EngineJoinTest, OverlappingSplitFilesShareTheOverlapOnBothSides)
     const Decoded a = EngineTestKit::decode(first);
     const Decoded b = EngineTestKit::decode(second);
     const size_t shared = 10 * Rate * 2;
-    ASSERT_GE(a.samples.size(), shared);
+    ASSERT_EQ(a.samples.size(), 2 * (split + Rate * 5));
     ASSERT_GE(b.samples.size(), shared);
     EXPECT_TRUE(std::equal(a.samples.end() - qsizetype(shared), a.samples.end(), b.samples.begin()));
     EXPECT_EQ(a.samples.size() + b.samples.size(), input.size() + shared);
@@ -304,55 +321,54 @@ INSTANTIATE_TEST_SUITE_P(Lossless, EngineJoinTest,
                                            FormatCase{afAIFF, "aiff", true, 0}, FormatCase{afAU, "au", true, 0}),
                          [](const auto &info) { return std::string(info.param.extension); });
 
-// The frame index a ramp frame carries.
-size_t rampFrame(const std::vector<int16_t> &samples, size_t frame)
-{
-    return size_t(uint16_t(samples[2 * frame])) | size_t(uint16_t(samples[2 * frame + 1])) << 16;
-}
-
 // Catches a tail that outlives the recorder stopped or deactivated during the overlap, or that
 // loses audio when cut short: a later stop, or CloseTail when no file follows, closes it at once,
 // on the same sample as the file recorded alongside it, and with every sample up to there.
 TEST_F(EngineFileTest, AStopDuringTheOverlapClosesTheTailAtOnce)
 {
-    const size_t frames = Rate * 40;
+    const size_t frames = Rate * 40, split = Rate * 12, overlap = Rate * 10;
     const auto input = EngineTestKit::ramp(frames);
-    auto engine = makeUnpacedEngine(input, afWAV);
+    GatedInput gated(input);
+    auto engine = makeGatedEngine(gated, afWAV);
     engine->SetSplitOverlap(10);
     const QString first = path(QStringLiteral("cut1.wav")), second = path(QStringLiteral("cut2.wav"));
     engine->SetOutputFileName(first);
     engine->StartRecord(2, 44100);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate * 12));
+    gated.openUpTo(split);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, split));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     engine->SetOutputFileName(second);
     engine->SetNextStartJoinsPrevious(true);
     engine->StartRecord(2, 44100);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, engine->capturedFrames() + Rate * 2));
+    const size_t deactivated = split + Rate * 2;
+    gated.openUpTo(deactivated);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, deactivated));
     engine->StopRecord();   // the recorder is deactivated 2 s into the overlap
     EXPECT_FALSE(engine->IsTailOpen());
-    const Decoded a = EngineTestKit::decode(first);
-    const Decoded b = EngineTestKit::decode(second);
-    ASSERT_GT(b.samples.size(), 10 * Rate * 2);
-    ASSERT_GE(a.samples.size(), b.samples.size());
-    EXPECT_TRUE(std::equal(a.samples.begin(), a.samples.end(), input.begin()));
-    EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), a.samples.end() - qsizetype(b.samples.size())));
 
     const QString third = path(QStringLiteral("cut3.wav"));
     engine->SetOutputFileName(third);
     engine->StartRecord(2, 44100);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, engine->capturedFrames() + Rate * 2));
+    const size_t closed = deactivated + Rate * 2;
+    gated.openUpTo(closed);
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, closed));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     ASSERT_TRUE(engine->IsTailOpen());
     engine->CloseTail();   // the program closes with no file after the split
     EXPECT_FALSE(engine->IsTailOpen());
-    const quint64 closedAt = engine->capturedFrames();
+    gated.openUpTo(frames);
+
+    const Decoded a = EngineTestKit::decode(first);
+    const Decoded b = EngineTestKit::decode(second);
+    EXPECT_EQ(a.samples.size(), 2 * deactivated);
+    EXPECT_EQ(b.samples.size(), 2 * (deactivated - split + overlap));
+    EXPECT_TRUE(std::equal(a.samples.begin(), a.samples.end(), input.begin()));
+    EXPECT_TRUE(std::equal(b.samples.begin(), b.samples.end(), input.begin() + qsizetype(2 * (split - overlap))));
     const Decoded c = EngineTestKit::decode(third);
-    ASSERT_GT(c.samples.size(), Rate * 2 * 2);
-    const size_t begin = rampFrame(c.samples, 0), count = c.samples.size() / 2;
-    EXPECT_LE(begin + count, closedAt);
-    EXPECT_TRUE(std::equal(c.samples.begin(), c.samples.end(), input.begin() + qsizetype(begin * 2)));
+    EXPECT_EQ(c.samples.size(), 2 * (closed - deactivated));
+    EXPECT_TRUE(std::equal(c.samples.begin(), c.samples.end(), input.begin() + qsizetype(2 * deactivated)));
     EXPECT_TRUE(engine->TakeEvents().isEmpty());
 }
 
