@@ -6,10 +6,16 @@
 # /proc/PID/stat), wake-ups per second (voluntary + nonvoluntary context switches of every thread,
 # /proc/PID/task/*/status) and resident memory; then the ratios. Last, the program active and
 # waiting (nothing programmed) with its window shown, then hidden (needs Xvfb and xdotool).
-#   bench/program/program_cost.sh <path to korvanel> [seconds per format] [formats...]
-# Formats: wav mp3 ogg flac (default: all four).
+# For WAV, the program's threads one by one, then the program and parec each alone on the source:
+# the server hands every reader of a source the blocks of the reader that asked for the shortest,
+# so side by side ffmpeg's 50 ms blocks set everybody's wake-ups.
+#   bench/program/program_cost.sh [--tremolo] <path to korvanel> [seconds per format] [formats...]
+# Formats: wav mp3 ogg flac (default: all four). --tremolo: the tone swells and fades (0.7 Hz, 90 %
+# deep), so the meter and the chart move at every reading as they do with programme audio.
 set -euo pipefail
 
+tremolo=()
+if [ "${1:-}" = --tremolo ]; then tremolo=(tremolo 0.7 90); shift; fi
 korvanel=$(realpath "$1")
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : $# ))
@@ -31,7 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The tone: 1 kHz at -6 dBFS on both channels, for longer than the whole run.
-sox -q -n -t raw -r 44100 -c 2 -b 16 -e signed-integer - synth 36000 sine 1000 vol 0.5 2>/dev/null \
+sox -q -n -t raw -r 44100 -c 2 -b 16 -e signed-integer - synth 36000 sine 1000 vol 0.5 "${tremolo[@]}" 2>/dev/null \
   | pacat --playback --raw --rate=44100 --channels=2 --format=s16le >/dev/null 2>&1 &
 pids+=($!)
 
@@ -39,6 +45,25 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 switches() {   # every thread's voluntary + nonvoluntary context switches
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+}
+voluntary() {   # every thread's voluntary context switches: each is a sleep, then a wake-up
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+}
+thread_counts() {   # per thread: "name cpu-ns voluntary nonvoluntary", threads of a name summed
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s %s\n' "$(tr ' ' _ <"$t/comm")" "$(cut -d' ' -f1 "$t/schedstat")" \
+      "$(awk '/^voluntary_ctxt/ {print $2}' "$t/status")" "$(awk '/^nonvoluntary_ctxt/ {print $2}' "$t/status")"
+  done 2>/dev/null | awk '{c[$1] += $2; v[$1] += $3; n[$1] += $4} END {for (k in c) print k, c[k], v[k], n[k]}' | sort
+}
+# The program's threads over `seconds`: CPU-s per audio hour, voluntary and nonvoluntary switches.
+per_thread() {   # seconds, pid
+  local t0 t1
+  t0=$(date +%s.%N); thread_counts "$2" >"$work/threads0"
+  sleep "$1"
+  t1=$(date +%s.%N); thread_counts "$2" >"$work/threads1"
+  join "$work/threads0" "$work/threads1" | awk -v a="$t0" -v b="$t1" '{
+    d = b - a; printf "      thread %-16s %6.1f CPU-s/audio-h %6.1f voluntary/s %6.1f nonvoluntary/s\n",
+      $1, 3600 * ($5 - $2) / 1e9 / d, ($6 - $3) / d, ($7 - $4) / d }'
 }
 rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
@@ -76,22 +101,26 @@ start_program() {   # home; prints the pid
 # Measures the given pids over `seconds`; prints "name cpu-s/audio-h wakeups/s rss" per pid.
 measure() {   # seconds, name=pid...
   local t0 t1 i
-  local -a names ps c0 c1 s0 s1
+  local -a names ps c0 c1 s0 s1 v0 v1
   for arg in "${@:2}"; do names+=("${arg%%=*}"); ps+=("${arg#*=}"); done
   t0=$(date +%s.%N)
-  for i in "${!ps[@]}"; do c0[i]=$(cpu_ticks "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); done
+  for i in "${!ps[@]}"; do
+    c0[i]=$(cpu_ticks "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); v0[i]=$(voluntary "${ps[i]}")
+  done
   sleep "$1"
   t1=$(date +%s.%N)
-  for i in "${!ps[@]}"; do c1[i]=$(cpu_ticks "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); done
+  for i in "${!ps[@]}"; do
+    c1[i]=$(cpu_ticks "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); v1[i]=$(voluntary "${ps[i]}")
+  done
   for i in "${!ps[@]}"; do
     awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" \
-        -v s="$((s1[i] - s0[i]))" -v r="$(rss_mb "${ps[i]}")" \
-        'BEGIN { printf "%s %.1f %.1f %s\n", n, 3600 * c / hz / (b - a), s / (b - a), r }'
+        -v s="$((s1[i] - s0[i]))" -v v="$((v1[i] - v0[i]))" -v r="$(rss_mb "${ps[i]}")" \
+        'BEGIN { printf "%s %.1f %.1f %.1f %s\n", n, 3600 * c / hz / (b - a), s / (b - a), v / (b - a), r }'
   done
 }
 
-row() { awk -v f="$1" -v n="$2" -v c="$3" -v w="$4" -v r="$5" \
-  'BEGIN { printf "%-5s %-9s %8s CPU-s/audio-h %8s wake-ups/s %7s MB\n", f, n, c, w, r }'; }
+row() { awk -v f="$1" -v n="$2" -v c="$3" -v w="$4" -v v="$5" -v r="$6" \
+  'BEGIN { printf "%-5s %-9s %8s CPU-s/audio-h %8s wake-ups/s (%s voluntary) %7s MB\n", f, n, c, w, v, r }'; }
 
 echo "format tool CPU-s per audio hour, wake-ups per second, resident memory ($seconds s each, side by side)"
 for f in "${formats[@]}"; do
@@ -108,8 +137,8 @@ for f in "${formats[@]}"; do
   fi
   sleep 10   # start-up, the first file and the other tools settle
   declare -A cpu=() wake=()
-  while read -r name c w r; do
-    row "$f" "$name" "$c" "$w" "$r"
+  while read -r name c w v r; do
+    row "$f" "$name" "$c" "$w" "$v" "$r"
     cpu[$name]=$c; wake[$name]=$w
   done < <(measure "$seconds" "${args[@]}")
   ratios="korvanel/ffmpeg CPU $(awk -v a="${cpu[korvanel]}" -v b="${cpu[ffmpeg]}" 'BEGIN { printf "%.2f", a / b }')"
@@ -119,9 +148,31 @@ for f in "${formats[@]}"; do
   fi
   echo "$f    ratios: $ratios"
   echo "$f    file: $(find "$home/Audio" -type f ! -name '*_Test.*' -printf '%f %s bytes ' | head -c 200)"
+  if [ "$f" = wav ]; then
+    echo "wav   korvanel's threads, still side by side:"
+    per_thread "$seconds" "$kp"
+  fi
   kill "${args[@]#*=}" 2>/dev/null || true
   for a in "${args[@]}"; do wait "${a#*=}" 2>/dev/null || true; done
 done
+
+# Each alone on the source, for WAV: the program, then parec.
+if printf '%s\n' "${formats[@]}" | grep -qx wav; then
+  home="$work/alone"
+  write_ini "$home" 0 0
+  kp=$(start_program "$home"); pids+=("$kp")
+  sleep 10
+  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
+  row alone korvanel "$c" "$w" "$v" "$r"
+  per_thread "$seconds" "$kp"
+  kill "$kp"; wait "$kp" 2>/dev/null || true
+  parec -d "$source" --rate=44100 --channels=2 --format=s16le --file-format=wav "$home/parec.wav" &
+  pp=$!; pids+=("$pp")
+  sleep 5
+  read -r _ c w v r < <(measure "$seconds" "parec=$pp")
+  row alone parec "$c" "$w" "$v" "$r"
+  kill "$pp"; wait "$pp" 2>/dev/null || true
+fi
 
 # Active and waiting: an advanced programme without any slot today. With Xvfb and xdotool the
 # program runs on a virtual X display, first with its windows shown, then with them unmapped as a
@@ -137,19 +188,19 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$korvanel" --home "$home" -autostart >"$home/stdout.log" 2>&1 &
   kp=$!; pids+=("$kp")
   sleep 10
-  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
-  row waiting shown "$c" "$w" "$r"
+  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$v" "$r"
   for window in $(DISPLAY=":$display" xdotool search --name '^Korvanel'); do
     DISPLAY=":$display" xdotool windowunmap "$window"
   done
   sleep 3
-  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
-  row waiting hidden "$c" "$w" "$r"
+  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
+  row waiting hidden "$c" "$w" "$v" "$r"
 else
   kp=$(start_program "$home"); pids+=("$kp")
   sleep 10
-  read -r _ c w r < <(measure "$seconds" "korvanel=$kp")
-  row waiting shown "$c" "$w" "$r"
+  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$v" "$r"
 fi
 kill "$kp" 2>/dev/null || true
 wait "$kp" 2>/dev/null || true

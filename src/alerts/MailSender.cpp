@@ -1,6 +1,7 @@
 #include "alerts/MailSender.h"
 
 #include <QMetaObject>
+#include <pthread.h>
 
 MailSender::MailSender(MailTransport &transport) : m_transport(transport), m_thread([this] { run(); }) {}
 
@@ -27,6 +28,7 @@ void MailSender::post(quint64 id, const MailMessage &message)
 
 void MailSender::run()
 {
+    pthread_setname_np(pthread_self(), "kv-mail");
     for (;;) {
         Job job{};
         {

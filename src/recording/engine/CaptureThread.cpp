@@ -73,6 +73,7 @@ double CaptureThread::cpuSeconds() const
 
 void CaptureThread::run()
 {
+    pthread_setname_np(pthread_self(), "kv-capture");
     m_lastProgress = m_lastFrame = Clock::now();
     while (!m_stop.load(std::memory_order_acquire)) {
         if (m_pcm->isOpen())

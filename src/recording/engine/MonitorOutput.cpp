@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <chrono>
+#include <pthread.h>
 
 bool MonitorOutput::start(QString *error)
 {
@@ -41,6 +42,7 @@ void MonitorOutput::stop()
 
 void MonitorOutput::run()
 {
+    pthread_setname_np(pthread_self(), "kv-listen");
     while (!m_stop.load(std::memory_order_acquire)) {
         const int16_t *frames = nullptr;
         const size_t n = m_ring.peek(&frames, 1024);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <pthread.h>
 
 namespace {
 constexpr size_t ChunkFrames = 4096;
@@ -102,6 +103,7 @@ std::vector<QString> RecordWriter::takeWriteErrors()
 // something is due: the sync of an open file, the end of the join window.
 void RecordWriter::run()
 {
+    pthread_setname_np(pthread_self(), "kv-writer");
     m_lastSync = std::chrono::steady_clock::now();
     for (;;) {
         if (!step()) {
