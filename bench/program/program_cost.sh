@@ -98,7 +98,8 @@ start_program() {   # home; prints the pid
   echo $!
 }
 
-# Measures the given pids over `seconds`; prints "name cpu-s/audio-h wakeups/s rss" per pid.
+# Measures the given pids over `seconds`; prints "name cpu-s/audio-h switches/s voluntary/s rss"
+# per pid.
 measure() {   # seconds, name=pid...
   local t0 t1 i
   local -a names ps c0 c1 s0 s1 v0 v1
