@@ -1,5 +1,6 @@
-// The capture engine fed by known samples through ALSA's file plugin: devices, formats, joins
-// between files, peaks, overruns, refused starts and files that cannot be written or finished.
+// The capture engine fed by known samples through ALSA's file plugin or a gated test input: devices,
+// formats, joins between files, overlaps, peaks, overruns, refused starts and files that cannot be
+// written or finished.
 #include "EngineTestKit.h"
 #include "GatedPcm.h"
 #include "ScriptedPcm.h"
