@@ -118,7 +118,8 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
 
 // Catches overlapping files that do not share exactly the overlap through the real tick and
 // engine: the first file goes on 3 s after the split, the second begins 3 s before it, both
-// unbroken, so both hold the same 6 s; the first is named after the end of its tail and handed to the command with that name.
+// unbroken, so both hold the same 6 s; the first is named after the end of its tail and handed to
+// the command with that name.
 TEST(HourSplitEndToEnd, OverlappingFilesShareTheOverlapWithTheRealEngine)
 {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))

@@ -69,6 +69,13 @@ protected:
         return engine;
     }
 
+    // Lets the gated input deliver up to `frames` and waits until the engine has captured them.
+    static bool captureUpTo(TAlsaAudioCtl &engine, GatedInput &input, uint64_t frames)
+    {
+        input.openUpTo(frames);
+        return EngineTestKit::waitCaptured(engine, frames);
+    }
+
     // Records everything the input delivers (`frames`) into one file.
     void recordAll(TAlsaAudioCtl &engine, const QString &file, quint64 frames)
     {
@@ -291,8 +298,7 @@ TEST_P(EngineJoinTest, OverlappingSplitFilesShareTheOverlapOnBothSides)
     const QString second = path(QStringLiteral("overlap2.%1").arg(QLatin1String(c.extension)));
     engine->SetOutputFileName(first);
     engine->StartRecord(2, 44100);
-    gated.openUpTo(split);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, split));
+    ASSERT_TRUE(captureUpTo(*engine, gated, split));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     EXPECT_TRUE(engine->IsTailOpen());
@@ -335,16 +341,14 @@ TEST_F(EngineFileTest, AStopDuringTheOverlapClosesTheTailAtOnce)
     const QString first = path(QStringLiteral("cut1.wav")), second = path(QStringLiteral("cut2.wav"));
     engine->SetOutputFileName(first);
     engine->StartRecord(2, 44100);
-    gated.openUpTo(split);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, split));
+    ASSERT_TRUE(captureUpTo(*engine, gated, split));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     engine->SetOutputFileName(second);
     engine->SetNextStartJoinsPrevious(true);
     engine->StartRecord(2, 44100);
     const size_t deactivated = split + Rate * 2;
-    gated.openUpTo(deactivated);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, deactivated));
+    ASSERT_TRUE(captureUpTo(*engine, gated, deactivated));
     engine->StopRecord();   // the recorder is deactivated 2 s into the overlap
     EXPECT_FALSE(engine->IsTailOpen());
 
@@ -352,8 +356,7 @@ TEST_F(EngineFileTest, AStopDuringTheOverlapClosesTheTailAtOnce)
     engine->SetOutputFileName(third);
     engine->StartRecord(2, 44100);
     const size_t closed = deactivated + Rate * 2;
-    gated.openUpTo(closed);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, closed));
+    ASSERT_TRUE(captureUpTo(*engine, gated, closed));
     engine->SetNextStopSplits(true);
     engine->StopRecord();
     ASSERT_TRUE(engine->IsTailOpen());
