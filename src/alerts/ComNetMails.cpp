@@ -1,5 +1,6 @@
 #include "alerts/ComNetMails.h"
 
+#include "alerts/MailComposer.h"
 #include "alerts/MailSender.h"
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
@@ -65,7 +66,7 @@ void ComNetMails::Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime 
 quint64 ComNetMails::enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body)
 {
     const quint64 id = m_nextId++;
-    m_queue.push_back(Job{id, kind, now, subject, body});
+    m_queue.push_back(Job{id, kind, now, subject, body, {}});
     pump();
     return id;
 }
@@ -87,33 +88,51 @@ void ComNetMails::pump()
             continue;
         }
         m_busy = true;
+        const MailMessage message = messageFor(job.subject, job.body);
+        job.server = message.host;
         m_current = job;
-        m_sender->post(job.id, messageFor(job.subject, job.body));
+        m_sender->post(job.id, message);
     }
 }
 
-void ComNetMails::onSent(quint64 id, bool ok)
+void ComNetMails::onSent(quint64 id, const MailResult &result)
 {
     if (!m_busy || id != m_current.id)
         return;
-    TComNetMails &c = m_recorders[1].ComNet.Mails;
-    if (ok) {
-        ++c.Count;
+    if (result.ok) {
+        ++m_recorders[1].ComNet.Mails.Count;
         ComNetMails_RefreshResetAction(1);
     }
     if (m_current.kind == Kind::Alert)
-        writeMailLine(m_current.now, QStringLiteral("%1 : %2Envoi mail annonce incident (%3 mail(s) envoyé(s) / "
-                                                    "%4 autorisé(s)).")
-                                         .arg(nowText(m_current.now), m_recorders.Korvanel_GetName(1))
-                                         .arg(c.Count)
-                                         .arg(c.CountLimitValue));
+        journalAlertResult(result);
     if (m_current.kind == Kind::Test) {
-        setTestLabel({true, ok ? QStringLiteral("OK.") : QStringLiteral("Echec !"), ok ? kLime : kRed});
+        setTestLabel({true, result.ok ? QStringLiteral("OK.") : QStringLiteral("Echec !"), result.ok ? kLime : kRed});
         QTimer::singleShot(1000, this, [this] { setTestLabel({}); });
     }
     m_busy = false;
-    emit mailDone(id, ok);
+    emit mailDone(id, result.ok);
     pump();
+}
+
+// A mail that left gets the count line; one that did not gets an error line saying where it was
+// going and why, so that nobody believes an operator was warned.
+void ComNetMails::journalAlertResult(const MailResult &result)
+{
+    const TComNetMails &c = m_recorders[1].ComNet.Mails;
+    const QString name = m_recorders.Korvanel_GetName(1);
+    if (result.ok) {
+        writeMailLine(m_current.now, QStringLiteral("%1 : %2Envoi mail annonce incident (%3 mail(s) envoyé(s) / "
+                                                    "%4 autorisé(s)).")
+                                         .arg(nowText(m_current.now), name)
+                                         .arg(c.Count)
+                                         .arg(c.CountLimitValue));
+        return;
+    }
+    const QString server = MailComposer::headerValue(m_current.server).trimmed();
+    m_journal.Log_AddError(QStringLiteral("%1Echec envoi mail annonce incident (serveur \"%2\") : %3 "
+                                          "(%4 mail(s) envoyé(s) / %5 autorisé(s)).")
+                               .arg(name, server, result.reason, QString::number(c.Count),
+                                    QString::number(c.CountLimitValue)));
 }
 
 // A plain black paragraph of today's journal (and its day file): no fault journal, no table.

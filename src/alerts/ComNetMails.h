@@ -83,10 +83,12 @@ private:
         TDateTime now;
         QString subject;
         QStringList body;
+        QString server;     // the host setting the mail went to
     };
     quint64 enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body);
     void pump();
-    void onSent(quint64 id, bool ok);
+    void onSent(quint64 id, const MailResult &result);
+    void journalAlertResult(const MailResult &result);
     MailMessage messageFor(const QString &sSubject, const QStringList &body) const;
     void writeMailLine(TDateTime now, const QString &text);
     void setTestLabel(const TestMailLabel &label);

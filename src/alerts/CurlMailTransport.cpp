@@ -71,6 +71,15 @@ void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs)
 
 } // namespace
 
+// A server that echoes what it was sent could put the password in its answer: it never goes further.
+MailResult CurlMailTransport::resultOf(const Attempt &attempt, const MailMessage &message)
+{
+    QString reason = attempt.error;
+    if (!message.password.isEmpty())
+        reason.replace(message.password, QStringLiteral("****"));
+    return {attempt.code == CURLE_OK, reason};
+}
+
 CurlMailTransport::CurlMailTransport() : CurlMailTransport(Options{}) {}
 
 CurlMailTransport::CurlMailTransport(const Options &options) : m_options(options)
@@ -78,27 +87,33 @@ CurlMailTransport::CurlMailTransport(const Options &options) : m_options(options
     ensureCurlGlobal();
 }
 
-bool CurlMailTransport::send(const MailMessage &message, const std::atomic<bool> &cancel)
+MailResult CurlMailTransport::send(const MailMessage &message, const std::atomic<bool> &cancel)
 {
     const SmtpEndpoint ep = MailComposer::endpoint(message.host);
-    if (!ep.valid || MailComposer::recipients(message.to).isEmpty())
-        return false;
+    if (!ep.valid)
+        return {false, QStringLiteral("serveur SMTP absent ou illisible")};
+    if (MailComposer::recipients(message.to).isEmpty())
+        return {false, QStringLiteral("aucun destinataire")};
     const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@korvanel";
     const QByteArray payload = MailComposer::compose(message, QDateTime::currentDateTime(), id);
     if (ep.implicitTls)
-        return perform(message, payload, Tls::Implicit, true, cancel) == CURLE_OK;
-    int rc = perform(message, payload, Tls::Required, true, cancel);
-    if (rc == CURLE_USE_SSL_FAILED)   // no STARTTLS on offer: plain, with the login only if allowed
-        rc = perform(message, payload, Tls::None, message.allowPlainLogin, cancel);
-    return rc == CURLE_OK;
+        return resultOf(perform(message, payload, Tls::Implicit, true, cancel), message);
+    Attempt attempt = perform(message, payload, Tls::Required, true, cancel);
+    if (attempt.code == CURLE_USE_SSL_FAILED) {   // no STARTTLS on offer: plain, with the login only if allowed
+        const bool login = message.allowPlainLogin;
+        attempt = perform(message, payload, Tls::None, login, cancel);
+        if (attempt.code != CURLE_OK && !login && !message.username.isEmpty())
+            attempt.error += QStringLiteral(" (connexion sans chiffrement : identifiant non envoyé)");
+    }
+    return resultOf(attempt, message);
 }
 
-int CurlMailTransport::perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
+CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
                                const std::atomic<bool> &cancel) const
 {
     Easy h(curl_easy_init());
     if (!h)
-        return CURLE_FAILED_INIT;
+        return {CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
     const SmtpEndpoint ep = MailComposer::endpoint(message.host);
     Strings s;
     s.url = ep.url().toUtf8();
@@ -128,9 +143,14 @@ int CurlMailTransport::perform(const MailMessage &message, const QByteArray &pay
     curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&cancel));
     curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
-    const int rc = curl_easy_perform(h.get());
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, error);
+    Attempt attempt;
+    attempt.code = curl_easy_perform(h.get());
     s.password.fill('\0');
-    return rc;
+    if (attempt.code != CURLE_OK)
+        attempt.error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(CURLcode(attempt.code))).trimmed();
+    return attempt;
 }
 
 bool CurlMailTransport::detect(const QString &host)

@@ -17,13 +17,18 @@ public:
     CurlMailTransport();
     explicit CurlMailTransport(const Options &options);
 
-    bool send(const MailMessage &message, const std::atomic<bool> &cancel) override;
+    MailResult send(const MailMessage &message, const std::atomic<bool> &cancel) override;
     bool detect(const QString &host) override;
 
 private:
     enum class Tls { Required, None, Implicit };
-    int perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
-                const std::atomic<bool> &cancel) const;
+    struct Attempt {
+        int code = 0;       // libcurl's result
+        QString error;      // libcurl's words for it, with the server's answer where there was one
+    };
+    Attempt perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
+                    const std::atomic<bool> &cancel) const;
+    static MailResult resultOf(const Attempt &attempt, const MailMessage &message);
 
     Options m_options;
 };

@@ -39,8 +39,8 @@ void MailSender::run()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        const bool ok = m_transport.send(job.message, m_cancel);
+        const MailResult result = m_transport.send(job.message, m_cancel);
         job.message.password.fill(QLatin1Char('\0'));
-        QMetaObject::invokeMethod(this, [this, id = job.id, ok] { emit sent(id, ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, id = job.id, result] { emit sent(id, result); }, Qt::QueuedConnection);
     }
 }

@@ -24,7 +24,7 @@ public:
     void post(quint64 id, const MailMessage &message);
 
 signals:
-    void sent(quint64 id, bool ok);
+    void sent(quint64 id, const MailResult &result);
 
 private:
     struct Job {

@@ -21,12 +21,18 @@ struct MailMessage {
     QStringList body;
 };
 
+// What became of one send: whether the server took the mail and, when it did not, why.
+struct MailResult {
+    bool ok = false;
+    QString reason;             // the failure as the operator reads it; never holds the password
+};
+
 class MailTransport {
 public:
     virtual ~MailTransport() = default;
-    // True when the server accepted the mail for every recipient. `cancel` set by another thread
+    // Ok when the server accepted the mail for every recipient. `cancel` set by another thread
     // makes a send in progress give up at once (the program is closing).
-    virtual bool send(const MailMessage &message, const std::atomic<bool> &cancel) = 0;
+    virtual MailResult send(const MailMessage &message, const std::atomic<bool> &cancel) = 0;
     // One connection attempt to `host`: true when the server answered.
     virtual bool detect(const QString &host) = 0;
 };

@@ -215,18 +215,23 @@ struct RefusalCase {
     const char *name;
     const char *password;
     const char *to;
+    bool serverUp;
+    const char *reason;   // a piece of libcurl's words for the failure
 };
 
 class MailRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
-// Catches a refused login or recipient counted as sent, a mail delivered to the other recipients
-// when one is refused, a missing journal line after a failure, and the password leaking into it.
-TEST_P(MailRefusals, RefusedSendCountsNothing)
+// Catches a refused login, a refused recipient or a server that is down counted as sent or
+// journaled with the line of a mail that left, a mail delivered to the other recipients when one
+// is refused, an error line without the server or the reason, and the password leaking into it.
+TEST_P(MailRefusals, FailedSendIsAnErrorLineWithServerAndReason)
 {
     SmtpTestServer server;
     QJsonObject cfg = tlsServer();
     cfg["refuse"] = QJsonArray{"nobody@radio.test"};
     ASSERT_TRUE(server.start(cfg));
+    if (!GetParam().serverUp)
+        server.stop();
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().SMTPPassword = QString::fromUtf8(GetParam().password);
@@ -235,16 +240,22 @@ TEST_P(MailRefusals, RefusedSendCountsNothing)
     ASSERT_TRUE(f.waitIdle());
     EXPECT_TRUE(server.mails().isEmpty());
     EXPECT_EQ(f.mail().Count, 0);
-    ASSERT_EQ(f.mailLines().size(), 1);
-    EXPECT_TRUE(f.mailLines()[0].contains(QStringLiteral("(0 mail(s) envoyé(s) / 30 autorisé(s))")));
+    const QStringList failures = f.journalTexts().filter(QStringLiteral("[Erreur] Echec envoi mail annonce incident"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("(serveur \"%1\")").arg(server.host()))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QString::fromUtf8(GetParam().reason))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith(QStringLiteral("(0 mail(s) envoyé(s) / 30 autorisé(s)).")));
+    EXPECT_TRUE(f.journalTexts().filter(QStringLiteral("Envoi mail annonce incident (")).isEmpty());
     for (const QString &line : f.journalTexts())
         EXPECT_FALSE(line.contains(f.mail().SMTPPassword));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, MailRefusals,
-                         ::testing::Values(RefusalCase{"login", "wrong-password", "chef@radio.test"},
+                         ::testing::Values(RefusalCase{"login", "wrong-password", "chef@radio.test", true, "Login denied"},
                                            RefusalCase{"recipient", "Tirelune-s3cret",
-                                                       "chef@radio.test;nobody@radio.test"}),
+                                                       "chef@radio.test;nobody@radio.test", true, "550"},
+                                           RefusalCase{"serverDown", "Tirelune-s3cret", "chef@radio.test", false,
+                                                       "onnect"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Catches a subject prefix or a recorder name holding CR LF that adds a header or a recipient.
@@ -298,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Setting, PlainConnection,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Catches a send that blocks the UI thread: while the server holds the connection without a word,
-// the event loop keeps running; the bounded time-out then ends the send with nothing counted.
+// the event loop keeps running; the bounded time-out then ends the send with nothing counted and
+// the time-out journaled.
 TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
 {
     SmtpTestServer server;
@@ -319,7 +331,9 @@ TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
     ASSERT_TRUE(f.waitIdle());
     EXPECT_GE(ticks, 5);   // the loop ran all along (about 30 ticks; a blocked loop gives at most 1)
     EXPECT_EQ(f.mail().Count, 0);
-    EXPECT_EQ(f.mailLines().size(), 1);
+    const QStringList failures = f.journalTexts().filter(QStringLiteral("Echec envoi mail annonce incident"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("timed out"))) << failures[0].toStdString();
 }
 
 struct StartupCase {

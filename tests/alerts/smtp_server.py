@@ -38,7 +38,8 @@ def main():
         with open(os.path.join(outdir, "auth.log"), "a") as f:
             f.write(json.dumps({"login": auth_data.login.decode() if isinstance(auth_data, LoginPassword) else "",
                                 "ok": ok, "tls": session.ssl is not None}) + "\n")
-        return AuthResult(success=ok, auth_data=auth_data.login.decode() if ok else None)
+        # handled=False: a refused login is answered 535 (aiosmtpd's default leaves the client waiting)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
 
     class Handler:
         async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
