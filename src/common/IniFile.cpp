@@ -106,8 +106,15 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
-    int value = def;
-    return hasKey(section, key) && parseInteger(readString(section, key, QString()), value) ? value : def;
+    return readIntegerValue(section, key).value_or(def);
+}
+
+std::optional<int> IniFile::readIntegerValue(const QString &section, const QString &key) const
+{
+    int value = 0;
+    if (hasKey(section, key) && parseInteger(readString(section, key, QString()), value))
+        return value;
+    return std::nullopt;
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const

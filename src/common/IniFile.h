@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class IniFile {
 public:
@@ -23,6 +24,8 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &def) const;
     int readInteger(const QString &section, const QString &key, int def) const;
+    // The integer stored under the key; nothing when the key is missing or does not convert.
+    std::optional<int> readIntegerValue(const QString &section, const QString &key) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     double readFloat(const QString &section, const QString &key, double def) const;
 

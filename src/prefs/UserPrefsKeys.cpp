@@ -3,10 +3,13 @@
 #include "common/IniFile.h"
 #include "common/Recorders.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 const QString UserPrefsKeys::System = QStringLiteral("System");
@@ -25,14 +28,37 @@ struct Target {
     QList<UserPrefsKeys::Correction> *corrections = nullptr;   // numbers brought into their range
 };
 
-// A number read outside [lo, hi] is brought to the nearest bound, and the correction noted.
+// What a number read outside the range the options allow becomes: the nearest bound, or the
+// default where the lowest bound destroys something (a retention of one day deletes the archive,
+// a limit of one mail leaves every later incident of the day unannounced).
+enum class OutOfRange { NearestBound, Default };
+
+// A number read outside [lo, hi] is replaced as `whenOut` says, and the correction noted with the
+// text as the file holds it.
 template <typename N>
-N inRange(N read, N lo, N hi, const QString &sec, const QString &key, Target &t)
+N inRange(N read, const QString &readText, N def, N lo, N hi, OutOfRange whenOut, const QString &sec,
+          const QString &key, Target &t)
 {
-    const N used = std::clamp(read, lo, hi);
-    if (used != read && t.corrections)
-        t.corrections->append({sec, key, QString::number(read), QString::number(used)});
+    if (read >= lo && read <= hi)
+        return read;
+    const N used = whenOut == OutOfRange::Default ? def : std::clamp(read, lo, hi);
+    if (t.corrections)
+        t.corrections->append({sec, key, readText, QString::number(used)});
     return used;
+}
+
+// The whole number stored under the key, wider than an Integer so that one too large to hold
+// (99999999999) counts as out of range rather than as no number; nothing when the key is missing
+// or holds no number.
+std::optional<qint64> storedInteger(const IniFile &ini, const QString &sec, const QString &key)
+{
+    if (const std::optional<int> value = ini.readIntegerValue(sec, key))
+        return *value;
+    static const QRegularExpression number(QStringLiteral("^([+-]?[0-9]+|0[xX][0-9a-fA-F]+)$"));
+    const QString text = ini.readString(sec, key, QString()).trimmed();
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text.startsWith(QChar('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
 using Reader = std::function<void(const IniFile &, const QString &section, const QString &key, Target &)>;
@@ -61,9 +87,14 @@ Entry boolKey(Sect s, const char *key, bool def, Field<bool> f)
 // what the field can hold: a Byte never wraps round).
 template <typename T>
 Entry intKey(Sect s, const char *key, int def, Field<T> f, int lo = std::numeric_limits<T>::min(),
-             int hi = std::numeric_limits<T>::max())
+             int hi = std::numeric_limits<T>::max(), OutOfRange whenOut = OutOfRange::NearestBound)
 {
-    return {s, key, READER { f(t) = T(inRange(ini.readInteger(sec, k, def), lo, hi, sec, k, t)); },
+    return {s, key, READER {
+                const std::optional<qint64> stored = storedInteger(ini, sec, k);
+                f(t) = T(stored ? inRange<qint64>(*stored, ini.readString(sec, k, QString()).trimmed(), def, lo, hi,
+                                                  whenOut, sec, k, t)
+                                : def);
+            },
             WRITER { ini.writeInteger(sec, k, int(f(t))); }};
 }
 
@@ -71,7 +102,8 @@ Entry realKey(Sect s, const char *key, double def, Field<double> f, double lo, d
 {
     return {s, key, READER {
                 const double read = ini.readFloat(sec, k, def);
-                f(t) = inRange(std::isfinite(read) ? read : def, lo, hi, sec, k, t);
+                const double finite = std::isfinite(read) ? read : def;
+                f(t) = inRange(finite, QString::number(finite), def, lo, hi, OutOfRange::NearestBound, sec, k, t);
             },
             WRITER { ini.writeFloat(sec, k, f(t)); }};
 }
@@ -122,7 +154,8 @@ const std::vector<Entry> &recorderKeys()
         std::vector<Entry> v{
             stringKey(Sect::Rec, "Name", QStringLiteral("Rec"), REC(Name)),
             dirDestKey(),
-            intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays), 1, 365),
+            intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays), 1, 365,
+                        OutOfRange::Default),
             boolKey(Sect::Files, "AudioFileRename", true, PREF(AudioFileRename)),
             boolKey(Sect::Files, "AudioFileAutoSplit", true, PREF(AudioFileAutoSplit)),
             boolKey(Sect::Files, "RefreshAudioPlayerGridOnRecStop", false,
@@ -152,7 +185,8 @@ const std::vector<Entry> &recorderKeys()
                         REC(Faults.DetectSilence.MaxDurationRight), 1, 36000),
             boolKey(Sect::Rec, "ComNetMailsActive", false, REC(ComNet.Mails.Active)),
             boolKey(Sect::Rec, "ComNetMailsCountLimit", true, REC(ComNet.Mails.CountLimit)),
-            intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue), 1, 1000),
+            intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue), 1, 1000,
+                        OutOfRange::Default),
             stringKey(Sect::Rec, "ComNetMailsSMTPHost", QString(), REC(ComNet.Mails.SMTPHost)),
             stringKey(Sect::Rec, "ComNetMailsSMTPUsername", "Username", REC(ComNet.Mails.SMTPUsername)),
             stringKey(Sect::Rec, "ComNetMailsSMTPPassword", "Tirelune", REC(ComNet.Mails.SMTPPassword)),

@@ -26,8 +26,9 @@ public:
     };
 
     // Every setting from `ini` into UserPrefs and the recorders; missing or unreadable values take
-    // their defaults, numbers out of range the nearest bound (returned). "DirDest" defaults to the
-    // audio folder as it is at that moment.
+    // their defaults, numbers out of range the nearest bound, or the default where the lowest bound
+    // destroys something (the corrections are returned). "DirDest" defaults to the audio folder as
+    // it is at that moment.
     static QList<Correction> loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders,
                                      const QString &audioPath);
     // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.

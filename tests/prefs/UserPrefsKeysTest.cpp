@@ -244,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, SettingsReal,
 
 // Catches numbers taken as read when they leave the range the options allow: a retention of -1
 // deletes every recording, an offset of -5 wraps round to 251 and no hour change ever happens.
-// Each correction is journaled with the key and both values.
+// Catches a retention or mail limit brought to its lowest bound (one day purges the archive, one
+// mail leaves later incidents unannounced) where it must take its default, and a number too large
+// for an Integer that passes unjournaled. Each correction is journaled with the key, the text the
+// file holds and the value used.
 TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
 {
     struct Case {
@@ -253,8 +256,11 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
         QVariant used;
     };
     const Case cases[] = {
-        {"Files", "BackupDurationInDays", "-1", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 1},
-        {"Files", "BackupDurationInDays", "4000", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 365},
+        {"Files", "BackupDurationInDays", "-1", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 31},
+        {"Files", "BackupDurationInDays", "0", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 31},
+        {"Files", "BackupDurationInDays", "4294967295", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 31},
+        {"Files", "BackupDurationInDays", "99999999999", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 31},
+        {"Files", "BackupDurationInDays", "4000", [](KorvanelApp &a) { return QVariant(a.userPrefs().BackupDurationInDays); }, 31},
         {"Files", "AudioFileOverlapSeconds", "-3", [](KorvanelApp &a) { return QVariant(a.userPrefs().AudioFileOverlapSeconds); }, 0},
         {"Files", "AudioFileOverlapSeconds", "3600", [](KorvanelApp &a) { return QVariant(a.userPrefs().AudioFileOverlapSeconds); }, 60},
         {"Rec1", "OffsetHourChangeDetect", "-5", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 0},
@@ -262,7 +268,9 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
         {"System", "LogFaultsFontSize", "1", [](KorvanelApp &a) { return QVariant(a.userPrefs().LogFaultsFontSize); }, 4},
         {"Rec1", "FaultDetectSilenceThresLeft", "5", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.ThresLeft); }, -1.0},
         {"Rec1", "FaultDetectSilenceMaxDurationRight", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationRight); }, 1},
-        {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 1000},
+        {"Rec1", "FaultDetectSilenceMaxDurationLeft", "-99999999999", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationLeft); }, 1},
+        {"Rec1", "ComNetMailsCountLimitValue", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
+        {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
     };
     for (const Case &c : cases) {
         AppFixture f;
