@@ -16,6 +16,7 @@
 #include "recording/AudioEngines.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
+#include "storage/FinishedFileHook.h"
 #include "supervision/FaultCounters.h"
 #include "supervision/LevelMeter.h"
 
@@ -56,6 +57,7 @@ int AppLifecycle::App_Start()
     m.state.AppStarting = false;
     m.levelMeter.start();
     m.journal.Log_AddEvent(QStringLiteral("Bienvenue !"));
+    m.finishedHook.runPendingFromLastRun();
     m.shell.splashClose();
     return 0;
 }

@@ -11,6 +11,7 @@ class ComNetMails;
 class DebugTrace;
 class Dialogs;
 class FaultCounters;
+class FinishedFileHook;
 class Journal;
 class LevelMeter;
 class Multimedia;
@@ -48,6 +49,7 @@ public:
         LevelMeter &levelMeter;
         ComNetMails &mails;
         ViewRefresh &view;
+        FinishedFileHook &finishedHook;
     };
 
     explicit AppLifecycle(const Parts &parts) : m(parts) {}

@@ -16,6 +16,7 @@
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
+#include "storage/DestinationFolder.h"
 #include "storage/DiskSpace.h"
 #include "storage/FinishedFileHook.h"
 #include "storage/Purge.h"
@@ -68,10 +69,12 @@ void KorvanelApp::buildSubsystems()
     m_presenter->setProgrammes(m_programmes.get());
     m_diskSpace = std::make_unique<DiskSpace>(m_recorders, volumes, *m_journal, view);
     m_names = std::make_unique<RecordingNames>(m_recorders, m_prefs, clock, volumes, *m_journal, dialogs, *m_diskSpace);
+    m_destination = std::make_unique<DestinationFolder>(m_recorders, m_paths, *m_names, *m_journal);
     m_purge = std::make_unique<Purge>(m_recorders, m_prefs, clock, *m_journal);
     m_multimedia = std::make_unique<Multimedia>(m_recorders, *m_engines, m_state, shell, waiter, *m_journal, *m_debug,
                                                 view);
-    m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders, *m_journal);
+    m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders, *m_journal,
+                                                        m_paths.AppPath + QStringLiteral("Korvanel.pending"));
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
         m_recorders, m_prefs, *m_engines, clock, waiter, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
         *m_diskSpace, *m_multimedia, view, *m_silence, *m_finishedHook});
@@ -83,12 +86,12 @@ void KorvanelApp::buildSubsystems()
     m_cpu = std::make_unique<CpuLoad>(CpuLoad::Parts{m_faults, m_prefs, m_recorders, cpuUsage, *m_journal, *m_counters,
                                                      *m_recorder, view});
     m_settings = std::make_unique<SettingsApply>(SettingsApply::Parts{
-        m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_multimedia,
+        m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_destination, *m_multimedia,
         m_journal->window(), view, *m_journal, *m_cpu});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
         m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
-        *m_purge, *m_silence, *m_cpu, view});
+        *m_destination, *m_purge, *m_silence, *m_cpu, view});
     if (!m_seams.mailTransport) {
         m_ownMailTransport = std::make_unique<CurlMailTransport>();
         m_seams.mailTransport = m_ownMailTransport.get();
@@ -104,7 +107,8 @@ void KorvanelApp::buildSubsystems()
     m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->Korvanel_RecStopped(idx); };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
-        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view});
+        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
+        *m_finishedHook});
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
         *m_prefsStore, m_paths, view});

@@ -2,24 +2,33 @@
 
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
+#include "common/SaveFileCommit.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 namespace {
 constexpr int MaxErrorLine = 200;
 }
 
-FinishedFileHook::FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal)
-    : m_prefs(prefs), m_recorders(recorders), m_journal(journal)
+FinishedFileHook::FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal,
+                                   const QString &pendingFile)
+    : m_prefs(prefs), m_recorders(recorders), m_journal(journal), m_pendingFile(pendingFile)
 {
     m_limit.setSingleShot(true);
     m_limit.setInterval(TimeLimitMinutes * 60 * 1000);
     connect(&m_limit, &QTimer::timeout, this, &FinishedFileHook::onTimeLimit);
 }
 
-// Closing the program stops a command still running; the journal says which files went without.
+// Closing the program lets the commands run for a bounded time; the journal says which files wait
+// for the next start (they stay in the pending file).
 FinishedFileHook::~FinishedFileHook()
 {
+    runWithinCloseGrace();
     if (m_process) {
         m_process->disconnect(this);
         m_process->kill();
@@ -27,8 +36,42 @@ FinishedFileHook::~FinishedFileHook()
         m_queue.push_front(m_current);
     }
     for (const Job &job : m_queue)
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier non exécutée (fermeture du logiciel) pour \"%2\"")
+        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier reportée au prochain démarrage pour \"%2\"")
                                      .arg(m_recorders.Korvanel_GetName(job.idx), job.path));
+}
+
+// The program is closing: waiting here holds up nothing but the close. The process reports its
+// end (or its failed start) from inside the wait, which starts the next command.
+void FinishedFileHook::runWithinCloseGrace()
+{
+    const QDeadlineTimer deadline(m_closeGraceMs);
+    while (m_process && !deadline.hasExpired()) {
+        const QProcess *waitedFor = m_process;
+        if (!m_process->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime()))) && m_process == waitedFor)
+            break;
+    }
+}
+
+void FinishedFileHook::runPendingFromLastRun()
+{
+    QFile file(m_pendingFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray jobs = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &value : jobs) {
+        const QJsonObject job = value.toObject();
+        const int idx = job.value(QLatin1String("recorder")).toInt();
+        const QString path = job.value(QLatin1String("path")).toString();
+        const QStringList command = job.value(QLatin1String("command")).toVariant().toStringList();
+        if (!Recorders::isIndex(idx) || path.isEmpty() || command.isEmpty())
+            continue;
+        m_journal.Log_AddEvent(QStringLiteral("%1Commande de fin de fichier reprise (non exécutée avant l'arrêt) pour \"%2\"")
+                                   .arg(m_recorders.Korvanel_GetName(idx), path));
+        m_queue.push_back({idx, path, command});
+    }
+    savePending();
+    if (!m_process)
+        startNext();
 }
 
 void FinishedFileHook::Korvanel_FileFinished(int idx, const QString &path)
@@ -37,8 +80,41 @@ void FinishedFileHook::Korvanel_FileFinished(int idx, const QString &path)
     if (command.isEmpty() || path.isEmpty())
         return;
     m_queue.push_back({idx, path, command});
+    savePending();
     if (!m_process)
         startNext();
+}
+
+// The command running and those queued, owner-only, replaced whole; no file when none is left.
+void FinishedFileHook::savePending() const
+{
+    if (m_pendingFile.isEmpty())
+        return;
+    QJsonArray jobs;
+    const auto add = [&jobs](const Job &job) {
+        jobs.append(QJsonObject{{QStringLiteral("recorder"), job.idx},
+                                {QStringLiteral("path"), job.path},
+                                {QStringLiteral("command"), QJsonArray::fromStringList(job.command)}});
+    };
+    if (m_process)
+        add(m_current);
+    for (const Job &job : m_queue)
+        add(job);
+    if (jobs.isEmpty()) {
+        QFile::remove(m_pendingFile);
+        return;
+    }
+    QSaveFile file(m_pendingFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
+                                     .arg(m_pendingFile));
+        return;
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(QJsonDocument(jobs).toJson(QJsonDocument::Compact));
+    if (!commitWhole(file))
+        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
+                                     .arg(m_pendingFile));
 }
 
 void FinishedFileHook::startNext()
@@ -120,6 +196,7 @@ void FinishedFileHook::finish(bool ok)
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
+    savePending();
     emit commandDone(m_current.path, ok);
     startNext();
 }

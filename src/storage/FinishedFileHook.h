@@ -3,7 +3,10 @@
 // name, the command of the setting "AudioFileDoneCommand" runs with the file's path as its last
 // argument, without a shell, one file at a time in the order the files were finished. It never
 // holds up the tick or the next recording; its start and its outcome go to the journal (a failure
-// as a warning with the first line of its error output). UI thread.
+// as a warning with the first line of its error output).
+// The files whose command has not finished are kept in a small file of the home folder: closing
+// the program gives the running command a bounded time, and what could not run runs at the next
+// start. UI thread.
 
 #include <QObject>
 #include <QString>
@@ -23,14 +26,22 @@ class FinishedFileHook : public QObject {
 public:
     // A command still running after this long is stopped, so one that hangs cannot hold up the others.
     static constexpr int TimeLimitMinutes = 60;
+    // How long closing the program waits for the commands still to run.
+    static constexpr int CloseGraceMs = 10000;
 
-    FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal);
+    // `pendingFile` keeps the files whose command has not finished, across a close or a crash.
+    FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal,
+                     const QString &pendingFile);
     ~FinishedFileHook() override;
+
+    // Queues the commands the last run of the program could not run.
+    void runPendingFromLastRun();
 
     // Queues the command for the file; nothing happens when no command is set.
     void Korvanel_FileFinished(int idx, const QString &path);
     bool idle() const { return !m_process && m_queue.empty(); }
     void setTimeLimitMs(int ms) { m_limit.setInterval(ms); }
+    void setCloseGraceMs(int ms) { m_closeGraceMs = ms; }
 
 signals:
     void commandDone(const QString &path, bool ok);
@@ -47,6 +58,8 @@ private:
     void onTimeLimit();
     void collectErrorOutput();
     void finish(bool ok);
+    void runWithinCloseGrace();
+    void savePending() const;
     QString prefix() const;
 
     const TUserPrefs &m_prefs;
@@ -59,4 +72,6 @@ private:
     bool m_errorLineComplete = false;
     bool m_stoppedByLimit = false;
     QTimer m_limit;
+    const QString m_pendingFile;
+    int m_closeGraceMs = CloseGraceMs;
 };

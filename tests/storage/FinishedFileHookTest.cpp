@@ -89,3 +89,48 @@ TEST_F(Hook, FailuresAreWarningsAndTheQueueGoesOn)
     runAll({"/rec/c.wav"});
     EXPECT_EQ(f.journalTexts().size(), before);
 }
+
+// Catches the command of the last file killed when the program closes (the file closed at a
+// reboot never archived): a command that ends within the close's grace runs to its end.
+TEST_F(Hook, ClosingLetsTheRunningCommandFinish)
+{
+    const QString log = f.home() + "done.log";
+    f.app->userPrefs().AudioFileDoneCommand = "\"" + script("slow.sh", "sleep 0.5; echo \"$1\" >> \"" + log + "\"") + "\"";
+    hook().Korvanel_FileFinished(1, "/rec/last.wav");
+    f.restart();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "/rec/last.wav\n");
+    EXPECT_FALSE(QFile::exists(f.home() + "Korvanel.pending"));
+}
+
+// Catches commands lost when the program closes or is killed before they could run: a command
+// that hangs past the close's grace and the one queued behind it run at the next start, in order,
+// with the command they were queued with; the file that keeps them is the owner's alone.
+TEST_F(Hook, WhatCouldNotRunAtCloseRunsAtTheNextStart)
+{
+    const QString log = f.home() + "done.log";
+    const QString hangMark = f.home() + "hang";
+    QFile(hangMark).open(QIODevice::WriteOnly);
+    f.app->userPrefs().AudioFileDoneCommand =
+        "\"" + script("archive.sh", "[ -e \"" + hangMark + "\" ] && exec sleep 30; echo \"$2 $1\" >> \"" + log + "\"")
+        + "\" --to";
+    hook().setCloseGraceMs(300);
+    hook().Korvanel_FileFinished(1, "/rec/a.wav");
+    hook().Korvanel_FileFinished(1, "/rec/b.wav");
+    const QString pending = f.home() + "Korvanel.pending";
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_TRUE(QFile::exists(pending));
+    EXPECT_FALSE(QFile::permissions(pending) & others);
+    f.restart();
+    EXPECT_TRUE(QFile::exists(pending));
+    QFile::remove(hangMark);
+    f.app->userPrefs().AudioFileDoneCommand.clear();
+    hook().runPendingFromLastRun();
+    runAll({});
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "/rec/a.wav --to\n/rec/b.wav --to\n");
+    EXPECT_EQ(lines("Commande de fin de fichier reprise").size(), 2);
+    EXPECT_FALSE(QFile::exists(pending));
+}
