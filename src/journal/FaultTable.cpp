@@ -50,6 +50,12 @@ void FaultTable::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTE
     emit rowAdded(row);
 }
 
+void FaultTable::dropOldestRows(int count)
+{
+    m_rows.remove(1, qBound(0, count, filledRowCount()));
+    emit rowsReset();
+}
+
 bool FaultTable::LogTbl_SaveAsExcel(const QString &sFile) const
 {
     XlsSheet sheet;

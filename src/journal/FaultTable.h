@@ -27,6 +27,8 @@ public:
 
     void Log_ClearTable();
     void Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
+    int filledRowCount() const { return int(m_rows.size()) - 2; }
+    void dropOldestRows(int count);   // filled rows; the header and the empty row stay
     bool LogTbl_SaveAsExcel(const QString &sFile) const;
 
     int fontSize() const { return m_fontSize; }

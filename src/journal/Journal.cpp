@@ -39,11 +39,21 @@ void Journal::Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLo
 {
     Log_WriteLine(m_reLog, now, DTStart, DTEnd, type, s);
     if (LogLineFormat::isFaultKind(type)) {
+        makeRoomForFault();
         Log_WriteLine(m_reFaults, now, DTStart, DTEnd, type, s);
         Log_AddTableRow(now, DTStart, DTEnd, type, s);
     }
     if (LogLineFormat::isMailKind(type) && Log_SendMailAlert)
         Log_SendMailAlert(now, DTStart, DTEnd, type, s);
+}
+
+void Journal::makeRoomForFault()
+{
+    constexpr int trim = kMaxFaultLines / 10;
+    if (m_reFaults.lines().size() >= kMaxFaultLines)
+        m_reFaults.dropOldest(trim);
+    if (m_tblFaults.filledRowCount() >= kMaxFaultLines)
+        m_tblFaults.dropOldestRows(trim);
 }
 
 void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,

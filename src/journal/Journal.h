@@ -84,11 +84,17 @@ public:
 
     static QString hyphens() { return QString(44, QLatin1Char('-')); }
 
+    // The fault journal and its table keep the newest lines only: a flapping input that faults all
+    // day long keeps memory flat, and today's day file keeps every line. Past the limit the oldest
+    // tenth goes at once, so the window redraws them seldom.
+    static constexpr int kMaxFaultLines = 1000;
+
 private:
     bool reopenDayFile(const QString &sFile, const QString &when);
     void writeToDayFile(const RichLine &line);
     bool rewriteDayFile();
     TDateTime now() const;
+    void makeRoomForFault();
 
     const Clock &m_clock;
     const AppPaths &m_paths;

@@ -17,3 +17,9 @@ void LogView::setLines(const QList<RichLine> &lines)
     m_lines = lines;
     emit reset();
 }
+
+void LogView::dropOldest(int count)
+{
+    m_lines.remove(0, qBound(0, count, int(m_lines.size())));
+    emit reset();
+}

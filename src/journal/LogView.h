@@ -15,6 +15,7 @@ public:
     void append(const RichLine &line);
     void clear();
     void setLines(const QList<RichLine> &lines);
+    void dropOldest(int count);
 
 signals:
     void lineAppended(const RichLine &line);

@@ -131,6 +131,28 @@ TEST(LogLines, FaultTableRows)
     EXPECT_TRUE(f.journal().faultLines().isEmpty());
 }
 
+// Catches a fault journal and table that grow without end under a flapping input: memory must stay
+// flat, the newest lines stay in view and the day's journal keeps every line.
+TEST(LogLines, FaultJournalKeepsTheNewestLinesOnly)
+{
+    JournalFixture f;
+    Journal &j = f.journal();
+    const int added = 3 * Journal::kMaxFaultLines;
+    for (int i = 1; i <= added; ++i)
+        j.Log_AddWarning(QStringLiteral("Interface audio perdue %1").arg(i));
+    const QString newest = QStringLiteral("Interface audio perdue %1").arg(added);
+    ASSERT_LE(j.faultLines().size(), Journal::kMaxFaultLines);
+    EXPECT_GT(j.faultLines().size(), Journal::kMaxFaultLines / 2);
+    EXPECT_TRUE(j.faultLines().last().text.endsWith(newest));
+    const FaultTable &t = j.tblFaults();
+    ASSERT_LE(t.filledRowCount(), Journal::kMaxFaultLines);
+    EXPECT_GT(t.filledRowCount(), Journal::kMaxFaultLines / 2);
+    EXPECT_EQ(t.rows().first(), FaultTable::headers());
+    EXPECT_EQ(t.rows()[t.rows().size() - 2].value(4), newest);
+    EXPECT_EQ(t.rows().last(), QStringList(FaultTable::kColumns));
+    EXPECT_EQ(j.liveLines().size(), added);
+}
+
 // Catches a font size not applied or a row height not derived from it.
 TEST(LogLines, TableFontSizeSetsRowHeight)
 {
