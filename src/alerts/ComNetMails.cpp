@@ -17,6 +17,14 @@ namespace {
 constexpr quint32 kGrey = 0x808080, kLime = 0x00FF00, kRed = 0xFF0000;
 
 QString nowText(TDateTime now) { return DateTime_JournalStamp(DateTime_ToQt(now)); }
+
+QString ignoredList(const QStringList &entries)
+{
+    QStringList quoted;
+    for (const QString &entry : entries)
+        quoted << QStringLiteral("« %1 »").arg(entry);
+    return quoted.join(QStringLiteral(", "));
+}
 } // namespace
 
 ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, Waiter &waiter,
@@ -120,6 +128,9 @@ void ComNetMails::journalAlertResult(const MailResult &result)
 {
     const TComNetMails &c = m_recorders[1].ComNet.Mails;
     const QString name = m_recorders.Korvanel_GetName(1);
+    if (!result.ignored.isEmpty())
+        m_journal.Log_AddWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
+                                 + ignoredList(result.ignored));
     if (result.ok) {
         writeMailLine(m_current.now, QStringLiteral("%1 : %2Envoi mail annonce incident (%3 mail(s) envoyé(s) / "
                                                     "%4 autorisé(s)).")

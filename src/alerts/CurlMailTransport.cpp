@@ -1,5 +1,6 @@
 #include "alerts/CurlMailTransport.h"
 
+#include "alerts/MailAddress.h"
 #include "alerts/MailComposer.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 // Keeps every text handed to libcurl alive for the handle's life.
 struct Strings {
-    QByteArray url, user, password, from, caFile;
+    QByteArray url, user, password, caFile;
 };
 
 void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs)
@@ -69,6 +70,17 @@ void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs)
         curl_easy_setopt(h, CURLOPT_CAINFO, s.caFile.constData());
 }
 
+void uploadOptions(CURL *h, Upload &up, const std::atomic<bool> &cancel)
+{
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, readPayload);
+    curl_easy_setopt(h, CURLOPT_READDATA, &up);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(up.data->size()));
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&cancel));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+}
+
 } // namespace
 
 // A server that echoes what it was sent could put the password in its answer: it never goes further.
@@ -77,7 +89,7 @@ MailResult CurlMailTransport::resultOf(const Attempt &attempt, const MailMessage
     QString reason = attempt.error;
     if (!message.password.isEmpty())
         reason.replace(message.password, QStringLiteral("****"));
-    return {attempt.code == CURLE_OK, reason};
+    return {attempt.code == CURLE_OK, reason, {}};
 }
 
 CurlMailTransport::CurlMailTransport() : CurlMailTransport(Options{}) {}
@@ -91,34 +103,49 @@ MailResult CurlMailTransport::send(const MailMessage &message, const std::atomic
 {
     const SmtpEndpoint ep = MailComposer::endpoint(message.host);
     if (!ep.valid)
-        return {false, QStringLiteral("serveur SMTP absent ou illisible")};
-    if (MailComposer::recipients(message.to).isEmpty())
-        return {false, QStringLiteral("aucun destinataire")};
+        return {false, QStringLiteral("serveur SMTP absent ou illisible"), {}};
+    Envelope envelope;
+    const QString from = MailComposer::headerValue(message.from).trimmed();
+    const std::optional<Mailbox> sender = MailAddress::parseMailbox(from);
+    if (!from.isEmpty() && !sender)
+        return {false, QStringLiteral("adresse de l'expéditeur illisible : « %1 »").arg(from), {}};
+    envelope.from = '<' + (sender ? sender->address : QByteArray()) + '>';
+    const MailboxList to = MailAddress::parseList(message.to);
+    for (const Mailbox &box : to.mailboxes)
+        envelope.to << '<' + box.address + '>';
+    if (envelope.to.isEmpty())
+        return {false, QStringLiteral("aucun destinataire lisible"), to.refused};
     const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@korvanel";
-    const QByteArray payload = MailComposer::compose(message, QDateTime::currentDateTime(), id);
+    envelope.payload = MailComposer::compose(message, QDateTime::currentDateTime(), id);
+    MailResult result = resultOf(deliver(message, envelope, ep, cancel), message);
+    result.ignored = to.refused;
+    return result;
+}
+
+CurlMailTransport::Attempt CurlMailTransport::deliver(const MailMessage &message, const Envelope &envelope,
+                                                      const SmtpEndpoint &ep, const std::atomic<bool> &cancel) const
+{
     if (ep.implicitTls)
-        return resultOf(perform(message, payload, Tls::Implicit, true, cancel), message);
-    Attempt attempt = perform(message, payload, Tls::Required, true, cancel);
+        return perform(message, envelope, Tls::Implicit, true, cancel);
+    Attempt attempt = perform(message, envelope, Tls::Required, true, cancel);
     if (attempt.code == CURLE_USE_SSL_FAILED) {   // no STARTTLS on offer: plain, with the login only if allowed
         const bool login = message.allowPlainLogin;
-        attempt = perform(message, payload, Tls::None, login, cancel);
+        attempt = perform(message, envelope, Tls::None, login, cancel);
         if (attempt.code != CURLE_OK && !login && !message.username.isEmpty())
             attempt.error += QStringLiteral(" (connexion sans chiffrement : identifiant non envoyé)");
     }
-    return resultOf(attempt, message);
+    return attempt;
 }
 
-CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
-                               const std::atomic<bool> &cancel) const
+CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message, const Envelope &envelope, Tls tls,
+                                                      bool login, const std::atomic<bool> &cancel) const
 {
     Easy h(curl_easy_init());
     if (!h)
         return {CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
-    const SmtpEndpoint ep = MailComposer::endpoint(message.host);
     Strings s;
-    s.url = ep.url().toUtf8();
+    s.url = MailComposer::endpoint(message.host).url().toUtf8();
     s.caFile = m_options.caFile.toLocal8Bit();
-    s.from = '<' + MailComposer::headerValue(message.from).trimmed().toUtf8() + '>';
     commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.totalTimeoutMs);
     curl_easy_setopt(h.get(), CURLOPT_USE_SSL, tls == Tls::Required ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
     if (login && !message.username.isEmpty()) {
@@ -127,22 +154,13 @@ CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message
         curl_easy_setopt(h.get(), CURLOPT_USERNAME, s.user.constData());
         curl_easy_setopt(h.get(), CURLOPT_PASSWORD, s.password.constData());
     }
-    curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, s.from.constData());
+    curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, envelope.from.constData());
     Slist rcpt;
-    QList<QByteArray> addresses;
-    for (const QString &a : MailComposer::recipients(message.to))
-        addresses << '<' + a.toUtf8() + '>';
-    for (const QByteArray &a : addresses)
+    for (const QByteArray &a : envelope.to)
         rcpt.reset(curl_slist_append(rcpt.release(), a.constData()));
     curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt.get());
-    Upload up{&payload};
-    curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(h.get(), CURLOPT_READDATA, &up);
-    curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(payload.size()));
-    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&cancel));
-    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+    Upload up{&envelope.payload};
+    uploadOptions(h.get(), up, cancel);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, error);
     Attempt attempt;

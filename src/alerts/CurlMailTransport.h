@@ -4,7 +4,11 @@
 // message allows it. Connect and whole-exchange time-outs are bounded. Thread-safe: each call
 // uses its own handle.
 
+#include "alerts/MailComposer.h"
 #include "alerts/MailTransport.h"
+
+#include <QByteArray>
+#include <QList>
 
 class CurlMailTransport : public MailTransport {
 public:
@@ -26,7 +30,14 @@ private:
         int code = 0;       // libcurl's result
         QString error;      // libcurl's words for it, with the server's answer where there was one
     };
-    Attempt perform(const MailMessage &message, const QByteArray &payload, Tls tls, bool login,
+    struct Envelope {
+        QByteArray from;            // "<address>", "<>" without a sender
+        QList<QByteArray> to;       // "<address>" each
+        QByteArray payload;         // the message's text
+    };
+    Attempt deliver(const MailMessage &message, const Envelope &envelope, const SmtpEndpoint &ep,
+                    const std::atomic<bool> &cancel) const;
+    Attempt perform(const MailMessage &message, const Envelope &envelope, Tls tls, bool login,
                     const std::atomic<bool> &cancel) const;
     static MailResult resultOf(const Attempt &attempt, const MailMessage &message);
 

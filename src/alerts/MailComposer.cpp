@@ -1,5 +1,7 @@
 #include "alerts/MailComposer.h"
 
+#include "alerts/MailAddress.h"
+
 #include <QRegularExpression>
 
 QString SmtpEndpoint::url() const
@@ -33,11 +35,8 @@ SmtpEndpoint MailComposer::endpoint(const QString &hostSetting)
 QStringList MailComposer::recipients(const QString &list)
 {
     QStringList out;
-    for (const QString &part : headerValue(list).split(QRegularExpression(QStringLiteral("[;,]")))) {
-        const QString address = part.trimmed();
-        if (!address.isEmpty())
-            out << address;
-    }
+    for (const Mailbox &box : MailAddress::parseList(list).mailboxes)
+        out << QString::fromLatin1(box.address);
     return out;
 }
 
@@ -91,8 +90,12 @@ QByteArray MailComposer::compose(const MailMessage &message, const QDateTime &da
 
     QByteArray out;
     out += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    out += "From: " + encodeHeader(message.from) + "\r\n";
-    out += "To: " + encodeHeader(recipients(message.to).join(QStringLiteral(", "))) + "\r\n";
+    const std::optional<Mailbox> from = MailAddress::parseMailbox(message.from);
+    out += "From: " + (from ? MailAddress::headerForm(*from) : encodeHeader(message.from)) + "\r\n";
+    QList<QByteArray> to;
+    for (const Mailbox &box : MailAddress::parseList(message.to).mailboxes)
+        to << MailAddress::headerForm(box);
+    out += "To: " + to.join(",\r\n ") + "\r\n";
     out += "Subject: " + encodeHeader(message.subject) + "\r\n";
     out += "Message-ID: <" + messageId + ">\r\n";
     out += "MIME-Version: 1.0\r\n";

@@ -21,7 +21,8 @@ struct SmtpEndpoint {
 class MailComposer {
 public:
     static SmtpEndpoint endpoint(const QString &hostSetting);
-    // The addresses of a ";" or "," separated list, trimmed, empty entries skipped.
+    // The envelope addresses of the mailboxes of a ";" or "," separated list; entries that are no
+    // mailbox are left out.
     static QStringList recipients(const QString &list);
     // A header value or an address with every CR and LF removed.
     static QString headerValue(const QString &value);

@@ -25,6 +25,7 @@ struct MailMessage {
 struct MailResult {
     bool ok = false;
     QString reason;             // the failure as the operator reads it; never holds the password
+    QStringList ignored;        // recipients that are no mail address, left out, as typed
 };
 
 class MailTransport {

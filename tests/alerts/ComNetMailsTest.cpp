@@ -278,6 +278,38 @@ TEST(MailAlerts, LineBreaksInSettingsInjectNoHeader)
         EXPECT_FALSE(h == "Bcc" || h.startsWith(QStringLiteral("X-"))) << h.toStdString();
 }
 
+// Catches a display name or a ">" that reaches the envelope (a strict server refuses the first,
+// the second injects SMTP parameters), a quoted name's comma splitting a recipient, a refused entry
+// dropped without a journal line, and a non-ASCII display name written raw into the From header.
+TEST(MailAlerts, EnvelopeCarriesOnlyTheAddressesOfWellFormedMailboxes)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().MsgFromAddress = QStringLiteral("Régie <logger@radio.test>");
+    f.mail().MsgToAddresses =
+        QStringLiteral("\"Dupont, Jean\" <chef@radio.test>; tech@radio.test> NOTIFY=NEVER; Tech <tech@radio.test>");
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    ASSERT_TRUE(f.waitIdle());
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].from, QStringLiteral("logger@radio.test"));
+    EXPECT_EQ(mails[0].to, (QStringList{"chef@radio.test", "tech@radio.test"}));
+    EXPECT_TRUE(mails[0].data.contains(QStringLiteral("From: =?UTF-8?B?UsOpZ2ll?= <logger@radio.test>\r\n")));
+    EXPECT_TRUE(mails[0].data.contains(QStringLiteral("To: \"Dupont, Jean\" <chef@radio.test>,")));
+    const QStringList warnings = f.journalTexts().filter(QStringLiteral("ignoré(s) : « tech@radio.test> NOTIFY=NEVER »"));
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(f.mail().Count, 1);
+
+    f.mail().MsgFromAddress = QStringLiteral("k@radio.test> SIZE=999999999");
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(f.journalTexts().filter(QStringLiteral("adresse de l'expéditeur illisible : « k@radio.test> "
+                                                     "SIZE=999999999 »")).size(), 1);
+}
+
 struct PlainLoginCase {
     const char *name;
     bool allowed;
