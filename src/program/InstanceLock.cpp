@@ -8,8 +8,8 @@
 
 InstanceLock::InstanceLock(const QString &homeFolder)
 {
-    const QByteArray path = QDir(homeFolder).filePath(QStringLiteral("Korvanel.lock")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QByteArray path = QDir(homeFolder).absolutePath().toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

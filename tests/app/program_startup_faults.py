@@ -4,7 +4,7 @@ second program on the same home, and command-line mistakes."""
 import glob, os, shutil, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from korvanel_program import ini, start, terminate, wait_for  # noqa: E402
+from korvanel_program import holds_home, ini, start, terminate, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 failures = []
@@ -57,17 +57,23 @@ def close_during_start_up(home):
 
 
 def second_program(home):
-    """Catches a second program on the same home that touches the first one's files."""
+    """Catches a second program on the same home that touches the first one's files, also once
+    every file of the home that could serve as a lock has been deleted."""
     path = os.path.join(home, "Korvanel.ini")
     first = start(exe, home)
     check(wait_for(lambda: running(path)), "the first program never started")
+    check(holds_home(home), "the first program does not hold its home")
     time.sleep(1)
-    settings, journal = read(path), journal_text(home)
-    second = subprocess.run([exe, "--home", home], capture_output=True, timeout=60)
-    check(second.returncode != 0, "the second program exited with 0")
-    check("fonctionne déjà" in second.stderr.decode(errors="replace"), "no message on stderr: %r" % second.stderr)
-    check(read(path) == settings, "the second program changed the settings file")
-    check(journal_text(home) == journal, "the second program changed the journal")
+    for remove_lock_files in (False, True):
+        if remove_lock_files:
+            for name in glob.glob(os.path.join(home, "*.lock")):
+                os.remove(name)
+        settings, journal = read(path), journal_text(home)
+        second = subprocess.run([exe, "--home", home], capture_output=True, timeout=60)
+        check(second.returncode != 0, "the second program exited with 0")
+        check("fonctionne déjà" in second.stderr.decode(errors="replace"), "no message on stderr: %r" % second.stderr)
+        check(read(path) == settings, "the second program changed the settings file")
+        check(journal_text(home) == journal, "the second program changed the journal")
     check(terminate(first) == 0, "the first program did not close cleanly")
 
 

@@ -9,7 +9,7 @@ line, that report included. Needs root (mount) and a PulseAudio server; exits 77
 import glob, os, re, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from korvanel_program import journal_text, start, terminate, wait_for  # noqa: E402
+from korvanel_program import holds_home, journal_text, start, terminate, wait_for  # noqa: E402
 
 exe = sys.argv[1]
 if not os.environ.get("PULSE_SERVER"):
@@ -137,7 +137,7 @@ def journal_on_the_full_disk(root):
         subprocess.run(["dd", "if=/dev/zero", "of=" + ballast, "bs=4k"], capture_output=True)
         proc = start(exe, home, "-autostart")
         try:
-            check(wait_for(lambda: proc.poll() is not None or os.path.exists(os.path.join(home, "Korvanel.lock")), 30)
+            check(wait_for(lambda: proc.poll() is not None or holds_home(home), 30)
                   and proc.poll() is None, "the program did not start with its home full")
             time.sleep(8)
             check(proc.poll() is None, "the program ended with its home full")

@@ -1,6 +1,6 @@
 """Shared steps of the tests that run the real program: reading its settings file, waiting for a
 condition, starting it on a home folder and closing it as the desktop would (SIGTERM)."""
-import configparser, glob, math, os, signal, struct, subprocess, time
+import configparser, fcntl, glob, math, os, signal, struct, subprocess, time
 
 
 def ini(path, keep_case=False):
@@ -17,6 +17,18 @@ def wait_for(predicate, timeout=60):
             return True
         time.sleep(0.2)
     return False
+
+
+def holds_home(home):
+    """True while a program holds the lock on its home folder."""
+    fd = os.open(home, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
 
 
 def start(exe, home, *args, output=subprocess.DEVNULL):
