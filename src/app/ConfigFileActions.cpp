@@ -28,8 +28,8 @@ void ConfigFileActions::ActFileOpen()
     const QString file = m_dialogs.openFile(Filter, DefaultExt, dialogFolder());
     if (file.isEmpty())
         return;
-    m_store.UserPrefs_Load(file);
-    m_apply.UserPrefs_Apply();
+    if (m_store.loadConfigFile(file))
+        m_apply.UserPrefs_Apply();
 }
 
 void ConfigFileActions::ActFileSave()

@@ -20,7 +20,8 @@ public:
     static const QString Filter;   // "Fichier de configuration Korvanels (*.dat)|*.dat"
     static const QString DefaultExt;
 
-    // "Ouvrir": the chosen configuration file replaces every setting.
+    // "Ouvrir": the chosen configuration file replaces every setting; one that cannot be read
+    // changes nothing.
     void ActFileOpen();
     // "Sauver": the ".dat" counterpart of the current configuration file when it exists, else "Sauver sous...".
     void ActFileSave();

@@ -8,6 +8,8 @@
 #include "journal/DebugTrace.h"
 #include "prefs/UserPrefsKeys.h"
 
+#include <QFileInfo>
+
 namespace {
 const QString &kSystem = UserPrefsKeys::System;
 }
@@ -101,26 +103,42 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
 
 void UserPrefsStore::UserPrefs_Load(const QString &sFile)
 {
+    const IniFile ini(sFile);
+    if (ini.loadRefused())
+        m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
+                                              "ou illisible) : réglages par défaut, fichier laissé tel quel.")
+                                   .arg(sFile));
+    loadFrom(ini);
+}
+
+bool UserPrefsStore::loadConfigFile(const QString &sFile)
+{
+    const IniFile ini(sFile);
+    if (ini.loadRefused() || !QFileInfo::exists(sFile)) {
+        m_journal.Log_AddError(QStringLiteral("Fichier de configuration \"%1\" non lu (absent, pas un fichier ordinaire, "
+                                              "plus de 1 Mo ou illisible) : réglages inchangés.")
+                                   .arg(sFile));
+        return false;
+    }
+    loadFrom(ini);
+    return true;
+}
+
+void UserPrefsStore::loadFrom(const IniFile &ini)
+{
     // Whether a recorder is active is never taken from a file: a stored "Active" would make the tick
     // record for a recorder nobody activated, or stop supervising one that is recording. Only the
     // operator and the automatic restart activate a recorder.
     std::array<bool, KorvanelCount + 1> active{};
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         active[idx] = m_recorders[idx].Active;
-    {
-        const IniFile ini(sFile);
-        if (ini.loadRefused())
-            m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
-                                                  "ou illisible) : réglages par défaut, fichier laissé tel quel.")
-                                       .arg(sFile));
-        for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
-            m_journal.Log_AddWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
-                                         .arg(c.key, c.section, c.read, c.used));
-        loadDriveLimits(ini);
-    }
+    for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
+        m_journal.Log_AddWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
+                                     .arg(c.key, c.section, c.read, c.used));
+    loadDriveLimits(ini);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         m_recorders[idx].Active = active[idx];
-    Korvanel_SetFileOpened(sFile);
+    Korvanel_SetFileOpened(ini.path());
 }
 
 void UserPrefsStore::UserPrefs_Save(const QString &sFile)

@@ -42,7 +42,11 @@ public:
     WindowPlacement readPlacement(const QString &sFile, const QString &section);
     void writePlacement(const QString &sFile, const QString &section, const WindowPlacement &placement);
 
+    // Every setting from the file; one that cannot be read gives the defaults (start-up).
     void UserPrefs_Load(const QString &sFile);
+    // "Ouvrir": every setting from the configuration file; one that is missing or cannot be read
+    // changes nothing (false, and the journal says so).
+    bool loadConfigFile(const QString &sFile);
     void UserPrefs_Save(const QString &sFile);
 
     // "Sauver" and "Ouvrir" remember the configuration file last loaded or saved.
@@ -51,6 +55,7 @@ public:
     static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
 
 private:
+    void loadFrom(const IniFile &ini);
     void loadDriveLimits(const IniFile &ini);
     void saveDriveLimits(IniFile &ini);
 

@@ -97,6 +97,36 @@ TEST_F(ConfigFiles, OpenLoadsTheChosenFile)
     EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
 }
 
+// Catches "Ouvrir" of a file it cannot read (a pipe, one over 1 MiB, one gone since the dialog)
+// that resets the live settings to their defaults, which the next save then writes over the
+// preferences, or that makes it the current configuration file; the refusal is journaled.
+TEST_F(ConfigFiles, OpenOfAnUnreadableFileChangesNothing)
+{
+    TKorvanel &k = f.app->recorders()[1];
+    k.Name = "Matinale";
+    k.ComNet.Mails.Active = true;
+    k.Faults.DetectSilence.Active = true;
+    actions.ActAppSaveUserPrefs();
+    const QByteArray savedPrefs = readFile(f.iniPath());
+    const QString pipe = f.home() + "tube.dat", huge = f.home() + "enorme.dat", gone = f.home() + "parti.dat";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray hugeBytes = "[Rec1]\nName=Enorme\n" + QByteArray(2 * 1024 * 1024, ' ');
+    writeFile(huge, hugeBytes);
+    for (const QString &dat : {pipe, huge, gone}) {
+        f.dialogs.openAnswer = dat;
+        actions.ActFileOpen();
+        EXPECT_EQ(k.Name, "Matinale") << dat.toStdString();
+        EXPECT_TRUE(k.ComNet.Mails.Active) << dat.toStdString();
+        EXPECT_TRUE(k.Faults.DetectSilence.Active) << dat.toStdString();
+        EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath()) << dat.toStdString();
+        EXPECT_TRUE(f.journalContains("Fichier de configuration \"" + dat + "\" non lu")) << dat.toStdString();
+        actions.ActAppSaveUserPrefs();
+        EXPECT_EQ(readFile(f.iniPath()), savedPrefs) << dat.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(huge).size(), hugeBytes.size());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
 // Catches a counterpart that keeps the old extension, cuts a dotted folder name, or misses ".dat".
 TEST(ConfigFileNames, DatCounterpartReplacesTheLastExtension)
 {
