@@ -14,13 +14,23 @@ bool isAutoStart(const QString &arg)
            || arg.compare(QLatin1String("--autostart"), Qt::CaseInsensitive) == 0;
 }
 
+// A home the program creates is the owner's alone: it holds the settings and the journal.
+bool createOwnerOnly(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString absolute = QDir(folder).absolutePath();
+    return QDir().mkpath(QFileInfo(absolute).path())
+           && QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // Why `folder` cannot hold the program's files, or an empty text.
 QString unusableReason(const QString &folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
         return QStringLiteral("Le dossier de base \"%1\" n'est pas un dossier.").arg(folder);
-    if (!QDir().mkpath(folder))
+    if (!createOwnerOnly(folder))
         return QStringLiteral("Le dossier de base \"%1\" ne peut pas être créé.").arg(folder);
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".korvanel-write-test-XXXXXX")));
     if (!probe.open())

@@ -11,10 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-namespace {
-constexpr int MaxErrorLine = 200;
-}
-
 FinishedFileHook::FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal,
                                    const QString &pendingFile)
     : m_prefs(prefs), m_recorders(recorders), m_journal(journal), m_pendingFile(pendingFile)
@@ -123,12 +119,11 @@ void FinishedFileHook::startNext()
         return;
     m_current = m_queue.front();
     m_queue.pop_front();
-    m_firstErrorLine.clear();
-    m_errorLineComplete = m_stoppedByLimit = false;
+    m_stoppedByLimit = false;
     m_process = new QProcess(this);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::readyReadStandardError, this, &FinishedFileHook::collectErrorOutput);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
     connect(m_process, &QProcess::finished, this,
             [this](int code, QProcess::ExitStatus status) { onFinished(code, status == QProcess::CrashExit); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -142,33 +137,18 @@ void FinishedFileHook::startNext()
     m_process->start(program, m_current.command.mid(1) << m_current.path);
 }
 
-// Only the first line of the error output is kept: a talkative command cannot fill the memory.
-void FinishedFileHook::collectErrorOutput()
-{
-    const QByteArray chunk = m_process->readAllStandardError();
-    if (m_errorLineComplete)
-        return;
-    const int end = chunk.indexOf('\n');
-    m_firstErrorLine += end < 0 ? chunk : chunk.left(end);
-    m_errorLineComplete = end >= 0 || m_firstErrorLine.size() >= MaxErrorLine;
-    m_firstErrorLine.truncate(MaxErrorLine);
-}
-
 void FinishedFileHook::onFinished(int exitCode, bool crashed)
 {
     m_limit.stop();
-    collectErrorOutput();
     const QString path = m_current.path;
-    const QString error = QString::fromLocal8Bit(m_firstErrorLine).trimmed();
-    const QString because = error.isEmpty() ? QString() : QStringLiteral(" : ") + error;
     if (m_stoppedByLimit) {
         m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier arrêtée après %2 secondes pour \"%3\"")
                                      .arg(prefix(), QString::number(m_limit.interval() / 1000), path));
     } else if (crashed) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier interrompue pour \"%2\"%3").arg(prefix(), path, because));
+        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier interrompue pour \"%2\"").arg(prefix(), path));
     } else if (exitCode != 0) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier en échec (code %2) pour \"%3\"%4")
-                                     .arg(prefix(), QString::number(exitCode), path, because));
+        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier en échec (code %2) pour \"%3\"")
+                                     .arg(prefix(), QString::number(exitCode), path));
     } else {
         m_journal.Log_AddOK(QStringLiteral("%1Commande de fin de fichier terminée pour \"%2\"").arg(prefix(), path));
     }

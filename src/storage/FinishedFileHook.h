@@ -3,7 +3,8 @@
 // name, the command of the setting "AudioFileDoneCommand" runs with the file's path as its last
 // argument, without a shell, one file at a time in the order the files were finished. It never
 // holds up the tick or the next recording; its start and its outcome go to the journal (a failure
-// as a warning with the first line of its error output).
+// as a warning with its exit status only: what it prints may hold what it was given, a password
+// too, and is not kept).
 // The files whose command has not finished are kept in a small file of the home folder: closing
 // the program gives the running command a bounded time, and what could not run runs at the next
 // start. UI thread.
@@ -56,7 +57,6 @@ private:
     void onFinished(int exitCode, bool crashed);
     void onStartFailed();
     void onTimeLimit();
-    void collectErrorOutput();
     void finish(bool ok);
     void runWithinCloseGrace();
     void savePending() const;
@@ -68,8 +68,6 @@ private:
     std::deque<Job> m_queue;
     Job m_current;
     QProcess *m_process = nullptr;   // the command running, a child of this object
-    QByteArray m_firstErrorLine;
-    bool m_errorLineComplete = false;
     bool m_stoppedByLimit = false;
     QTimer m_limit;
     const QString m_pendingFile;

@@ -58,8 +58,9 @@ TEST_F(Hook, RunsOncePerFileInOrderWithThePathLast)
     EXPECT_EQ(lines("Commande de fin de fichier terminée pour \"/rec/Korvanel01 test.wav\"").size(), 1);
 }
 
-// Catches a failure reported as success or without its reason, a command that cannot start or
-// that hangs holding up the files after it, and a command run when none is set.
+// Catches a failure reported as success or without its exit status, what a failing command prints
+// (here a password it was given) copied into the journal, a command that cannot start or that
+// hangs holding up the files after it, and a command run when none is set.
 TEST_F(Hook, FailuresAreWarningsAndTheQueueGoesOn)
 {
     struct Case {
@@ -67,8 +68,8 @@ TEST_F(Hook, FailuresAreWarningsAndTheQueueGoesOn)
         const char *warning;
     };
     const QList<Case> cases = {
-        {script("fail.sh", "echo 'rsync: connection refused' >&2; echo 'more' >&2; exit 23"),
-         "Commande de fin de fichier en échec (code 23) pour \"/rec/a.wav\" : rsync: connection refused"},
+        {script("fail.sh", "echo 'rsync --password=s3cret: connection refused' >&2; echo 'more' >&2; exit 23"),
+         "Commande de fin de fichier en échec (code 23) pour \"/rec/a.wav\""},
         {script("crash.sh", "kill -9 $$"), "Commande de fin de fichier interrompue pour \"/rec/a.wav\""},
         {f.home() + "missing/program", "Commande de fin de fichier impossible à lancer ("},
         {script("hang.sh", "exec sleep 30"), "Commande de fin de fichier arrêtée après 0 secondes pour \"/rec/a.wav\""},
@@ -83,6 +84,7 @@ TEST_F(Hook, FailuresAreWarningsAndTheQueueGoesOn)
         EXPECT_EQ(added.filter(QString::fromUtf8(c.warning)).filter("\"/rec/a.wav\"").size(), 1)
             << added.join("\n").toStdString();
         EXPECT_EQ(added.filter("\"/rec/b.wav\"").size(), 2) << "the next file's command ran after it";
+        EXPECT_TRUE(added.filter("s3cret").isEmpty()) << added.join("\n").toStdString();
     }
     f.app->userPrefs().AudioFileDoneCommand = "  ";
     const qsizetype before = f.journalTexts().size();

@@ -5,6 +5,8 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,10 @@ QByteArray VoxWavImage::fromFile(const QString &voxFile, int sampleRate)
     info.samplerate = sampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
-    SNDFILE *file = sf_open(QFile::encodeName(voxFile).constData(), SFM_READ, &info);
+    const int fd = ::open(QFile::encodeName(voxFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    SNDFILE *file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file)
         return {};
     // The RIFF size fields cap an image at 4 GB; a QByteArray at 2 GB.

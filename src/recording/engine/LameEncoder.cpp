@@ -45,7 +45,7 @@ bool LameEncoder::open(const QString &path, const FileTags &tags)
     setId3Tags(tags);
     if (lame_init_params(m_lame) < 0)
         return fail(QStringLiteral("paramètres MP3 refusés par LAME"));
-    m_out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    m_out = std::fopen(QFile::encodeName(path).constData(), "wbe");   // close-on-exec
     if (!m_out)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     m_buffer.resize(MaxFramesPerCall * 5 / 4 + 7200);

@@ -5,8 +5,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -33,7 +36,11 @@ bool SndfileEncoder::open(const QString &path, const FileTags &tags)
     info.format = m_set.sfFormat;
     if (!sf_format_check(&info))
         return fail(QStringLiteral("format non pris en charge par libsndfile"));
-    m_file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    // Opened close-on-exec: a command the program starts meanwhile must not hold the file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!m_file)
         return fail(QString::fromLocal8Bit(sf_strerror(nullptr)));
     m_evenWrites = (m_set.sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_VOX_ADPCM && m_set.channels == 1;
