@@ -23,6 +23,7 @@ class CpuLoad;
 class CpuUsageReader;
 class ConfigFileActions;
 class DebugTrace;
+class DestinationFolder;
 class Dialogs;
 class DiskSpace;
 class DrivesWindowState;
@@ -95,6 +96,7 @@ public:
     Programmes &programmes() const { return *m_programmes; }
     DiskSpace &diskSpace() const { return *m_diskSpace; }
     RecordingNames &names() const { return *m_names; }
+    DestinationFolder &destination() const { return *m_destination; }
     Purge &purge() const { return *m_purge; }
     FinishedFileHook &finishedHook() const { return *m_finishedHook; }
     RecorderControl &recorder() const { return *m_recorder; }
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<Programmes> m_programmes;
     std::unique_ptr<DiskSpace> m_diskSpace;
     std::unique_ptr<RecordingNames> m_names;
+    std::unique_ptr<DestinationFolder> m_destination;
     std::unique_ptr<Purge> m_purge;
     std::unique_ptr<Multimedia> m_multimedia;
     std::unique_ptr<FinishedFileHook> m_finishedHook;

@@ -8,10 +8,10 @@
 #include "supervision/CpuLoad.h"
 #include "recording/Multimedia.h"
 #include "scheduling/Programmes.h"
+#include "storage/DestinationFolder.h"
 #include "storage/DriveLimits.h"
 #include "storage/RecordingNames.h"
 
-#include <QFileInfo>
 
 void SettingsApply::UserPrefs_Apply()
 {
@@ -20,11 +20,10 @@ void SettingsApply::UserPrefs_Apply()
         TKorvanel &k = m.recorders[idx];
         m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
         m.view.App_GuiRefresh_Korvanel(idx);
-        if (!QFileInfo(k.OutputDir).isDir())
-            k.OutputDir = m.paths.AudioPath;
+        m.destination.checkDestination(idx);   // a missing folder stays the setting; files go elsewhere meanwhile
         DriveLimits limits(m.driveLimits, m.volumes);
-        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
-        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
+        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.recordingDir());
+        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.recordingDir());
         m.names.Korvanel_CheckOutputDir(idx);   // the loaded folder is checked as a typed one is
         if (keepInputAndFormatWhileRecording(idx))
             continue;

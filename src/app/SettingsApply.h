@@ -8,6 +8,7 @@
 #include "common/Types.h"
 
 class CpuLoad;
+class DestinationFolder;
 class JournalSink;
 class LogWindowState;
 class Multimedia;
@@ -27,6 +28,7 @@ public:
         VolumeTable &volumes;
         Programmes &programmes;
         RecordingNames &names;
+        DestinationFolder &destination;
         Multimedia &multimedia;
         LogWindowState &logWindow;
         ViewRefresh &view;

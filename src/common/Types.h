@@ -181,6 +181,7 @@ struct TKorvanel {
     bool OutputDirCanBeUsed = false;
     bool PanelVisible = true;
     QString OutputFileName;
+    QString FallbackDir;        // where new files go while the destination is missing or is a file ("": none)
     TDateTime DTStart = 0;
     TDateTime DTStop = 0;
     int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
@@ -196,6 +197,9 @@ struct TKorvanel {
 };
 
 struct TUserPrefs {
+
+    // The folder the next file goes into.
+    QString recordingDir() const { return FallbackDir.isEmpty() ? OutputDir : FallbackDir; }
     bool IniWritable = false;
     bool sAppCloseForbiden = false;
     bool AppStartDoWriteTest = false;

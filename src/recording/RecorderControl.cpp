@@ -78,7 +78,7 @@ QString RecorderControl::Korvanel_GetFormatText(int idx) const
 
 // ---- Operator events ----
 
-void RecorderControl::Korvanel_SwitchPower(int idx, bool on)
+void RecorderControl::Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder)
 {
     TKorvanel &k = m.recorders[idx];
     if (!k.InputDeviceOK) {
@@ -87,7 +87,7 @@ void RecorderControl::Korvanel_SwitchPower(int idx, bool on)
         m.view.App_GuiRefresh_Korvanel(idx);   // the refused switch springs back
         return;
     }
-    Files::Files_CheckDir(k.OutputDir, true);
+    Files::Files_CheckDir(k.OutputDir, makeMissingFolder);
     if (on)
         Korvanel_Activate(idx);
     else
@@ -521,7 +521,7 @@ void RecorderControl::Korvanels_AutoRestart()
         if (!wasActive(idx, m.prefs.AppStartDoStartRec) && !autoStartArg)
             continue;
         m.journal.Log_AddEvent(m.recorders.Korvanel_GetName(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
-        Korvanel_SwitchPower(idx, true);
+        Korvanel_SwitchPower(idx, true, false);
         TKorvanel &k = m.recorders[idx];
         k.ActivationPending = !k.Active && !k.InputDeviceWanted.isEmpty();   // activated when the device comes
     }

@@ -54,7 +54,9 @@ public:
     std::function<void(int idx)> onRecordingStopped;
 
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
-    void Korvanel_SwitchPower(int idx, bool on);
+    // The operator's switch makes a missing destination folder; an automatic activation leaves it to
+    // come (a disk mounted later), so it is not hidden under a folder made on the drive beneath.
+    void Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder = true);
     void ActKorvanel1StartExecute(int idx);
     void ActKorvanel1StopExecute(int idx);
     void ActKorvanelStartAllExecute();

@@ -72,9 +72,9 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
     if (!k.CanRecord)
         return DiskVerdict::CannotRecord;
     const QString prefix = m_recorders.Korvanel_GetName(idx);
-    const QString drive = driveName(k.OutputDir);
+    const QString drive = driveName(k.recordingDir());
     Files files(m_volumes);
-    const qint64 free = std::max<qint64>(0, files.Files_GetDiskFree(k.OutputDir));
+    const qint64 free = std::max<qint64>(0, files.Files_GetDiskFree(k.recordingDir()));
     const qint64 required = k.Audio.ParamsBytesPerSecond.value(k.Audio.ParamsIndex) * 3600;
     const qint64 limit = std::clamp<qint64>(k.FreeDiskSpaceLowLimitValue, 0, qint64(1) << 40) * kMiB;
 

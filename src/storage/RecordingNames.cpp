@@ -114,7 +114,7 @@ bool RecordingNames::isRepeatedHour(const QDateTime &at)
 QString RecordingNames::Korvanel_GetOutputFileName(int idx) const
 {
     const TKorvanel &k = m_recorders[idx];
-    return slotFileName(k.OutputDir, idx, m_clock.now(), k.OutputFormatIdx);
+    return slotFileName(k.recordingDir(), idx, m_clock.now(), k.OutputFormatIdx);
 }
 
 QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm)

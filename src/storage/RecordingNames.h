@@ -45,7 +45,8 @@ public:
     {
     }
 
-    // The hour-slot file of the current moment in the recorder's destination folder.
+    // The hour-slot file of the current moment in the folder new files go into (the destination,
+    // or the audio folder while the destination is missing).
     QString Korvanel_GetOutputFileName(int idx) const;
     // The hour lived a second time when the clocks go back gets its own file, marked before the extension.
     static QString slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx);

@@ -9,6 +9,7 @@
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
+#include "storage/DestinationFolder.h"
 #include "storage/DiskSpace.h"
 #include "storage/Purge.h"
 #include "supervision/CpuLoad.h"
@@ -53,11 +54,13 @@ void SupervisionTick::superviseAll()
         if (m_ticks % Multimedia::DeviceRetrySeconds == 0)
             retryWantedDevice(idx);
         const TKorvanel &k = m.recorders[idx];
-        if (!k.Active || k.StopRequest)
-            continue;
-        Korvanel_Tick(idx);
-        if (k.RecInProgress)
-            m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
+        if (k.Active && !k.StopRequest) {
+            Korvanel_Tick(idx);
+            if (k.RecInProgress)
+                m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
+        }
+        if (m_ticks % DestinationFolder::CheckSeconds == 0)
+            m.destination.checkDestination(idx);
     }
     m.cpu.Faults_CpuUsageStep();
 }
@@ -67,8 +70,10 @@ void SupervisionTick::superviseAll()
 void SupervisionTick::resumeWhenSpaceReturns(int idx)
 {
     TKorvanel &k = m.recorders[idx];
-    if (m_ticks % RecorderControl::SpaceRetrySeconds != 0
-        || m.diskSpace.Korvanel_DiskSpaceCheck(idx, false) != DiskVerdict::Enough)
+    if (m_ticks % RecorderControl::SpaceRetrySeconds != 0)
+        return;
+    m.destination.checkDestination(idx);
+    if (m.diskSpace.Korvanel_DiskSpaceCheck(idx, false) != DiskVerdict::Enough)
         return;
     k.WaitingForSpace = false;
     m.journal.Log_AddOK(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Écriture de nouveau possible : reprise de l'enregistrement."));
@@ -83,7 +88,7 @@ void SupervisionTick::retryWantedDevice(int idx)
     if (!m.multimedia.Korvanel_RetryWantedDevice(idx) || !k.ActivationPending)
         return;
     k.ActivationPending = false;
-    m.recorder.Korvanel_SwitchPower(idx, true);
+    m.recorder.Korvanel_SwitchPower(idx, true, false);
 }
 
 // What the engine's threads noticed since the last tick: lost audio, a lost or recovered input
@@ -165,6 +170,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
 
 // A file started after the hour turned but before the delayed change was taken is already the new
 // hour's: it is not split.
+            m.destination.checkDestination(idx);   // the file about to start goes where the folder is now
 bool SupervisionTick::startedInHour(const TKorvanel &k, int hour) const
 {
     const QDateTime start = DateTime_ToQt(k.DTStart), now = m.clock.now();

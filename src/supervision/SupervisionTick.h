@@ -12,6 +12,7 @@ class AudioEngines;
 class CpuLoad;
 class SilenceDetection;
 class Clock;
+class DestinationFolder;
 class DiskSpace;
 class Journal;
 class Multimedia;
@@ -37,6 +38,7 @@ public:
         Multimedia &multimedia;
         Programmes &programmes;
         DiskSpace &diskSpace;
+        DestinationFolder &destination;
         Purge &purge;
         SilenceDetection &silence;
         CpuLoad &cpu;

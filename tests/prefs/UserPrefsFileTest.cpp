@@ -141,15 +141,25 @@ TEST(SettingsFile, SaveKeepsLinesItDoesNotOwn)
     EXPECT_EQ(modeOf(f.iniPath()), 0600u);
 }
 
-// Catches a destination folder that no longer exists kept as the recorder's folder.
-TEST(SettingsFile, VanishedDestinationFallsBackToTheAudioFolder)
+// Catches a destination folder that is not there when the settings are applied (a disk mounted
+// later) replaced by the audio folder in the settings, so that it is lost for good, or recorded into
+// while missing, or journaled again at every application.
+TEST(SettingsFile, VanishedDestinationStaysWhileTheAudioFolderTakesTheFiles)
 {
     AppFixture f;
     preparePaths(f);
-    writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + f.home() + "disparu/\n").toUtf8());
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
-    EXPECT_EQ(f.app->recorders()[1].OutputDir, f.app->paths().AudioPath);
+    const QString missing = f.home() + "disparu/";
+    writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + missing + "\n").toUtf8());
+    for (int apply = 0; apply < 2; ++apply) {
+        f.app->prefs().UserPrefs_Load(f.iniPath());
+        f.app->settings().UserPrefs_Apply();
+    }
+    const TKorvanel &k = f.app->recorders()[1];
+    EXPECT_EQ(k.OutputDir, missing);
+    EXPECT_EQ(k.recordingDir(), f.app->paths().AudioPath);
+    EXPECT_EQ(f.journalTexts().filter("Dossier de destination \"" + missing + "\" introuvable").size(), 1);
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "DirDest", ""), missing);
 }
 
 // Catches a loaded destination folder left unchecked: the gauge grey and full with the "not

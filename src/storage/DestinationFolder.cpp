@@ -1,0 +1,50 @@
+#include "storage/DestinationFolder.h"
+
+#include "common/AppPaths.h"
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "storage/RecordingNames.h"
+
+#include <QFileInfo>
+
+void DestinationFolder::checkDestination(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    const bool present = QFileInfo(k.OutputDir).isDir();
+    if (!present)
+        useFallback(idx);
+    else if (!k.FallbackDir.isEmpty())
+        useDestination(idx);
+}
+
+// The audio folder in force is taken each time: the start-up write test moves it.
+void DestinationFolder::useFallback(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    const bool journaled = !k.FallbackDir.isEmpty();
+    k.FallbackDir = m_paths.AudioPath;
+    if (journaled)
+        return;
+    const QString prefix = m_recorders.Korvanel_GetName(idx);
+    const QString checks = QString::number(CheckSeconds);
+    if (QFileInfo::exists(k.OutputDir))
+        m_journal.Log_AddError(QStringLiteral("%1Destination des enregistrements \"%2\" : c'est un fichier, pas un dossier. "
+                                              "Enregistrement dans le dossier \"%3\" en attendant un dossier à cet "
+                                              "emplacement (vérification toutes les %4 secondes).")
+                                   .arg(prefix, k.OutputDir, k.FallbackDir, checks));
+    else
+        m_journal.Log_AddError(QStringLiteral("%1Dossier de destination \"%2\" introuvable. Enregistrement dans le dossier "
+                                              "\"%3\" en attendant son retour (vérification toutes les %4 secondes).")
+                                   .arg(prefix, k.OutputDir, k.FallbackDir, checks));
+    m_names.Korvanel_CheckOutputDir(idx);
+}
+
+void DestinationFolder::useDestination(int idx)
+{
+    TKorvanel &k = m_recorders[idx];
+    k.FallbackDir.clear();
+    m_journal.Log_AddOK(QStringLiteral("%1Dossier de destination \"%2\" de nouveau disponible : les prochains fichiers "
+                                       "y seront enregistrés.")
+                            .arg(m_recorders.Korvanel_GetName(idx), k.OutputDir));
+    m_names.Korvanel_CheckOutputDir(idx);   // the panel no longer shows it missing
+}

@@ -1,0 +1,78 @@
+// Where the files go when the destination folder is not there: a folder missing at start-up (a disk
+// or a share mounted later) or replaced by a file keeps its place in the settings, new files go
+// into the audio folder meanwhile, and the first file after its return goes back to it.
+#include "AppFixture.h"
+#include "common/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+// A program started with "-autostart" whose settings name `destination` as the recorder's folder,
+// recording every hour.
+struct AutoStarted : AppFixture {
+    explicit AutoStarted(const QString &folderName) : AppFixture({"-autostart"}), destination(home() + folderName + "/")
+    {
+        IniFile ini(iniPath());
+        ini.writeString("Rec1", "DirDest", destination);
+        ini.writeBool("Files", "AudioFileAutoSplit", true);
+        ini.save();
+        clock.set(at(14, 10, 0));
+        app->lifecycle().App_Start();
+        engine->calls.clear();   // the start-up write test's own calls
+    }
+
+    void tickAt(const QDateTime &t)
+    {
+        clock.set(t);
+        app->tick().superviseAll();
+    }
+    void ticks(int h, int m, int fromSecond, int toSecond)
+    {
+        for (int s = fromSecond; s <= toSecond; ++s)
+            tickAt(at(h, m, s));
+    }
+    static QDateTime at(int h, int m, int s) { return QDateTime(QDate(2024, 3, 5), QTime(h, m, s)); }
+    int linesWith(const QString &part) const { return int(journalTexts().filter(part).size()); }
+    static std::string recordings(const QString &folder)
+    {
+        return QDir(folder).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name).join(' ').toStdString();
+    }
+    QString audioFolder() const { return app->paths().AudioPath; }
+
+    QString destination;
+};
+} // namespace
+
+// Catches a destination missing at start-up replaced for good by the audio folder (and saved so),
+// made on the drive beneath by the automatic restart, or journaled at every check: the setting stays,
+// the absence and the return are journaled once each, the hour is recorded in the audio folder, and
+// the file after the return goes to the destination while the file in progress is not cut.
+TEST(Destination, MissingAtStartUpIsAwaitedWhileTheAudioFolderRecords)
+{
+    AutoStarted f("nas");
+    const TKorvanel &k = f.app->recorders()[1];
+    ASSERT_TRUE(k.Active);
+    f.ticks(14, 10, 1, 12);
+    EXPECT_FALSE(QFileInfo::exists(f.destination));
+    EXPECT_EQ(k.OutputDir, f.destination);
+    EXPECT_EQ(f.linesWith("Dossier de destination \"" + f.destination + "\" introuvable. Enregistrement dans le dossier \""
+                          + f.audioFolder() + "\" en attendant son retour (vérification toutes les 5 secondes)."),
+              1);
+    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_EQ(f.recordings(f.audioFolder()), "Korvanel01_05-03-2024_14h-15h.mp3");
+
+    ASSERT_TRUE(QDir().mkpath(f.destination));   // the disk is mounted
+    f.ticks(14, 10, 13, 30);
+    EXPECT_EQ(f.linesWith("Dossier de destination \"" + f.destination + "\" de nouveau disponible"), 1);
+    EXPECT_EQ(f.engine->calls.filter("StartRecord").size(), 1);   // the hour in progress goes on
+
+    f.ticks(15, 0, 0, 2);
+    EXPECT_EQ(f.recordings(f.destination), "Korvanel01_05-03-2024_15h-16h.mp3");
+    EXPECT_THAT(f.recordings(f.audioFolder()), testing::MatchesRegex("Korvanel01_05-03-2024_14h10m0.s-15h00m0.s\\.mp3"));
+    f.app->prefs().UserPrefs_Save(f.iniPath());
+    EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "DirDest", ""), f.destination);
+    EXPECT_EQ(f.linesWith("introuvable"), 1);
+}
