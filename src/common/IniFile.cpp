@@ -169,6 +169,11 @@ bool IniFile::save()
     std::string text;
     if (m_data->ini.Save(text) < 0)
         return false;
+    // Rewriting can lengthen a file (a blank line between sections): what the reader would refuse
+    // is never written.
+    m_saveTooLarge = qint64(text.size()) > kMaxFileSize;
+    if (m_saveTooLarge)
+        return false;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -34,8 +34,11 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
     void writeFloat(const QString &section, const QString &key, double value);
 
-    // Writes the file back; false when it is read-only, unreadable or cannot be written.
+    // Writes the file back; false when it is read-only, unreadable, would be refused by the next
+    // read (over 1 MiB) or cannot be written. The old file then stays as it was.
     bool save();
+    // The last save was refused because the file would have grown over 1 MiB.
+    bool saveRefusedAsTooLarge() const { return m_saveTooLarge; }
 
     const QString &path() const { return m_path; }
     // The file exists but was not read: not a regular file (a pipe, a device), over 1 MiB, or
@@ -47,4 +50,5 @@ private:
     QString m_path;
     std::unique_ptr<Data> m_data;
     bool m_loadRefused = false;   // an unreadable or oversized file is never overwritten
+    bool m_saveTooLarge = false;
 };

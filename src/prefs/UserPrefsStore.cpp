@@ -19,8 +19,8 @@ bool UserPrefsStore::UserPrefs_IniWriteTest(const QString &sFile)
     m_prefs.IniWritable = false;
     IniFile ini(sFile);
     ini.writeString(kSystem, QStringLiteral("IniWriteTest"), QStringLiteral("OK"));
-    m_prefs.IniWritable = ini.save();
-    if (!m_prefs.IniWritable)
+    m_prefs.IniWritable = saveFile(ini);
+    if (!m_prefs.IniWritable && !ini.saveRefusedAsTooLarge())
         m_journal.Log_AddWarning(QStringLiteral(
             "Fichier Korvanel.ini en lecture seule. Sauvegarde automatique des préférences utilisateur impossible."));
     return m_prefs.IniWritable;
@@ -41,7 +41,7 @@ void UserPrefsStore::UserPrefs_SetClosedOK(const QString &sFile, bool bOK)
         return;
     IniFile ini(sFile);
     ini.writeBool(kSystem, QStringLiteral("ClosedOK"), bOK);
-    ini.save();
+    saveFile(ini);
 }
 
 void UserPrefsStore::UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive)
@@ -50,7 +50,7 @@ void UserPrefsStore::UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx
         return;
     IniFile ini(sFile);
     ini.writeBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), bActive);
-    ini.save();
+    saveFile(ini);
 }
 
 bool UserPrefsStore::UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx)
@@ -70,7 +70,7 @@ void UserPrefsStore::UserPrefs_WriteInteger(const QString &sFile, const QString 
         return;
     IniFile ini(sFile);
     ini.writeInteger(sSection, sKey, iValue);
-    ini.save();
+    saveFile(ini);
 }
 
 WindowPlacement UserPrefsStore::readPlacement(const QString &sFile, const QString &section)
@@ -98,7 +98,7 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
     ini.writeInteger(section, QStringLiteral("Right"), p.rect.right() + 1);
     ini.writeInteger(section, QStringLiteral("Bottom"), p.rect.bottom() + 1);
     ini.writeBool(section, QStringLiteral("Maximized"), p.maximized);
-    ini.save();
+    saveFile(ini);
 }
 
 void UserPrefsStore::UserPrefs_Load(const QString &sFile)
@@ -148,9 +148,20 @@ void UserPrefsStore::UserPrefs_Save(const QString &sFile)
     IniFile ini(sFile);
     UserPrefsKeys::saveAll(ini, m_prefs, m_recorders);
     saveDriveLimits(ini);
-    if (!ini.save())
+    if (!saveFile(ini))
         m_debug.Debug_WriteLn(QStringLiteral("UserPrefs_Save : Err!"));
     Korvanel_SetFileOpened(sFile);
+}
+
+bool UserPrefsStore::saveFile(IniFile &ini)
+{
+    if (ini.save())
+        return true;
+    if (ini.saveRefusedAsTooLarge())
+        m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non enregistré : il dépasserait 1 Mo et ne "
+                                              "pourrait plus être relu ; l'ancien fichier est gardé tel quel.")
+                                   .arg(ini.path()));
+    return false;
 }
 
 // Drives ready now get their stored limit (default: on, 100 MiB); the others have none (off, 0).

@@ -56,6 +56,9 @@ public:
 
 private:
     void loadFrom(const IniFile &ini);
+    // Writes the file back; one that would grow past what the reader takes is left as it was, and
+    // the journal says so.
+    bool saveFile(IniFile &ini);
     void loadDriveLimits(const IniFile &ini);
     void saveDriveLimits(IniFile &ini);
 

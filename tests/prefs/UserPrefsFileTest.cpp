@@ -102,6 +102,29 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileIsNotRead)
     }
 }
 
+// Catches a settings file that a rewrite lengthens past what the reader takes (sections without
+// keys get a blank line between them): written at start-up, it is refused at the next one and every
+// setting in it is lost. The old file stays, the journal says why nothing is saved (not that the
+// file is read-only), and the next start reads the settings.
+TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten)
+{
+    AppFixture f;
+    QByteArray bytes = "[Rec1]\nName=Studio\n";
+    for (int i = 0; bytes.size() < 1003001; ++i)
+        bytes += QStringLiteral("[Vide%1]\n").arg(i, 10, 10, QChar('0')).toLatin1();
+    writeFile(f.iniPath(), bytes);
+    for (int run = 0; run < 2; ++run) {
+        f.restart();
+        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        EXPECT_EQ(f.app->recorders()[1].Name, "Studio") << "run " << run;
+        EXPECT_TRUE(f.journalContains("Fichier de réglages \"" + f.iniPath() + "\" non enregistré : il dépasserait 1 Mo"))
+            << "run " << run;
+        EXPECT_FALSE(f.journalContains(kReadOnly));
+        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        EXPECT_EQ(readFile(f.iniPath()), bytes) << "run " << run;
+    }
+}
+
 // Catches the CPU gauge's action not following the stored setting, or an unchecked gauge left
 // showing a load.
 TEST(SettingsFile, CpuGaugeActionFollowsTheSetting)
