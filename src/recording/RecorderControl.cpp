@@ -230,7 +230,7 @@ bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
         QCoreApplication::processEvents();
         closed = stopEngine(idx, overlap > 0);
         delay(10);
-        const QDateTime now = m.clock.now();
+        const QDateTime now = m.clock.now().addMSecs(-m_clockJumpMs);
         k.DTStop = DateTime_FromQt(now);
         k.StopUtcOffset = now.offsetFromUtc();
         k.RecInProgress = false;
@@ -250,6 +250,14 @@ bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
     delay(100);
     return closed;
+}
+
+void RecorderControl::Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs)
+{
+    m_clockJumpMs = jumpMs;
+    Korvanel_RecStop(idx);
+    m_clockJumpMs = 0;
+    m.recorders[idx].SplitJoin = true;
 }
 
 // The file has its final name, then its command; the player hears of it.

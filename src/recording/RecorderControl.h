@@ -72,6 +72,9 @@ public:
     // False when the engine could not finish the file: the failure is journaled, the recorder no
     // longer records and the next tick starts its slot again.
     bool Korvanel_RecStop(int idx, StopKind kind = StopKind::Plain);
+    // The wall clock has just been moved by `jumpMs`: the file ends at the time the clock would show
+    // without the move, and the next start of this tick carries on the stream in a file of the new time.
+    void Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs);
     // Every tick: the file of the last overlapping split is named and handed to the finished-file
     // command once the engine has closed it (closed at once when its tail runs far past its end).
     void Korvanel_TailStep(int idx);
@@ -119,4 +122,5 @@ private:
     void delay(unsigned ms);
 
     Parts m;
+    qint64 m_clockJumpMs = 0;   // while a split for a clock jump stops the file
 };

@@ -47,6 +47,12 @@ void SupervisionTick::onTimeout()
 void SupervisionTick::superviseAll()
 {
     ++m_ticks;
+    m_clockJumpMs = measureClockJump();
+    if (m_clockJumpMs != 0)
+        m.journal.Log_AddWarning(QStringLiteral("Horloge du système déplacée de %1 s : un enregistrement en cours "
+                                                "continue dans un nouveau fichier.")
+                                     .arg(m_clockJumpMs / 1000 > 0 ? QStringLiteral("+%1").arg(m_clockJumpMs / 1000)
+                                                                   : QString::number(m_clockJumpMs / 1000)));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();
         journalEngineEvents(idx);
@@ -63,6 +69,18 @@ void SupervisionTick::superviseAll()
             m.destination.checkDestination(idx);
     }
     m.cpu.Faults_CpuUsageStep();
+}
+
+// How far the wall clock moved beyond the time that really passed since the last tick, or 0 when
+// it kept time within a few seconds. Daylight saving changes the local time, not the clock.
+qint64 SupervisionTick::measureClockJump()
+{
+    const qint64 wall = m.clock.now().toMSecsSinceEpoch(), steady = m.clock.steadyMs();
+    const qint64 jump = m_clockSeen ? (wall - m_lastWallMs) - (steady - m_lastSteadyMs) : 0;
+    m_clockSeen = true;
+    m_lastWallMs = wall;
+    m_lastSteadyMs = steady;
+    return qAbs(jump) > ClockJumpToleranceMs ? jump : 0;
 }
 
 // After a failed write the recorder stays active and checks the disk every few seconds, quietly;
@@ -139,8 +157,10 @@ void SupervisionTick::Korvanel_Tick(int idx)
     if (k.StopRequest)
         return;
     const bool autoSplit = m.prefs.AudioFileAutoSplit;
-    const bool wasRecording = k.RecInProgress;
     try {
+        if (m_clockJumpMs != 0 && k.RecInProgress)
+            m.recorder.Korvanel_RecSplitAtClockJump(idx, m_clockJumpMs);
+        const bool wasRecording = k.RecInProgress;
         m.recorder.Korvanel_RecFileLost(idx);
         quint8 oldHour = 0, newHour = 0;
         if (Korvanel_HourChangeDetect(idx, oldHour, newHour))

@@ -56,10 +56,13 @@ public:
     bool Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour);
 
     static constexpr int IntervalMs = 1000;
+    // A wall clock moved by more than this between two ticks was set, not kept.
+    static constexpr qint64 ClockJumpToleranceMs = 5000;
 
 private:
     void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
     void onTimeout();
+    qint64 measureClockJump();
     void journalEngineEvents(int idx);
     void retryWantedDevice(int idx);
     void resumeWhenSpaceReturns(int idx);
@@ -69,4 +72,10 @@ private:
     quint64 m_ticks = 0;
     QTimer m_timer;
     bool m_running = false;
+    // The wall clock and the steady clock at the last tick, and how far the wall clock has been moved
+    // since (0 when it kept time).
+    bool m_clockSeen = false;
+    qint64 m_lastWallMs = 0;
+    qint64 m_lastSteadyMs = 0;
+    qint64 m_clockJumpMs = 0;
 };

@@ -491,6 +491,56 @@ TEST(DaylightSaving, ClocksGoingForwardEndTheSlotThatReallyEnded)
 }
 
 namespace {
+struct ClockJumpCase {
+    const char *name;
+    QDateTime setTo;          // where the wall clock is set a second after 11:15:13 on the 14th
+    QStringList files;        // after the operator's stop 6 s later
+};
+void PrintTo(const ClockJumpCase &c, std::ostream *os) { *os << c.name; }
+class ClockJump : public testing::TestWithParam<ClockJumpCase> {};
+
+QDateTime march(int day, int h, int m, int s) { return QDateTime(QDate(2024, 3, day), QTime(h, m, s)); }
+} // namespace
+
+// Catches a wall clock set while recording that gives a name stopping before it starts, a stop
+// without its date, or a file of one day receiving the audio of another (a jump of whole days has
+// no hour change); a split that loses the stream; a step of a few seconds taken for a jump.
+TEST_P(ClockJump, TheFileKeepsItsRealTimesAndTheNextOneTakesTheNewTime)
+{
+    const ClockJumpCase &c = GetParam();
+    Active f;
+    f.programmeOnly({10, 11, 12});
+    f.tickAt(march(14, 11, 14, 39));
+    f.tickAt(march(14, 11, 15, 13));
+    f.engine->calls.clear();
+    f.clock.advanceMs(1000);
+    f.clock.jumpTo(c.setTo);
+    f.app->tick().superviseAll();
+    const bool split = c.files.size() > 1;
+    EXPECT_EQ(f.engine->calls.contains("SetNextStartJoinsPrevious(1)"), split);
+    EXPECT_EQ(f.app->recorders()[1].RecInProgress, true);
+    f.clock.set(c.setTo.addSecs(6));
+    f.rec().ActKorvanel1StopExecute(1);
+    EXPECT_EQ(f.files(), c.files);
+    expectStopsAfterStarts(f.folder, f.files());
+    EXPECT_EQ(containing(f.lines(), "Horloge du système déplacée").size(), split ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(
+    WallClockSet, ClockJump,
+    testing::Values(
+        ClockJumpCase{"backOneHour", march(14, 10, 15, 14),
+                      {"Korvanel01_14-03-2024_10h15m14s-10h15m20s.mp3", "Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3"}},
+        ClockJumpCase{"backTwoDays", march(12, 11, 15, 14),
+                      {"Korvanel01_12-03-2024_11h15m14s-11h15m20s.mp3", "Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3"}},
+        ClockJumpCase{"forwardOneDay", march(15, 11, 15, 14),
+                      {"Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3", "Korvanel01_15-03-2024_11h15m14s-11h15m20s.mp3"}},
+        ClockJumpCase{"forwardOneHour", march(14, 12, 15, 14),
+                      {"Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3", "Korvanel01_14-03-2024_12h15m14s-12h15m20s.mp3"}},
+        ClockJumpCase{"forwardThreeSecondsIsKeptTime", march(14, 11, 15, 17),
+                      {"Korvanel01_14-03-2024_11h14m39s-11h15m23s.mp3"}}),
+    [](const testing::TestParamInfo<ClockJumpCase> &info) { return std::string(info.param.name); });
+
+namespace {
 // Overlapping hour splits of 5 s, with a command for each finished file; recording since 13:20.
 struct Overlapping : Active {
     Overlapping()

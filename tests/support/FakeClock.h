@@ -1,5 +1,6 @@
 #pragma once
-// A clock the test sets and advances; the fake wait advances it instead of sleeping.
+// A clock the test sets and advances; the fake wait advances it instead of sleeping. Setting it
+// forward is time passing (its steady clock follows); jumpTo() is someone setting the wall clock.
 
 #include "common/Clock.h"
 #include "common/Waiter.h"
@@ -11,16 +12,24 @@ public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) : m_now(start) {}
     QDateTime now() const override { return m_now; }
     qint64 tickMs() const override { return m_tick; }
-    void set(const QDateTime &dt) { m_now = dt; }
+    qint64 steadyMs() const override { return m_steady; }
+    void set(const QDateTime &dt)
+    {
+        m_steady += qMax<qint64>(0, m_now.msecsTo(dt));
+        m_now = dt;
+    }
+    void jumpTo(const QDateTime &dt) { m_now = dt; }
     void advanceMs(qint64 ms)
     {
         m_now = m_now.addMSecs(ms);
         m_tick += ms;
+        m_steady += ms;
     }
 
 private:
     QDateTime m_now;
     qint64 m_tick = 0;
+    qint64 m_steady = 0;
 };
 
 // Processes pending events once and moves the fake clock on by the waited time.
