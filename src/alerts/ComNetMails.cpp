@@ -49,7 +49,11 @@ MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &
     m.host = c.SMTPHost;
     m.username = c.SMTPUsername;
     m.password = c.SMTPPassword;
-    m.allowPlainLogin = IniFile(m_paths.IniFileName).readBool(QStringLiteral("Rec1"), allowPlainLoginKey(), false);
+    m.encryption = c.SMTPEncryption == 1   ? MailEncryption::Required
+                   : c.SMTPEncryption == 2 ? MailEncryption::None
+                                           : MailEncryption::StartTlsWhenOffered;
+    m.verifyCertificate = c.SMTPVerifyCertificate;
+    m.allowPlainLogin = c.SMTPAllowPlainLogin;
     m.from = c.MsgFromAddress;
     m.to = c.MsgToAddresses;
     m.subject = sSubject.isEmpty() ? c.MsgSubject : c.MsgSubject + QStringLiteral(" - ") + sSubject;
@@ -113,10 +117,8 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
     }
     if (m_current.kind == Kind::Alert)
         journalAlertResult(result);
-    if (m_current.kind == Kind::Test) {
-        setTestLabel({true, result.ok ? QStringLiteral("OK.") : QStringLiteral("Echec !"), result.ok ? kLime : kRed});
-        QTimer::singleShot(1000, this, [this] { setTestLabel({}); });
-    }
+    if (m_current.kind == Kind::Test)
+        showTestResult(result);
     m_busy = false;
     emit mailDone(id, result.ok);
     pump();
@@ -224,6 +226,9 @@ void ComNetMails::copySettings(const TComNetMails &from, TComNetMails &to)
     to.MsgFromAddress = from.MsgFromAddress;
     to.MsgToAddresses = from.MsgToAddresses;
     to.MsgSubject = from.MsgSubject;
+    to.SMTPEncryption = from.SMTPEncryption;
+    to.SMTPVerifyCertificate = from.SMTPVerifyCertificate;
+    to.SMTPAllowPlainLogin = from.SMTPAllowPlainLogin;
 }
 
 void ComNetMails::sendTestMail(const TComNetMails &dialogSettings)
@@ -232,6 +237,18 @@ void ComNetMails::sendTestMail(const TComNetMails &dialogSettings)
     setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});
     copySettings(dialogSettings, m_recorders[1].ComNet.Mails);
     enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body);
+}
+
+// A failure shows its reason, and recipients left out are named; the label then stays until the next
+// test so that the operator can read it. A plain success is hidden after a second.
+void ComNetMails::showTestResult(const MailResult &result)
+{
+    QString text = result.ok ? QStringLiteral("OK.") : QStringLiteral("Echec ! ") + result.reason;
+    if (!result.ignored.isEmpty())
+        text += QStringLiteral(" Destinataire(s) illisible(s), ignoré(s) : ") + ignoredList(result.ignored);
+    setTestLabel({true, text, result.ok ? kLime : kRed});
+    if (result.ok && result.ignored.isEmpty())
+        QTimer::singleShot(1000, this, [this] { setTestLabel({}); });
 }
 
 void ComNetMails::setTestLabel(const TestMailLabel &label)

@@ -61,13 +61,11 @@ public:
     // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
     // texts) become recorder 1's at once, then the mail is sent whatever the flags and the cap.
     void sendTestMail(const TComNetMails &dialogSettings);
-    // The settings of the options dialog's mail page: the enabled flags, the cap and the six texts;
-    // the counters stay as they are.
+    // The settings of the options dialog's mail page: the enabled flags, the cap, the six texts and
+    // the connection's security; the counters stay as they are.
     static void copySettings(const TComNetMails &from, TComNetMails &to);
     const TestMailLabel &testMailLabel() const { return m_testLabel; }
 
-    // The key of section "Rec1" that lets the login go over a connection without TLS (default off).
-    static QString allowPlainLoginKey() { return QStringLiteral("ComNetMailsSMTPAllowPlainLogin"); }
     static QString testMailSiteLine();
     bool idle() const { return !m_busy && m_queue.empty(); }
 
@@ -91,6 +89,7 @@ private:
     void journalAlertResult(const MailResult &result);
     MailMessage messageFor(const QString &sSubject, const QStringList &body) const;
     void writeMailLine(TDateTime now, const QString &text);
+    void showTestResult(const MailResult &result);
     void setTestLabel(const TestMailLabel &label);
 
     Recorders &m_recorders;

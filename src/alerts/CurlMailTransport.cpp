@@ -58,14 +58,14 @@ struct Strings {
     QByteArray url, user, password, caFile;
 };
 
-void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs)
+void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs, bool verifyCertificate)
 {
     curl_easy_setopt(h, CURLOPT_URL, s.url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verifyCertificate ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyCertificate ? 2L : 0L);
     if (!s.caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, s.caFile.constData());
 }
@@ -122,18 +122,32 @@ MailResult CurlMailTransport::send(const MailMessage &message, const std::atomic
     return result;
 }
 
+// The operator's choice of encryption: STARTTLS when offered falls back to a plain connection
+// only when the server offers no STARTTLS, and then sends the login only if the operator allowed it.
 CurlMailTransport::Attempt CurlMailTransport::deliver(const MailMessage &message, const Envelope &envelope,
                                                       const SmtpEndpoint &ep, const std::atomic<bool> &cancel) const
 {
     if (ep.implicitTls)
         return perform(message, envelope, Tls::Implicit, true, cancel);
+    if (message.encryption == MailEncryption::None)
+        return withoutEncryption(message, envelope, cancel);
     Attempt attempt = perform(message, envelope, Tls::Required, true, cancel);
-    if (attempt.code == CURLE_USE_SSL_FAILED) {   // no STARTTLS on offer: plain, with the login only if allowed
-        const bool login = message.allowPlainLogin;
-        attempt = perform(message, envelope, Tls::None, login, cancel);
-        if (attempt.code != CURLE_OK && !login && !message.username.isEmpty())
-            attempt.error += QStringLiteral(" (connexion sans chiffrement : identifiant non envoyé)");
-    }
+    if (attempt.code == CURLE_USE_SSL_FAILED && message.encryption == MailEncryption::StartTlsWhenOffered)
+        return withoutEncryption(message, envelope, cancel);
+    if (attempt.code == CURLE_USE_SSL_FAILED)
+        attempt.error += QStringLiteral(" (le serveur ne propose pas STARTTLS, chiffrement exigé)");
+    if (attempt.code == CURLE_PEER_FAILED_VERIFICATION)
+        attempt.error += QStringLiteral(" (certificat du serveur refusé)");
+    return attempt;
+}
+
+CurlMailTransport::Attempt CurlMailTransport::withoutEncryption(const MailMessage &message, const Envelope &envelope,
+                                                                const std::atomic<bool> &cancel) const
+{
+    const bool login = message.allowPlainLogin;
+    Attempt attempt = perform(message, envelope, Tls::None, login, cancel);
+    if (attempt.code != CURLE_OK && !login && !message.username.isEmpty())
+        attempt.error += QStringLiteral(" (connexion sans chiffrement : mot de passe non envoyé)");
     return attempt;
 }
 
@@ -146,7 +160,7 @@ CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message
     Strings s;
     s.url = MailComposer::endpoint(message.host).url().toUtf8();
     s.caFile = m_options.caFile.toLocal8Bit();
-    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.totalTimeoutMs);
+    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.totalTimeoutMs, message.verifyCertificate);
     curl_easy_setopt(h.get(), CURLOPT_USE_SSL, tls == Tls::Required ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
     if (login && !message.username.isEmpty()) {
         s.user = message.username.toUtf8();
@@ -182,7 +196,7 @@ bool CurlMailTransport::detect(const QString &host)
     Strings s;
     s.url = ep.url().toUtf8();
     s.caFile = m_options.caFile.toLocal8Bit();
-    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.connectTimeoutMs * 2);
+    commonOptions(h.get(), s, m_options.connectTimeoutMs, m_options.connectTimeoutMs * 2, true);
     curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
     return curl_easy_perform(h.get()) == CURLE_OK;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The real mail transport on libcurl's SMTP client. STARTTLS whenever the server offers it (the
-// peer's certificate is verified); over a connection without TLS the login is sent only when the
-// message allows it. Connect and whole-exchange time-outs are bounded. Thread-safe: each call
-// uses its own handle.
+// The real mail transport on libcurl's SMTP client. Encryption as the message asks: STARTTLS when
+// offered, TLS required or none, the peer's certificate verified unless the message says not to;
+// over a connection without TLS the login is sent only when the message allows it. Connect and
+// whole-exchange time-outs are bounded. Thread-safe: each call uses its own handle.
 
 #include "alerts/MailComposer.h"
 #include "alerts/MailTransport.h"
@@ -37,6 +37,8 @@ private:
     };
     Attempt deliver(const MailMessage &message, const Envelope &envelope, const SmtpEndpoint &ep,
                     const std::atomic<bool> &cancel) const;
+    Attempt withoutEncryption(const MailMessage &message, const Envelope &envelope,
+                              const std::atomic<bool> &cancel) const;
     Attempt perform(const MailMessage &message, const Envelope &envelope, Tls tls, bool login,
                     const std::atomic<bool> &cancel) const;
     static MailResult resultOf(const Attempt &attempt, const MailMessage &message);

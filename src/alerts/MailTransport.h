@@ -8,12 +8,17 @@
 
 #include <atomic>
 
+// How the connection to the server is protected (port 465 is TLS from the first byte whatever this says).
+enum class MailEncryption { StartTlsWhenOffered = 0, Required = 1, None = 2 };
+
 // One mail as the alerts hand it over: the server, the login, the envelope and the text. Values are
 // the operator's settings as they are; the transport makes them safe for the wire.
 struct MailMessage {
     QString host;               // "name", "name:port" or "[v6 address]:port"; 465 means implicit TLS
     QString username;
     QString password;
+    MailEncryption encryption = MailEncryption::StartTlsWhenOffered;
+    bool verifyCertificate = true;
     bool allowPlainLogin = false;   // the login may be sent over a connection without TLS
     QString from;
     QString to;                 // addresses separated by ";" or ","

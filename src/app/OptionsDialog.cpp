@@ -155,6 +155,24 @@ void OptionsDialog::edComNetMailsTextChange(OptionsTexts::MailText text, const Q
     refreshMails();
 }
 
+void OptionsDialog::mailEncryptionChange(int encryption)
+{
+    current().ComNet.Mails.SMTPEncryption = std::clamp(encryption, 0, int(OptionsTexts::mailEncryptionItems().size()) - 1);
+    refreshMails();
+}
+
+void OptionsDialog::mailVerifyCertificateClick(bool verify)
+{
+    current().ComNet.Mails.SMTPVerifyCertificate = verify;
+    refreshMails();
+}
+
+void OptionsDialog::mailAllowPlainLoginClick(bool allow)
+{
+    current().ComNet.Mails.SMTPAllowPlainLogin = allow;
+    refreshMails();
+}
+
 // The test mail goes with the page's values, which become recorder 1's at once.
 void OptionsDialog::btnComNetMailsSendClick()
 {
@@ -167,6 +185,7 @@ void OptionsDialog::refreshMails()
     v.values = current().ComNet.Mails;
     v.fieldsEnabled = v.values.Active;
     v.limitValueEnabled = v.values.Active && v.values.CountLimit;
+    v.verifyCertificateEnabled = v.values.Active && v.values.SMTPEncryption != OptionsTexts::mailEncryptionNone();
 }
 
 void OptionsDialog::refreshPreview()

@@ -65,6 +65,11 @@ public:
     void cbComNetMailsCountLimitClick(bool limit);
     void seComNetMailsCountLimitValueChange(int count);
     void edComNetMailsTextChange(OptionsTexts::MailText text, const QString &value);
+    // The connection's security: the encryption (an index of OptionsTexts::mailEncryptionItems()),
+    // the server's certificate check, the password over a connection without encryption.
+    void mailEncryptionChange(int encryption);
+    void mailVerifyCertificateClick(bool verify);
+    void mailAllowPlainLoginClick(bool allow);
     void btnComNetMailsSendClick();
 
 private:

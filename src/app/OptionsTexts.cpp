@@ -274,6 +274,22 @@ QList<MailText> mailTexts()
             MailText::Subject};
 }
 
+QString mailEncryptionLabel() { return QStringLiteral("Chiffrement de la connexion"); }
+
+QStringList mailEncryptionItems()
+{
+    return {QStringLiteral("STARTTLS si le serveur le propose"), QStringLiteral("TLS exigé"), QStringLiteral("Aucun")};
+}
+
+int mailEncryptionNone() { return 2; }
+
+QString mailVerifyCertificateCaption() { return QStringLiteral("Vérifier le certificat du serveur"); }
+
+QString mailAllowPlainLoginCaption()
+{
+    return QStringLiteral("Autoriser l'envoi du mot de passe sur une connexion non chiffrée");
+}
+
 QString mailTextLabel(MailText text)
 {
     switch (text) {

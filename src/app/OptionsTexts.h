@@ -80,6 +80,12 @@ QString mailsCountLimitTitle();
 enum class MailText { Host, Username, Password, FromAddress, ToAddresses, Subject };
 QList<MailText> mailTexts();
 QString mailTextLabel(MailText text);
+// The connection's security on the mails page; the items are in the order of the stored value.
+QString mailEncryptionLabel();
+QStringList mailEncryptionItems();
+int mailEncryptionNone();
+QString mailVerifyCertificateCaption();
+QString mailAllowPlainLoginCaption();
 
 // The field of a mail record a text control edits.
 template <typename Mails>

@@ -34,7 +34,8 @@ struct OptionsSilenceView {
 
 struct OptionsMailsView {
     TComNetMails values;
-    bool fieldsEnabled = false;          // the limit box and the six texts with their labels
+    bool fieldsEnabled = false;          // the limit box, the six texts with their labels, the security
+    bool verifyCertificateEnabled = false;   // not without encryption
     bool limitValueEnabled = false;
 };
 

@@ -79,6 +79,9 @@ struct TComNetMails {
     QString MsgFromAddress;
     QString MsgToAddresses;
     QString MsgSubject;
+    int SMTPEncryption = 0;              // 0: STARTTLS when the server offers it, 1: TLS required, 2: none
+    bool SMTPVerifyCertificate = true;
+    bool SMTPAllowPlainLogin = false;    // the password may go over a connection without encryption
 };
 
 struct TComNet {

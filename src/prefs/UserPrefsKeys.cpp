@@ -193,6 +193,12 @@ const std::vector<Entry> &recorderKeys()
             stringKey(Sect::Rec, "ComNetMailsMsgFromAddress", QString(), REC(ComNet.Mails.MsgFromAddress)),
             stringKey(Sect::Rec, "ComNetMailsMsgToAddresses", QString(), REC(ComNet.Mails.MsgToAddresses)),
             stringKey(Sect::Rec, "ComNetMailsMsgSubject", "Korvanel - Info incident ", REC(ComNet.Mails.MsgSubject)),
+            // Mail security: a file without these keys keeps STARTTLS when offered, the certificate
+            // verified and no password over a connection without encryption.
+            intKey<int>(Sect::Rec, "ComNetMailsSMTPEncryption", 0, REC(ComNet.Mails.SMTPEncryption), 0, 2,
+                        OutOfRange::Default),
+            boolKey(Sect::Rec, "ComNetMailsSMTPVerifyCertificate", true, REC(ComNet.Mails.SMTPVerifyCertificate)),
+            boolKey(Sect::Rec, "ComNetMailsSMTPAllowPlainLogin", false, REC(ComNet.Mails.SMTPAllowPlainLogin)),
             boolKey(Sect::System, "CpuOverloadLogInsertMsg", false, PREF(CpuOverloadLogInsertMsg)),
             boolKey(Sect::System, "CpuOverloadPauseRec", false, PREF(CpuOverloadPauseRec)),
             boolKey(Sect::System, "SystemErrShowUserMsg", false, PREF(SystemErrShowUserMsg)),

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -385,12 +386,14 @@ QWidget *TfmOptions::buildMailsPage()
         ++row;
     }
     m_mailFieldWidgets << limitLabel;
+    addMailSecurity(page, form, row);
     layout->addLayout(form);
     auto *send = new QPushButton(OptionsTexts::testMailButton(), page);
     send->setObjectName(QStringLiteral("btnComNetMailsSend"));
     connect(send, &QPushButton::clicked, this, [this] { m.btnComNetMailsSendClick(); });
     m_testMailLabel = new QLabel(page);
     m_testMailLabel->setObjectName(QStringLiteral("lblComNetMailsSend"));
+    m_testMailLabel->setWordWrap(true);   // a failure's reason can be long
     auto *sendRow = new QHBoxLayout;
     sendRow->addWidget(send);
     sendRow->addWidget(m_testMailLabel, 1);
@@ -506,6 +509,30 @@ void TfmOptions::renderSilence()
         w->setEnabled(s.rightEnabled);
 }
 
+// The encryption, the certificate check and the password over a connection without encryption.
+void TfmOptions::addMailSecurity(QWidget *page, QGridLayout *form, int row)
+{
+    auto *label = new QLabel(OptionsTexts::mailEncryptionLabel(), page);
+    m_mailEncryption = new QComboBox(page);
+    m_mailEncryption->setObjectName(QStringLiteral("cbComNetMailsSMTPEncryption"));
+    m_mailEncryption->addItems(OptionsTexts::mailEncryptionItems());
+    connect(m_mailEncryption, &QComboBox::activated, this,
+            [this](int index) { onEdit([&] { m.mailEncryptionChange(index); }); });
+    form->addWidget(label, row, 0);
+    form->addWidget(m_mailEncryption, row, 1, Qt::AlignLeft);
+    m_mailVerify = new QCheckBox(OptionsTexts::mailVerifyCertificateCaption(), page);
+    m_mailVerify->setObjectName(QStringLiteral("cbComNetMailsSMTPVerifyCertificate"));
+    connect(m_mailVerify, &QCheckBox::toggled, this,
+            [this](bool on) { onEdit([&] { m.mailVerifyCertificateClick(on); }); });
+    form->addWidget(m_mailVerify, row + 1, 0, 1, 2);
+    m_mailAllowPlain = new QCheckBox(OptionsTexts::mailAllowPlainLoginCaption(), page);
+    m_mailAllowPlain->setObjectName(QStringLiteral("cbComNetMailsSMTPAllowPlainLogin"));
+    connect(m_mailAllowPlain, &QCheckBox::toggled, this,
+            [this](bool on) { onEdit([&] { m.mailAllowPlainLoginClick(on); }); });
+    form->addWidget(m_mailAllowPlain, row + 2, 0, 1, 2);
+    m_mailFieldWidgets << label << m_mailEncryption << m_mailAllowPlain;
+}
+
 void TfmOptions::renderMails()
 {
     const OptionsMailsView &mails = m.view().mails;
@@ -520,6 +547,10 @@ void TfmOptions::renderMails()
     for (QWidget *w : std::as_const(m_mailFieldWidgets))
         w->setEnabled(mails.fieldsEnabled);
     m_mailsLimitValue->setEnabled(mails.limitValueEnabled);
+    m_mailEncryption->setCurrentIndex(mails.values.SMTPEncryption);
+    m_mailVerify->setChecked(mails.values.SMTPVerifyCertificate);
+    m_mailVerify->setEnabled(mails.verifyCertificateEnabled);
+    m_mailAllowPlain->setChecked(mails.values.SMTPAllowPlainLogin);
 }
 
 void TfmOptions::renderTestMailLabel()

@@ -16,7 +16,9 @@ class OptionsDialog;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,6 +59,7 @@ private:
     void connectPlanner();
     void renderProgramme();
     void renderSilence();
+    void addMailSecurity(QWidget *page, QGridLayout *form, int row);
     void renderMails();
     void renderTestMailLabel();
     void onEdit(const std::function<void()> &change);
@@ -96,6 +99,9 @@ private:
     QSpinBox *m_mailsLimitValue = nullptr;
     QMap<OptionsTexts::MailText, QLineEdit *> m_mailLines;
     QPlainTextEdit *m_mailTo = nullptr;
+    QComboBox *m_mailEncryption = nullptr;
+    QCheckBox *m_mailVerify = nullptr;
+    QCheckBox *m_mailAllowPlain = nullptr;
     QList<QWidget *> m_mailFieldWidgets;
     QLabel *m_testMailLabel = nullptr;
     bool m_rendering = false;

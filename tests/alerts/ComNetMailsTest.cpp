@@ -324,8 +324,7 @@ TEST_P(PlainConnection, LoginGoesOverPlainTextOnlyWhenAllowed)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(QJsonObject{{"users", QJsonObject{{"regie", kPassword}}}, {"auth_over_plain", true}}));
     MailFixture f;
-    if (GetParam().allowed)
-        writeIniBool(f.paths.IniFileName, QStringLiteral("Rec1"), ComNetMails::allowPlainLoginKey(), true);
+    f.mail().SMTPAllowPlainLogin = GetParam().allowed;
     f.mail().SMTPHost = server.host();
     f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
@@ -339,6 +338,67 @@ TEST_P(PlainConnection, LoginGoesOverPlainTextOnlyWhenAllowed)
 INSTANTIATE_TEST_SUITE_P(Setting, PlainConnection,
                          ::testing::Values(PlainLoginCase{"notAllowed", false}, PlainLoginCase{"allowed", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct SecurityCase {
+    const char *name;
+    bool serverStartTls;
+    bool certificateKnown;   // the client trusts the server's certificate
+    int encryption;          // as the mails page stores it
+    bool verify;
+    bool allowPlain;
+    bool delivered;
+    bool tls;
+    const char *reason;      // a piece of the error line when nothing left
+};
+
+class MailSecurity : public ::testing::TestWithParam<SecurityCase> {};
+
+// Catches a relay with a self-signed certificate refused although the operator turned the check
+// off (or accepted although it is on), "TLS required" falling back to a plain connection, "none"
+// still using STARTTLS, a password sent without encryption without the operator's leave, and a
+// refusal journaled without the reason the operator needs to fix it.
+TEST_P(MailSecurity, EncryptionAndCertificateAsTheOperatorChose)
+{
+    const SecurityCase &c = GetParam();
+    SmtpTestServer server;
+    QJsonObject cfg = tlsServer();
+    cfg["auth_over_plain"] = true;   // a password sent in clear would be taken, and seen
+    if (!c.serverStartTls)
+        cfg.remove("starttls");
+    ASSERT_TRUE(server.start(cfg));
+    CurlMailTransport::Options options;
+    if (!c.certificateKnown)
+        options.caFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+    MailFixture f(options);
+    f.mail().SMTPHost = server.host();
+    f.mail().SMTPEncryption = c.encryption;
+    f.mail().SMTPVerifyCertificate = c.verify;
+    f.mail().SMTPAllowPlainLogin = c.allowPlain;
+    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    ASSERT_TRUE(f.waitIdle());
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), c.delivered ? 1 : 0);
+    if (c.delivered) {
+        EXPECT_EQ(mails[0].tls, c.tls);
+        EXPECT_EQ(mails[0].login, c.tls || c.allowPlain ? QStringLiteral("regie") : QString());
+        return;
+    }
+    const QStringList failures = f.journalTexts().filter(QStringLiteral("Echec envoi mail annonce incident"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QString::fromUtf8(c.reason))) << failures[0].toStdString();
+    EXPECT_TRUE(server.authLog().isEmpty());   // the password never went out
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MailSecurity,
+    ::testing::Values(
+        SecurityCase{"selfSignedVerified", true, false, 0, true, false, false, false, "certificat du serveur refusé"},
+        SecurityCase{"selfSignedNotVerified", true, false, 0, false, false, true, true, ""},
+        SecurityCase{"tlsRequiredNotOffered", false, true, 1, true, true, false, false, "STARTTLS"},
+        SecurityCase{"tlsRequiredOffered", true, true, 1, true, false, true, true, ""},
+        SecurityCase{"noneWithStartTlsOnOffer", true, true, 2, true, false, true, false, ""},
+        SecurityCase{"noneWithPasswordAllowed", true, true, 2, true, true, true, false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Catches a send that blocks the UI thread: while the server holds the connection without a word,
 // the event loop keeps running; the bounded time-out then ends the send with nothing counted and
@@ -413,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupCheck,
 
 // Catches a test mail that is held back by the inactive flag or the cap, the dialog's settings not
 // copied into the recorder, a wrong subject or body, a success that is not counted, a journal line
-// written for it, and the label's texts, colours or its hiding after a second.
+// written for it, the label's texts, colours or its hiding after a second, and a failure that
+// does not say why or vanishes before it can be read.
 TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
 {
     SmtpTestServer server;
@@ -452,7 +513,14 @@ TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
     server.stop();
     f.mails->sendTestMail(dialog);
     ASSERT_TRUE(f.waitIdle());
-    ASSERT_GE(labels.size(), 2);
-    EXPECT_EQ(labels[1], (ComNetMails::TestMailLabel{true, "Echec !", 0xFF0000}));
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_TRUE(labels[1].text.startsWith(QStringLiteral("Echec ! "))) << labels[1].text.toStdString();
+    EXPECT_TRUE(labels[1].text.contains(QStringLiteral("onnect"))) << labels[1].text.toStdString();
+    EXPECT_EQ(labels[1].color, 0xFF0000u);
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 1500)   // a plain success would be hidden after one second
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(labels.size(), 2);   // the reason stays to be read
     EXPECT_EQ(f.mail().Count, 6);
 }

@@ -103,6 +103,14 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
          "Rec1", "ComNetMailsMsgToAddresses", QStringLiteral("c@d.fr;e@f.fr")},
         {"subject", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Subject, QStringLiteral("Alerte")); },
          "Rec1", "ComNetMailsMsgSubject", QStringLiteral("Alerte")},
+        {"tls required", [](OptionsDialog &d) { d.mailEncryptionChange(1); }, "Rec1", "ComNetMailsSMTPEncryption",
+         QStringLiteral("1")},
+        {"no encryption", [](OptionsDialog &d) { d.mailEncryptionChange(2); }, "Rec1", "ComNetMailsSMTPEncryption",
+         QStringLiteral("2")},
+        {"certificate not verified", [](OptionsDialog &d) { d.mailVerifyCertificateClick(false); }, "Rec1",
+         "ComNetMailsSMTPVerifyCertificate", QStringLiteral("0")},
+        {"password in clear", [](OptionsDialog &d) { d.mailAllowPlainLoginClick(true); }, "Rec1",
+         "ComNetMailsSMTPAllowPlainLogin", QStringLiteral("1")},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +262,8 @@ TEST_F(Options, PlannerWorkingFileHandOver)
     EXPECT_EQ(DateTime_ToQt(rec().ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
 }
 
-// Catches right-channel settings left editable while linked, or a mail cap editable without its box.
+// Catches right-channel settings left editable while linked, a mail cap editable without its box,
+// and a certificate check offered where there is no encryption to check.
 TEST_F(Options, EnabledStatesOfTheSilenceAndMailPages)
 {
     struct Case {
@@ -282,6 +291,12 @@ TEST_F(Options, EnabledStatesOfTheSilenceAndMailPages)
             dlg().cbComNetMailsCountLimitClick(limit);
             EXPECT_EQ(dlg().view().mails.fieldsEnabled, active);
             EXPECT_EQ(dlg().view().mails.limitValueEnabled, active && limit);
+        }
+    for (bool active : {false, true})
+        for (int encryption : {0, 1, 2}) {
+            dlg().cbComNetMailsActiveClick(active);
+            dlg().mailEncryptionChange(encryption);
+            EXPECT_EQ(dlg().view().mails.verifyCertificateEnabled, active && encryption != 2);
         }
 }
 

@@ -99,6 +99,9 @@ const KeyCase kKeys[] = {
      [](KorvanelApp &a) { return maskText(a, 7); }},
     // Keys of our own since.
     {"Files", "AudioFileOverlapSeconds", 0, "5", 5, PREF(AudioFileOverlapSeconds)},
+    {"Rec1", "ComNetMailsSMTPEncryption", 0, "2", 2, REC(ComNet.Mails.SMTPEncryption)},
+    {"Rec1", "ComNetMailsSMTPVerifyCertificate", true, "0", false, REC(ComNet.Mails.SMTPVerifyCertificate)},
+    {"Rec1", "ComNetMailsSMTPAllowPlainLogin", false, "1", true, REC(ComNet.Mails.SMTPAllowPlainLogin)},
 };
 
 #undef PREF
@@ -173,8 +176,8 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
     EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
     // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command,
-    // the overlap and Visible.
-    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1);
+    // the overlap, Visible and the three keys of the mails' security.
+    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 3);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.
@@ -271,6 +274,8 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
         {"Rec1", "FaultDetectSilenceMaxDurationLeft", "-99999999999", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationLeft); }, 1},
         {"Rec1", "ComNetMailsCountLimitValue", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
         {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
+        // An unknown encryption keeps STARTTLS when offered rather than the nearest bound, no encryption.
+        {"Rec1", "ComNetMailsSMTPEncryption", "7", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.SMTPEncryption); }, 0},
     };
     for (const Case &c : cases) {
         AppFixture f;

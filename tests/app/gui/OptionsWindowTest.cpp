@@ -6,6 +6,7 @@
 #include "ui/frmOptions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -106,8 +107,9 @@ TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
     EXPECT_NE(w.f.app->recorders()[1].ProgListAdvanced[0].dtDate, 0);
 }
 
-// Catches controls that do not follow the logic's enabled states, or a caption click that misses
-// its box. Also takes the pictures of the pages (docs/options-*.png).
+// Catches controls that do not follow the logic's enabled states (the certificate check without
+// encryption included), a mail security control not reaching the logic, or a caption click that
+// misses its box. Also takes the pictures of the pages (docs/options-*.png).
 TEST(OptionsWindow, PagesRenderTheirStates)
 {
     OptionsWindow w;
@@ -123,6 +125,13 @@ TEST(OptionsWindow, PagesRenderTheirStates)
     w.child<QCheckBox>("cbComNetMailsActive")->click();
     EXPECT_TRUE(w.child<QWidget>("edComNetMailsSMTPHost")->isEnabled());
     EXPECT_EQ(w.child<QLineEdit>("edComNetMailsSMTPPassword")->echoMode(), QLineEdit::Password);
+    QCheckBox *verify = w.child<QCheckBox>("cbComNetMailsSMTPVerifyCertificate");
+    EXPECT_TRUE(verify->isEnabled() && verify->isChecked());
+    emit w.child<QComboBox>("cbComNetMailsSMTPEncryption")->activated(2);   // "Aucun"
+    EXPECT_EQ(w.f.app->options().view().mails.values.SMTPEncryption, 2);
+    EXPECT_FALSE(verify->isEnabled());
+    w.child<QCheckBox>("cbComNetMailsSMTPAllowPlainLogin")->click();
+    EXPECT_TRUE(w.f.app->options().view().mails.values.SMTPAllowPlainLogin);
 
     QLabel *preview = w.child<QLabel>("lblKorvanelNamePreview");
     w.child<QCheckBox>("cbMiscKorvanelNameShowName")->click();
