@@ -170,6 +170,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
         if (programmed && !recNow && k.WaitingForSpace)
             resumeWhenSpaceReturns(idx);
         else if (programmed && !recNow) {
+            m.destination.checkDestination(idx);   // the file about to start goes where the folder is now
             const DiskVerdict disk = m.diskSpace.Korvanel_DiskSpaceCheck(idx);
             if (disk == DiskVerdict::Enough)
                 m.recorder.Korvanel_RecStart(idx);
@@ -190,7 +191,6 @@ void SupervisionTick::Korvanel_Tick(int idx)
 
 // A file started after the hour turned but before the delayed change was taken is already the new
 // hour's: it is not split.
-            m.destination.checkDestination(idx);   // the file about to start goes where the folder is now
 bool SupervisionTick::startedInHour(const TKorvanel &k, int hour) const
 {
     const QDateTime start = DateTime_ToQt(k.DTStart), now = m.clock.now();
