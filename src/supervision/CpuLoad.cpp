@@ -15,8 +15,19 @@ void CpuLoad::ActAppShowCpuUsageExecute(bool byOperator)
     if (byOperator)
         cpu.Active = !cpu.Active;
     if (!cpu.Active)
-        cpu.CPULoad = 0;
+        measurementEnds();
     m.view.App_GuiRefresh_StatusStrip();
+}
+
+// Nothing is measured any more, so nothing can say the overload is over: it ends now, and the
+// recordings it paused go on.
+void CpuLoad::measurementEnds()
+{
+    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    cpu.CPULoad = 0;
+    cpu.OverloadDuration = 0;
+    if (cpu.CPUOverload)
+        overloadEnds();
 }
 
 void CpuLoad::applyPrefs()
@@ -34,7 +45,8 @@ void CpuLoad::Faults_CpuUsageStep()
     m.view.App_GuiRefresh_StatusStrip();
     if (cpu.CPULoad >= OverloadPercent) {
         cpu.CPULoadOKDuration = 0;
-        if (++cpu.OverloadDuration == OverloadSeconds)
+        // An overload that goes on after its counters were reset is still the same overload.
+        if (++cpu.OverloadDuration == OverloadSeconds && !cpu.CPUOverload)
             overloadBegins(cpu.CPULoad);
         return;
     }

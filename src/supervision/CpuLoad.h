@@ -43,6 +43,7 @@ public:
 private:
     void overloadBegins(int load);
     void overloadEnds();
+    void measurementEnds();
 
     Parts m;
     std::array<bool, KorvanelCount + 1> m_pausedByLoad{};

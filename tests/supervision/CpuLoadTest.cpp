@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 class ScriptedLoad : public CpuUsageReader {
 public:
@@ -83,4 +86,53 @@ TEST(CpuLoad, FiveSecondsAtNinetyFiveIsOneWarningAndCanPauseTheRecording)
     EXPECT_FALSE(k.Paused);
     EXPECT_FALSE(f.engine->paused);
     EXPECT_TRUE(f.journalContains(QStringLiteral("Reprise de l'enregistrement en cours.")));
+}
+
+namespace {
+// Recording under "pause recordings on overload", paused by an overload that goes on.
+struct PausedByOverload : Cpu {
+    PausedByOverload()
+    {
+        EXPECT_EQ(app->lifecycle().App_Start(), 0);
+        app->faults().CpuUsage.Active = true;
+        app->recorders()[1].RecInProgress = true;
+        engine->recording = true;
+        app->userPrefs().CpuOverloadLogInsertMsg = true;
+        app->userPrefs().CpuOverloadPauseRec = true;
+        seconds(5, 99);
+        EXPECT_TRUE(app->recorders()[1].Paused);
+    }
+};
+} // namespace
+
+// Catches recordings left paused for good when the measurement is switched off during an overload
+// (nothing would ever see the load fall again), by the operator or by settings applied.
+TEST(CpuLoad, SwitchingTheMeasurementOffEndsThePause)
+{
+    const std::vector<std::pair<const char *, std::function<void(PausedByOverload &)>>> waysOut = {
+        {"operator", [](PausedByOverload &f) { f.app->cpu().ActAppShowCpuUsageExecute(true); }},
+        {"settings", [](PausedByOverload &f) {
+             f.app->userPrefs().AppShowCpuUsage = false;
+             f.app->cpu().applyPrefs();
+         }},
+    };
+    for (const auto &[name, switchOff] : waysOut) {
+        SCOPED_TRACE(name);
+        PausedByOverload f;
+        switchOff(f);
+        EXPECT_FALSE(f.app->recorders()[1].Paused);
+        EXPECT_FALSE(f.engine->paused);
+        EXPECT_FALSE(f.app->faults().CpuUsage.CPUOverload);
+    }
+}
+
+// Catches a second warning for one overload when its counters are reset while it goes on.
+TEST(CpuLoad, ACounterResetDuringAnOverloadRaisesNoSecondWarning)
+{
+    PausedByOverload f;
+    f.app->counters().Faults_CpuUsageReset();
+    f.seconds(30, 99);
+    EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 0);
+    EXPECT_EQ(f.journalTexts().filter(QStringLiteral("Charge Processeur élevée")).size(), 1);
+    EXPECT_TRUE(f.app->recorders()[1].Paused);
 }
