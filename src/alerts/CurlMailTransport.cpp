@@ -136,8 +136,6 @@ CurlMailTransport::Attempt CurlMailTransport::deliver(const MailMessage &message
         return withoutEncryption(message, envelope, cancel);
     if (attempt.code == CURLE_USE_SSL_FAILED)
         attempt.error += QStringLiteral(" (le serveur ne propose pas STARTTLS, chiffrement exigé)");
-    if (attempt.code == CURLE_PEER_FAILED_VERIFICATION)
-        attempt.error += QStringLiteral(" (certificat du serveur refusé)");
     return attempt;
 }
 
@@ -182,6 +180,8 @@ CurlMailTransport::Attempt CurlMailTransport::perform(const MailMessage &message
     s.password.fill('\0');
     if (attempt.code != CURLE_OK)
         attempt.error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(CURLcode(attempt.code))).trimmed();
+    if (attempt.code == CURLE_PEER_FAILED_VERIFICATION)
+        attempt.error += QStringLiteral(" (certificat du serveur refusé)");
     return attempt;
 }
 
