@@ -248,11 +248,15 @@ void ComNetMails::showTestResult(const MailResult &result)
         text += QStringLiteral(" Destinataire(s) illisible(s), ignoré(s) : ") + ignoredList(result.ignored);
     setTestLabel({true, text, result.ok ? kLime : kRed});
     if (result.ok && result.ignored.isEmpty())
-        QTimer::singleShot(1000, this, [this] { setTestLabel({}); });
+        QTimer::singleShot(1000, this, [this, shown = m_testLabelShown] {
+            if (shown == m_testLabelShown)   // not a later test's label
+                setTestLabel({});
+        });
 }
 
 void ComNetMails::setTestLabel(const TestMailLabel &label)
 {
+    ++m_testLabelShown;
     if (m_testLabel == label)
         return;
     m_testLabel = label;

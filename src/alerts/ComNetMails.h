@@ -105,4 +105,5 @@ private:
     bool m_busy = false;
     quint64 m_nextId = 1;
     TestMailLabel m_testLabel;
+    quint64 m_testLabelShown = 0;   // counts the labels set, so that a late hiding spares a newer one
 };

@@ -524,3 +524,26 @@ TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
     EXPECT_EQ(labels.size(), 2);   // the reason stays to be read
     EXPECT_EQ(f.mail().Count, 6);
 }
+
+// Catches the hiding of a successful test's label, a second later, wiping out the reason of a
+// failed test made meanwhile.
+TEST(MailAlerts, ASuccessfulTestDoesNotHideTheNextFailure)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    TComNetMails dialog = f.mail();
+    dialog.SMTPHost = server.host();
+    f.mails->sendTestMail(dialog);
+    ASSERT_TRUE(f.waitIdle());
+    ASSERT_EQ(f.mails->testMailLabel().text, QStringLiteral("OK."));
+    server.stop();
+    f.mails->sendTestMail(dialog);
+    ASSERT_TRUE(f.waitIdle());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(f.mails->testMailLabel().visible);
+    EXPECT_TRUE(f.mails->testMailLabel().text.startsWith(QStringLiteral("Echec ! ")));
+}
