@@ -343,6 +343,18 @@ void RecorderControl::Korvanel_RecWriteFailed(int idx)
     m.view.App_GuiRefresh_Korvanel(idx);
 }
 
+void RecorderControl::Korvanel_WaitForSpace(int idx)
+{
+    TKorvanel &k = m.recorders[idx];
+    if (k.WaitingForSpace)
+        return;
+    m.journal.Log_AddWarning(QStringLiteral("%1Enregistreur maintenu actif : l'enregistrement démarrera dès que l'espace "
+                                            "disque le permettra (vérification toutes les %2 secondes).")
+                                 .arg(m.recorders.Korvanel_GetName(idx), QString::number(SpaceRetrySeconds)));
+    k.WaitingForSpace = true;
+    m.view.App_GuiRefresh_Korvanel(idx);
+}
+
 void RecorderControl::Korvanel_RecPause(int idx)
 {
     const QString prefix = m.recorders.Korvanel_GetName(idx);

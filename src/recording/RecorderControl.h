@@ -89,6 +89,8 @@ public:
     // The engine could not write the file (a full disk): the file is closed as far as it can be and
     // the recorder waits, active, until the disk check passes again.
     void Korvanel_RecWriteFailed(int idx);
+    // The disk check refused the start: the recorder waits, active, until it passes again.
+    void Korvanel_WaitForSpace(int idx);
 
     // The hourly cycle and the start-up operations.
     void Korvanel_RecStart(int idx);

@@ -75,12 +75,21 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
     const QString drive = driveName(k.recordingDir());
     Files files(m_volumes);
     const qint64 free = std::max<qint64>(0, files.Files_GetDiskFree(k.recordingDir()));
-    const qint64 required = k.Audio.ParamsBytesPerSecond.value(k.Audio.ParamsIndex) * 3600;
+    const qint64 perSecond = k.Audio.ParamsBytesPerSecond.value(k.Audio.ParamsIndex);
+    const qint64 required = perSecond * 3600;
     const qint64 limit = std::clamp<qint64>(k.FreeDiskSpaceLowLimitValue, 0, qint64(1) << 40) * kMiB;
+    const qint64 room = free - (k.FreeDiskSpaceLowLimit ? limit : 0);
 
-    if (free > required && (!k.FreeDiskSpaceLowLimit || free > limit)) {
+    // Less than an hour is recorded all the same: the disk may be emptied before it fills.
+    if (room > perSecond * MinimumSeconds) {
         k.DiskFreeSpaceIsEnought = true;
-        m_journal.Log_AddOK(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
+        if (room > required)
+            m_journal.Log_AddOK(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
+        else
+            m_journal.Log_AddWarning(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : moins d'une heure d'enregistrement "
+                                                    "possible (Actuel = %3, Limite basse = %4, Requis = %5).")
+                                         .arg(prefix, drive, Files::Files_SizeToText(double(free)),
+                                              Files::Files_SizeToText(double(limit)), Files::Files_SizeToText(double(required))));
         return DiskVerdict::Enough;
     }
     k.DiskFreeSpaceIsEnought = false;

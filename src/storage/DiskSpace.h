@@ -1,7 +1,7 @@
 #pragma once
 // Free space of the destination drive: the estimate of one hour of recording, the check made before
 // each recording starts, and the measure behind the panel's disk gauge. The check only gives its
-// verdict and journals it; deactivating a recorder short of space is the caller's step. UI thread.
+// verdict and journals it; what a recorder short of space does is the caller's step. UI thread.
 
 #include <QString>
 
@@ -23,9 +23,11 @@ public:
     static qint64 Files_GetBytesPerSecond(const QString &sFormat, const QString &sParams);
     static qint64 Files_GetBytesPerHour(const QString &sFormat, const QString &sParams);
 
-    // Whether the destination drive can take one more hour of the chosen format. A shortage is
-    // journaled unless `journalShortage` is false (a check repeated while waiting for space).
+    // Whether the drive the next file goes to has room above its low limit for at least a minute of
+    // the chosen format; less than an hour passes with a warning. A shortage is journaled unless
+    // `journalShortage` is false (a check repeated while waiting for space).
     DiskVerdict Korvanel_DiskSpaceCheck(int idx, bool journalShortage = true);
+    static constexpr qint64 MinimumSeconds = 60;
     // Measures the drive of `sPath` for the recorder's gauge.
     void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);
 

@@ -83,8 +83,8 @@ qint64 SupervisionTick::measureClockJump()
     return qAbs(jump) > ClockJumpToleranceMs ? jump : 0;
 }
 
-// After a failed write the recorder stays active and checks the disk every few seconds, quietly;
-// recording resumes in a new file once the check passes.
+// After a failed write or a start refused for want of space the recorder stays active and checks
+// the disk every few seconds, quietly; recording resumes in a new file once the check passes.
 void SupervisionTick::resumeWhenSpaceReturns(int idx)
 {
     TKorvanel &k = m.recorders[idx];
@@ -149,8 +149,8 @@ bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8
     return changed;
 }
 
-// A recorder short of disk space is deactivated; a failure inside a step is journaled and the next
-// tick starts afresh.
+// A recorder short of disk space waits for it, active; a failure inside a step is journaled and the
+// next tick starts afresh.
 void SupervisionTick::Korvanel_Tick(int idx)
 {
     TKorvanel &k = m.recorders[idx];
@@ -175,7 +175,7 @@ void SupervisionTick::Korvanel_Tick(int idx)
             if (disk == DiskVerdict::Enough)
                 m.recorder.Korvanel_RecStart(idx);
             else if (disk == DiskVerdict::Short)
-                m.recorder.Korvanel_Deactivate(idx);
+                m.recorder.Korvanel_WaitForSpace(idx);
         }
         if (!programmed && recNow)
             m.recorder.Korvanel_RecStop(idx);

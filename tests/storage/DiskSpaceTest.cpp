@@ -75,13 +75,16 @@ TEST(DiskEstimate, BytesPerSecondFromTheListTexts)
     EXPECT_EQ(DiskSpace::Files_GetBytesPerSecond("WMA", "48.5 Kbps"), 6208);
 }
 
-// Catches a limit applied when off, ignored when on, or a required space that blocks formats whose
-// size is unknown. The check only gives its verdict: the recorder stays as it was.
+// Catches a limit applied when off, ignored when on, a required space that blocks formats whose
+// size is unknown, and a drive with less than an hour of room refused (nothing recorded rather than
+// 40 minutes) or one with less than a minute above its limit accepted. The check only gives its
+// verdict: the recorder stays as it was.
 TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
 {
     struct Case { bool limitOn; qint64 limitMiB, freeMiB; const char *format; bool enough; };
     const Case cases[] = {
-        {true, 100, 50, "MP3", false}, {false, 100, 60, "MP3", true}, {false, 0, 56, "MP3", false},
+        {true, 100, 50, "MP3", false}, {false, 100, 60, "MP3", true}, {false, 0, 37, "MP3", true},
+        {true, 100, 137, "MP3", true}, {true, 100, 100, "MP3", false}, {false, 0, 0, "MP3", false},
         {true, 100, 101, "OGG", true}, {true, 100, 100, "FLAC", false}, {false, 100, 1, "FLAC", true},
         {true, 100, 0, "OGG", false}};
     for (const Case &c : cases) {
@@ -115,6 +118,21 @@ TEST_F(DiskCheck, ShortageLinesFollowTheLocale)
         expectLine(lines[1], "[-] Espace disque sur le lecteur " + drive + " : " + figures);
         expectLine(lines[2], "[Erreur] Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !");
     }
+}
+
+// Catches a drive with less than an hour of room above its limit passed without a word, or
+// journaled as a shortage.
+TEST_F(DiskCheck, LessThanAnHourIsRecordedWithAWarning)
+{
+    LocaleGuard guard("C");
+    setLimit(true, 100);
+    setDrive(1000 * MiB, 137 * MiB);
+    const qsizetype before = f.journalTexts().size();
+    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Enough);
+    const QStringList lines = f.journalTexts().mid(before);
+    ASSERT_EQ(lines.size(), 1);
+    expectLine(lines[0], "[Avertissement] Espace disque sur le lecteur \"" + folder + "\" : moins d'une heure d'enregistrement "
+                         "possible (Actuel = 137.00 MO, Limite basse = 100.00 MO, Requis = 56.25 MO).");
 }
 
 // Catches a check that measures or journals while recording is not allowed, and a missing OK line.
