@@ -5,6 +5,7 @@
 #include "common/Recorders.h"
 #include "storage/RecordingNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void DestinationFolder::checkDestination(int idx)
@@ -27,7 +28,7 @@ void DestinationFolder::useFallback(int idx)
         return;
     const QString prefix = m_recorders.Korvanel_GetName(idx);
     const QString checks = QString::number(CheckSeconds);
-    if (QFileInfo::exists(k.OutputDir))
+    if (QFileInfo::exists(QDir::cleanPath(k.OutputDir)))   // "name/" of a file reads as missing
         m_journal.Log_AddError(QStringLiteral("%1Destination des enregistrements \"%2\" : c'est un fichier, pas un dossier. "
                                               "Enregistrement dans le dossier \"%3\" en attendant un dossier à cet "
                                               "emplacement (vérification toutes les %4 secondes).")

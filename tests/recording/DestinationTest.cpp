@@ -2,6 +2,7 @@
 // or a share mounted later) or replaced by a file keeps its place in the settings, new files go
 // into the audio folder meanwhile, and the first file after its return goes back to it.
 #include "AppFixture.h"
+#include "RecordingFixture.h"
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -75,4 +76,41 @@ TEST(Destination, MissingAtStartUpIsAwaitedWhileTheAudioFolderRecords)
     f.app->prefs().UserPrefs_Save(f.iniPath());
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "DirDest", ""), f.destination);
     EXPECT_EQ(f.linesWith("introuvable"), 1);
+}
+
+// Catches a destination folder replaced by a file taken for a full disk ("Actuel = 0 Octets" on a
+// drive with room) that switches the recorder off for good: the journal names the path as a file,
+// the hour is recorded in the audio folder, and once a folder is there again the next file goes to it.
+TEST(Destination, ReplacedByAFileIsSaidAndRecordedAround)
+{
+    RecordingFixture f;
+    TKorvanel &k = f.app->recorders()[1];
+    k.InputDeviceOK = true;
+    f.app->userPrefs().AudioFileAutoSplit = true;
+    f.rec().Korvanel_Activate(1);
+    f.programmeOnly({15, 16});
+    const QString path = QDir::cleanPath(f.folder);
+    ASSERT_TRUE(QDir(f.folder).removeRecursively());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const int from = f.mark();
+    for (int s = 0; s <= 5; ++s)
+        f.tickAt(f.at(14, 59, 50 + s));
+    f.tickAt(f.at(15, 0, 0));
+    const QStringList lines = f.lines(from);
+    EXPECT_EQ(lines.filter("Destination des enregistrements \"" + f.folder + "\" : c'est un fichier, pas un dossier.").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("Espace disque insuffisant").isEmpty());
+    EXPECT_TRUE(k.Active);
+    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_TRUE(QFileInfo::exists(f.app->paths().AudioPath + "Korvanel01_05-03-2024_15h-16h.mp3"));
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(f.folder));
+    for (int s = 1; s <= 10; ++s)
+        f.tickAt(f.at(15, 0, s));
+    f.tickAt(f.at(16, 0, 0));
+    EXPECT_EQ(f.lines(from).filter("de nouveau disponible").size(), 1);
+    EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_16h-17h.mp3"});
 }
