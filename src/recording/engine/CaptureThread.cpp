@@ -9,6 +9,9 @@
 namespace {
 constexpr int WaitSliceMs = 100;
 constexpr auto LostAfter = std::chrono::milliseconds(2000);   // no frame for this long: the input is lost
+// A stream's first block may come late (a sound server's first read can stall about 2 s): until it
+// has come, the input is lost only after this allowance.
+constexpr auto FirstBlockAllowance = std::chrono::milliseconds(6000);
 constexpr int ReopenEveryMs = 1000;
 constexpr int FailPauseMs = 10;   // between calls that keep failing at once: no busy loop
 constexpr uint64_t MissedTolerance = CaptureThread::BlockFrames;   // timing noise, not a hole
@@ -84,7 +87,8 @@ void CaptureThread::run()
 }
 
 // One wait-and-read step. Whatever the input answers, it is lost once it has given no frame for
-// LostAfter; calls that keep failing at once are spaced out.
+// LostAfter (FirstBlockAllowance before the first frame of a start); calls that keep failing at
+// once are spaced out.
 void CaptureThread::readStep()
 {
     size_t wanted = BlockFrames;
@@ -108,7 +112,8 @@ void CaptureThread::readStep()
         lose();
         return;
     }
-    if (now - m_lastProgress >= LostAfter) {
+    const bool started = m_hadFrames || m_lostReported;
+    if (now - m_lastProgress >= (started ? LostAfter : FirstBlockAllowance)) {
         lose();
         return;
     }

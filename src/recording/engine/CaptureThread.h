@@ -1,11 +1,13 @@
 #pragma once
 // The capture thread: reads the input (2 channels, 44100 Hz, S16) and copies each block into the
 // recording ring and, while listening, into the listening ring; measures per-channel peaks 10
-// times a second and the highest of each second. It wakes once per ALSA period (100 ms). An input that gives no frame for 2 s, whatever its calls answer, is lost: it
-// is closed and reopened about once a second. When frames come after a start, a failure, a wait
-// that timed out or a reopen, the time they do not cover is counted as missed and queued as a gap
-// for the writer. The read loop never allocates, locks, logs or touches the disk; state is
-// shared through atomics and fixed-size queues.
+// times a second and the highest of each second. It wakes once per ALSA period (100 ms). An input
+// that gives no frame for 2 s, whatever its calls answer, is lost: it is closed and reopened about
+// once a second. A stream just started has 6 s to give its first frame (a sound server's first
+// read can stall). When frames come after a start, a failure, a wait that timed out or a reopen,
+// the time they do not cover is counted as missed and queued as a gap for the writer. The read
+// loop never allocates, locks, logs or touches the disk; state is shared through atomics and
+// fixed-size queues.
 
 #include "recording/engine/CapturePcm.h"
 #include "recording/engine/SpscRing.h"

@@ -152,4 +152,61 @@ INSTANTIATE_TEST_SUITE_P(
                       OutageCase{{"BriefBrokenPipe", -EPIPE, -EPIPE, 0, 0, false}, 300, false}),
     [](const auto &info) { return std::string(info.param.pattern.name); });
 
+// A stream whose input stalls from its start: it gives its first block after `firstBlockMs`, or never.
+struct LateStartCase {
+    const char *name;
+    int firstBlockMs;   // 0: never
+    bool lost;
+};
+class EngineLateStartTest : public ::testing::TestWithParam<LateStartCase> {
+protected:
+    void SetUp() override { EngineTestKit::setUp(); }
+};
+
+// Catches a stream taken for lost before its first block while a sound server is slow to start it
+// (a lost line, then "retrouvée" seconds later, after an ordinary start), and an input that never
+// gives a frame left unreported.
+TEST_P(EngineLateStartTest, AStreamIsNotLostBeforeItsFirstBlock)
+{
+    const LateStartCase c = GetParam();
+    ScriptedInput input({"Stalled", 0, 0, 0, 0, false});
+    EngineConfig config;
+    config.makePcm = input.factory();
+    TAlsaAudioCtl engine(config);
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
+    input.breakIt();
+    const int opensBefore = input.opens();
+    engine.SetStreamEnabled(true);
+    QList<AudioEngineEvent> events;
+    if (c.firstBlockMs > 0) {
+        QThread::msleep(unsigned(c.firstBlockMs));
+        input.mend();
+        QThread::msleep(1500);
+        events += engine.TakeEvents();
+    } else {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && events.isEmpty()) {
+            events += engine.TakeEvents();
+            QThread::msleep(50);
+        }
+    }
+    engine.SetStreamEnabled(false);
+    QStringList lost;
+    for (const AudioEngineEvent &e : events) {
+        EXPECT_NE(e.kind, AudioEngineEvent::DeviceBack) << e.text.toStdString();
+        if (e.kind == AudioEngineEvent::DeviceLost)
+            lost << e.text;
+    }
+    EXPECT_EQ(lost.size(), c.lost ? 1 : 0) << lost.join(QStringLiteral(" / ")).toStdString();
+    if (!c.lost) {
+        EXPECT_EQ(input.opens() - opensBefore, 1);   // never closed and reopened
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, EngineLateStartTest,
+                         ::testing::Values(LateStartCase{"FirstBlockAfterThreeSeconds", 3000, false},
+                                           LateStartCase{"NeverAnyBlock", 0, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
