@@ -18,14 +18,14 @@ void DestinationFolder::checkDestination(int idx)
         useDestination(idx);
 }
 
-// The audio folder in force is taken each time: the start-up write test moves it.
+// The files stay in the folder the journal named, even when the start-up write test moves the
+// audio folder afterwards.
 void DestinationFolder::useFallback(int idx)
 {
     TKorvanel &k = m_recorders[idx];
-    const bool journaled = !k.FallbackDir.isEmpty();
-    k.FallbackDir = m_paths.AudioPath;
-    if (journaled)
+    if (!k.FallbackDir.isEmpty())
         return;
+    k.FallbackDir = m_paths.AudioPath;
     const QString prefix = m_recorders.Korvanel_GetName(idx);
     const QString checks = QString::number(CheckSeconds);
     if (QFileInfo::exists(QDir::cleanPath(k.OutputDir)))   // "name/" of a file reads as missing
