@@ -14,6 +14,7 @@
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/AudioEngines.h"
+#include "recording/CrashLeftovers.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "storage/FinishedFileHook.h"
@@ -75,7 +76,8 @@ void AppLifecycle::App_Init()
     m.prefsStore.UserPrefs_Load(m.paths.IniFileName);
     m.settings.UserPrefs_Apply();
     m.mails.ComNetMails_StartupCheck();
-    m.prefsStore.UserPrefs_CheckLastClose(m.paths.IniFileName);
+    if (m.prefsStore.UserPrefs_CheckLastClose(m.paths.IniFileName))
+        m.leftovers.tidyAfterCrash();
     m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, false);
     m.shell.showJournalWindow();
 }

@@ -8,6 +8,7 @@
 class AudioEngines;
 class Clock;
 class ComNetMails;
+class CrashLeftovers;
 class DebugTrace;
 class Dialogs;
 class FaultCounters;
@@ -50,6 +51,7 @@ public:
         ComNetMails &mails;
         ViewRefresh &view;
         FinishedFileHook &finishedHook;
+        CrashLeftovers &leftovers;
     };
 
     explicit AppLifecycle(const Parts &parts) : m(parts) {}

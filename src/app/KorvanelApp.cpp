@@ -13,6 +13,7 @@
 #include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/AudioEngines.h"
+#include "recording/CrashLeftovers.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
@@ -78,6 +79,7 @@ void KorvanelApp::buildSubsystems()
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
         m_recorders, m_prefs, *m_engines, clock, waiter, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
         *m_diskSpace, *m_multimedia, view, *m_silence, *m_finishedHook});
+    m_leftovers = std::make_unique<CrashLeftovers>(m_recorders, *m_names, *m_engines, *m_journal);
     m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, waiter, *m_journal, view);
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
     if (!m_seams.cpuUsage)
@@ -108,7 +110,7 @@ void KorvanelApp::buildSubsystems()
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
-        *m_finishedHook});
+        *m_finishedHook, *m_leftovers});
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
         *m_prefsStore, m_paths, view});

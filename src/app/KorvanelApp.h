@@ -21,6 +21,7 @@ class Clock;
 class ComNetMails;
 class CpuLoad;
 class CpuUsageReader;
+class CrashLeftovers;
 class ConfigFileActions;
 class DebugTrace;
 class DestinationFolder;
@@ -100,6 +101,7 @@ public:
     Purge &purge() const { return *m_purge; }
     FinishedFileHook &finishedHook() const { return *m_finishedHook; }
     RecorderControl &recorder() const { return *m_recorder; }
+    CrashLeftovers &leftovers() const { return *m_leftovers; }
     Listening &listening() const { return *m_listeningControl; }
     FaultCounters &counters() const { return *m_counters; }
     SilenceDetection &silence() const { return *m_silence; }
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<Multimedia> m_multimedia;
     std::unique_ptr<FinishedFileHook> m_finishedHook;
     std::unique_ptr<RecorderControl> m_recorder;
+    std::unique_ptr<CrashLeftovers> m_leftovers;
     std::unique_ptr<Listening> m_listeningControl;
     std::unique_ptr<LevelMeter> m_levelMeter;
     std::unique_ptr<CpuLoad> m_cpu;

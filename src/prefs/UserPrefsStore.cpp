@@ -26,13 +26,15 @@ bool UserPrefsStore::UserPrefs_IniWriteTest(const QString &sFile)
     return m_prefs.IniWritable;
 }
 
-void UserPrefsStore::UserPrefs_CheckLastClose(const QString &sFile)
+bool UserPrefsStore::UserPrefs_CheckLastClose(const QString &sFile)
 {
     IniFile ini(sFile);
     const bool firstUse = ini.readBool(kSystem, QStringLiteral("FirstUse"), true);
     const bool closedOK = ini.readBool(kSystem, QStringLiteral("ClosedOK"), false);
-    if (!firstUse && !closedOK)
-        m_journal.Log_AddError(QStringLiteral("Démarrage application - Détection Arrêt incorrect machine !"));
+    if (firstUse || closedOK)
+        return false;
+    m_journal.Log_AddError(QStringLiteral("Démarrage application - Détection Arrêt incorrect machine !"));
+    return true;
 }
 
 void UserPrefsStore::UserPrefs_SetClosedOK(const QString &sFile, bool bOK)

@@ -31,7 +31,8 @@ public:
     }
 
     bool UserPrefs_IniWriteTest(const QString &sFile);
-    void UserPrefs_CheckLastClose(const QString &sFile);
+    // True (and journaled) when the last run ended without closing.
+    bool UserPrefs_CheckLastClose(const QString &sFile);
     void UserPrefs_SetClosedOK(const QString &sFile, bool bOK);
     void UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive);
     bool UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx);

@@ -111,8 +111,10 @@ public:
 };
 
 // How the application creates its engine: the real one in the program, a scripted one in tests.
-// `className` names the engine in the start-up trace before it exists.
+// `className` names the engine in the start-up trace before it exists. `holdsAudio` tells whether
+// a file the engine wrote holds any audio (none: every file does).
 struct AudioCtlFactory {
     QString className;
     std::function<std::unique_ptr<AudioCtl>()> create;
+    std::function<bool(const QString &file)> holdsAudio = nullptr;
 };

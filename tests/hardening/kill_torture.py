@@ -6,7 +6,8 @@ formats, each kill followed by a plain restart. Checks, per kill: the recorder c
 reached the disk holds its ID3 tag alone: accepted when the kill came within 2 s of its birth, the
 audio it misses counted as lost); at most 2 s of audio is lost before the kill
 (the file's audio ends no earlier than 2 s before it, from its birth time); no journal line written
-before the kill is missing from its day file afterwards; no earlier file is changed or replaced.
+before the kill is missing from its day file afterwards; no earlier file is changed or replaced, but
+a file the kill left without audio may be removed at the next start, with a journal line.
 
 The hour split needs a clock near the hour: every run of the program goes through libfaketime
 (Debian's faketime) with a fixed offset from the real clock, so the program's clock never goes back
@@ -120,6 +121,7 @@ class Torture:
         self.files = {}      # inode -> {"name", "size", "mtime", "start", "format", "run"}
         self.runs = []       # per run: its format and the inodes born in it
         self.kills = []
+        self.no_audio = set()   # inodes of small files that held no audio right after a kill
         self.proc = None
         self.startup_s = 8.0
         self.close_s = 0.8   # how long a close takes, so that most close kills land inside it
@@ -172,16 +174,31 @@ class Torture:
         self.proc.wait(timeout=30)
         return t
 
+    def note_no_audio(self, seen, before):
+        """Decodes the small files born since `before`: those without audio may go at the next start."""
+        for inode, (name, size, _) in seen.items():
+            if inode not in before["files"] and size <= 65536:
+                code, seconds, _ = decode(os.path.join(self.rec, name), self.files[inode]["format"])
+                if code != 0 or seconds == 0:
+                    self.no_audio.add(inode)
+
+    def removed_as_empty(self, name, days):
+        return any(name.encode() in line and b"sans audio" in line for lines in days.values() for line in lines)
+
     def check_after_kill(self, before):
-        """Nothing earlier changed or vanished; every earlier journal line still in its day file."""
+        """Nothing earlier changed or vanished (but a file without audio removed and journaled);
+        every earlier journal line still in its day file."""
         seen = self.scan()
+        days = journal_lines(self.home)
         for inode, (name, size, mtime) in before["files"].items():
             now = seen.get(inode)
+            if now is None and inode in self.no_audio and self.removed_as_empty(name, days):
+                continue
             if now is None:
                 fail("%s vanished" % name)
             elif now[1:] != (size, mtime):
                 fail("%s was changed (%d -> %d bytes)" % (name, size, now[1]))
-        days = journal_lines(self.home)
+        self.note_no_audio(seen, before)
         for day, lines in before["journal"].items():
             if day not in days:
                 fail("day file %s vanished" % day)

@@ -1,6 +1,7 @@
 #include "ScriptedAudioCtl.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 ScriptedAudioCtl::ScriptedAudioCtl()
 {
@@ -154,5 +155,6 @@ AudioCtlFactory scriptedFactory(ScriptedAudioCtl **created, bool fail)
                 if (created)
                     *created = engine.get();
                 return engine;
-            }};
+            },
+            [](const QString &file) { return QFileInfo(file).size() > 0; }};   // no header: any byte is audio
 }

@@ -1,0 +1,62 @@
+#include "recording/CrashLeftovers.h"
+
+#include "common/JournalSink.h"
+#include "common/Recorders.h"
+#include "recording/AudioEngines.h"
+#include "storage/RecordingNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// "Korvanel01_05-03-2024_14h-15h.mp3": the dash right after the slot's first hour.
+bool isSlotName(const QString &fileName)
+{
+    return fileName.size() > 25 && fileName.at(25) == QLatin1Char('-');
+}
+}
+
+void CrashLeftovers::tidyAfterCrash()
+{
+    for (int idx = 1; idx <= KorvanelCount; ++idx) {
+        const QString folder = m_recorders[idx].OutputDir;
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("Korvanel*")}, QDir::Files, QDir::Name))
+            tidy(idx, dir.filePath(name));
+    }
+}
+
+void CrashLeftovers::tidy(int idx, const QString &path)
+{
+    TKorvanelFileInfo info;
+    if (!isSlotName(QFileInfo(path).fileName()) || !RecordingNames::Files_GetKorvanelFileInfo(path, info)
+        || info.KorvanelIndex != idx)
+        return;
+    if (spansWholeSlot(DateTime_ToQt(info.DTCreation), DateTime_ToQt(info.DTLastWrite)))
+        return;
+    if (holdsAudio(path)) {
+        m_names.Files_MoveAside(idx, path);
+        return;
+    }
+    const QString prefix = m_recorders.Korvanel_GetName(idx);
+    const QString name = QFileInfo(path).fileName();
+    if (QFile::remove(path))
+        m_journal.Log_AddWarning(QStringLiteral("%1Fichier sans audio laissé par un arrêt incorrect supprimé : \"%2\"")
+                                     .arg(prefix, name));
+    else
+        m_journal.Log_AddError(QStringLiteral("%1Suppression impossible du fichier sans audio \"%2\"").arg(prefix, name));
+}
+
+bool CrashLeftovers::spansWholeSlot(const QDateTime &created, const QDateTime &lastWritten)
+{
+    return created.time().minute() == 0 && lastWritten.time().minute() == 0 && created.secsTo(lastWritten) >= 59 * 60;
+}
+
+bool CrashLeftovers::holdsAudio(const QString &path) const
+{
+    const auto &probe = m_engines.factory().holdsAudio;
+    return !probe || QFileInfo(path).size() > MaxEmptyBytes || probe(path);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Whether a file the engine wrote holds any audio: a recording killed in its first moments may
+// hold its header alone, which no reader decodes. Decodes up to the first audio frame. Any thread.
+
+#include <QString>
+
+bool Engine_FileHoldsAudio(const QString &path);
