@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace {
 
 struct CurlGlobal {
@@ -58,9 +60,16 @@ struct Strings {
     QByteArray url, user, password, caFile;
 };
 
+// Opened close-on-exec: a command the program starts meanwhile must not hold the connection.
+curl_socket_t openCloseOnExec(void *, curlsocktype, curl_sockaddr *address)
+{
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 void commonOptions(CURL *h, const Strings &s, long connectMs, long totalMs, bool verifyCertificate)
 {
     curl_easy_setopt(h, CURLOPT_URL, s.url.constData());
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, openCloseOnExec);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs);
