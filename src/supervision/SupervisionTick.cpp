@@ -49,10 +49,10 @@ void SupervisionTick::superviseAll()
     ++m_ticks;
     m_clockJumpMs = measureClockJump();
     if (m_clockJumpMs != 0)
-        m.journal.Log_AddWarning(QStringLiteral("Horloge du système déplacée de %1 s : un enregistrement en cours "
+        m.journal.Log_AddWarning(QStringLiteral("Horloge du système déplacée de %1%2 s : tout enregistrement en cours "
                                                 "continue dans un nouveau fichier.")
-                                     .arg(m_clockJumpMs / 1000 > 0 ? QStringLiteral("+%1").arg(m_clockJumpMs / 1000)
-                                                                   : QString::number(m_clockJumpMs / 1000)));
+                                     .arg(m_clockJumpMs > 0 ? QStringLiteral("+") : QString())
+                                     .arg(m_clockJumpMs / 1000));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         QCoreApplication::processEvents();
         journalEngineEvents(idx);

@@ -494,6 +494,7 @@ namespace {
 struct ClockJumpCase {
     const char *name;
     QDateTime setTo;          // where the wall clock is set a second after 11:15:13 on the 14th
+    const char *moved;        // the move the journal tells, in seconds; "" when none
     QStringList files;        // after the operator's stop 6 s later
 };
 void PrintTo(const ClockJumpCase &c, std::ostream *os) { *os << c.name; }
@@ -523,20 +524,23 @@ TEST_P(ClockJump, TheFileKeepsItsRealTimesAndTheNextOneTakesTheNewTime)
     f.rec().ActKorvanel1StopExecute(1);
     EXPECT_EQ(f.files(), c.files);
     expectStopsAfterStarts(f.folder, f.files());
-    EXPECT_EQ(containing(f.lines(), "Horloge du système déplacée").size(), split ? 1 : 0);
+    const QStringList told = containing(f.lines(), "Horloge du système déplacée de");
+    EXPECT_EQ(told, split ? QStringList{QStringLiteral("[Avertissement] Horloge du système déplacée de %1 s : tout enregistrement "
+                                                       "en cours continue dans un nouveau fichier.").arg(c.moved)}
+                          : QStringList());
 }
 INSTANTIATE_TEST_SUITE_P(
     WallClockSet, ClockJump,
     testing::Values(
-        ClockJumpCase{"backOneHour", march(14, 10, 15, 14),
+        ClockJumpCase{"backOneHour", march(14, 10, 15, 14), "-3600",
                       {"Korvanel01_14-03-2024_10h15m14s-10h15m20s.mp3", "Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3"}},
-        ClockJumpCase{"backTwoDays", march(12, 11, 15, 14),
+        ClockJumpCase{"backTwoDays", march(12, 11, 15, 14), "-172800",
                       {"Korvanel01_12-03-2024_11h15m14s-11h15m20s.mp3", "Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3"}},
-        ClockJumpCase{"forwardOneDay", march(15, 11, 15, 14),
+        ClockJumpCase{"forwardOneDay", march(15, 11, 15, 14), "+86400",
                       {"Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3", "Korvanel01_15-03-2024_11h15m14s-11h15m20s.mp3"}},
-        ClockJumpCase{"forwardOneHour", march(14, 12, 15, 14),
+        ClockJumpCase{"forwardOneHour", march(14, 12, 15, 14), "+3600",
                       {"Korvanel01_14-03-2024_11h14m39s-11h15m14s.mp3", "Korvanel01_14-03-2024_12h15m14s-12h15m20s.mp3"}},
-        ClockJumpCase{"forwardThreeSecondsIsKeptTime", march(14, 11, 15, 17),
+        ClockJumpCase{"forwardThreeSecondsIsKeptTime", march(14, 11, 15, 17), "",
                       {"Korvanel01_14-03-2024_11h14m39s-11h15m23s.mp3"}}),
     [](const testing::TestParamInfo<ClockJumpCase> &info) { return std::string(info.param.name); });
 
