@@ -53,7 +53,11 @@ void FinishedFileHook::runPendingFromLastRun()
     QFile file(m_pendingFile);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonArray jobs = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente illisible, ignoré : \"%1\"")
+                                     .arg(m_pendingFile));
+    const QJsonArray jobs = document.array();
     for (const QJsonValue &value : jobs) {
         const QJsonObject job = value.toObject();
         const int idx = job.value(QLatin1String("recorder")).toInt();

@@ -136,3 +136,20 @@ TEST_F(Hook, WhatCouldNotRunAtCloseRunsAtTheNextStart)
     EXPECT_EQ(lines("Commande de fin de fichier reprise").size(), 2);
     EXPECT_FALSE(QFile::exists(pending));
 }
+
+// Catches a damaged pending file that crashes the start or is dropped without a word, and an entry
+// that cannot be run (no command, no recorder) run all the same.
+TEST_F(Hook, ADamagedPendingFileIsJournaledAndSkipped)
+{
+    const QString pending = f.home() + "Korvanel.pending";
+    for (const QByteArray &content : {QByteArray("\x01{[garbage"), QByteArray("[{\"recorder\": 7, \"path\": \"/rec/a.wav\"}, 3]")}) {
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        hook().runPendingFromLastRun();
+        EXPECT_TRUE(hook().idle());
+        EXPECT_FALSE(QFile::exists(pending));
+    }
+    EXPECT_EQ(lines("Fichier des commandes de fin de fichier en attente illisible").size(), 1);
+}
