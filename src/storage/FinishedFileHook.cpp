@@ -40,6 +40,7 @@ FinishedFileHook::~FinishedFileHook()
 // end (or its failed start) from inside the wait, which starts the next command.
 void FinishedFileHook::runWithinCloseGrace()
 {
+    m_closing = true;
     const QDeadlineTimer deadline(m_closeGraceMs);
     while (m_process && !deadline.hasExpired()) {
         const QProcess *waitedFor = m_process;
@@ -96,6 +97,8 @@ void FinishedFileHook::savePending() const
                                 {QStringLiteral("path"), job.path},
                                 {QStringLiteral("command"), QJsonArray::fromStringList(job.command)}});
     };
+    for (const Job &job : m_deferred)
+        add(job);
     if (m_process)
         add(m_current);
     for (const Job &job : m_queue)
@@ -145,6 +148,13 @@ void FinishedFileHook::onFinished(int exitCode, bool crashed)
 {
     m_limit.stop();
     const QString path = m_current.path;
+    if (crashed && m_closing && !m_stoppedByLimit) {
+        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier interrompue pendant la fermeture, "
+                                                "reportée au prochain démarrage pour \"%2\"").arg(prefix(), path));
+        m_deferred.push_back(m_current);
+        finish(false);
+        return;
+    }
     if (m_stoppedByLimit) {
         m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier arrêtée après %2 secondes pour \"%3\"")
                                      .arg(prefix(), QString::number(m_limit.interval() / 1000), path));

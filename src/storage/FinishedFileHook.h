@@ -66,10 +66,12 @@ private:
     const Recorders &m_recorders;
     JournalSink &m_journal;
     std::deque<Job> m_queue;
+    std::deque<Job> m_deferred;   // killed while the program closes (a shutdown stops them too)
     Job m_current;
     QProcess *m_process = nullptr;   // the command running, a child of this object
     bool m_stoppedByLimit = false;
     QTimer m_limit;
     const QString m_pendingFile;
     int m_closeGraceMs = CloseGraceMs;
+    bool m_closing = false;
 };

@@ -107,17 +107,20 @@ TEST_F(Hook, ClosingLetsTheRunningCommandFinish)
 }
 
 // Catches commands lost when the program closes or is killed before they could run: a command
-// that hangs past the close's grace and the one queued behind it run at the next start, in order,
-// with the command they were queued with; the file that keeps them is the owner's alone.
+// that hangs past the close's grace, one that the shutdown kills meanwhile and the one queued
+// behind them run at the next start, in order, with the command they were queued with; the file
+// that keeps them is the owner's alone.
 TEST_F(Hook, WhatCouldNotRunAtCloseRunsAtTheNextStart)
 {
     const QString log = f.home() + "done.log";
     const QString hangMark = f.home() + "hang";
     QFile(hangMark).open(QIODevice::WriteOnly);
     f.app->userPrefs().AudioFileDoneCommand =
-        "\"" + script("archive.sh", "[ -e \"" + hangMark + "\" ] && exec sleep 30; echo \"$2 $1\" >> \"" + log + "\"")
+        "\"" + script("archive.sh", "[ -e \"" + hangMark + "\" ] && case \"$2\" in *killed*) kill -TERM $$;; esac;"
+                                     "[ -e \"" + hangMark + "\" ] && exec sleep 30; echo \"$2 $1\" >> \"" + log + "\"")
         + "\" --to";
     hook().setCloseGraceMs(300);
+    hook().Korvanel_FileFinished(1, "/rec/killed.wav");
     hook().Korvanel_FileFinished(1, "/rec/a.wav");
     hook().Korvanel_FileFinished(1, "/rec/b.wav");
     const QString pending = f.home() + "Korvanel.pending";
@@ -132,8 +135,8 @@ TEST_F(Hook, WhatCouldNotRunAtCloseRunsAtTheNextStart)
     runAll({});
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "/rec/a.wav --to\n/rec/b.wav --to\n");
-    EXPECT_EQ(lines("Commande de fin de fichier reprise").size(), 2);
+    EXPECT_EQ(file.readAll(), "/rec/killed.wav --to\n/rec/a.wav --to\n/rec/b.wav --to\n");
+    EXPECT_EQ(lines("Commande de fin de fichier reprise").size(), 3);
     EXPECT_FALSE(QFile::exists(pending));
 }
 
