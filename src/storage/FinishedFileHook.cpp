@@ -108,14 +108,9 @@ void FinishedFileHook::savePending() const
         return;
     }
     QSaveFile file(m_pendingFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
-                                     .arg(m_pendingFile));
-        return;
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(QJsonDocument(jobs).toJson(QJsonDocument::Compact));
-    if (!commitWhole(file))
+    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+                         && file.write(QJsonDocument(jobs).toJson(QJsonDocument::Compact)) >= 0 && commitWhole(file);
+    if (!written)
         m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
                                      .arg(m_pendingFile));
 }
