@@ -181,10 +181,10 @@ struct TKorvanel {
     int OutputParamsIdx = 0;
     QString OutputParamsStr;
     QString OutputDir;          // text of the destination folder control
+    QString FallbackDir;        // where new files go while the destination is missing or is a file ("": none)
     bool OutputDirCanBeUsed = false;
     bool PanelVisible = true;
     QString OutputFileName;
-    QString FallbackDir;        // where new files go while the destination is missing or is a file ("": none)
     TDateTime DTStart = 0;
     TDateTime DTStop = 0;
     int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
@@ -197,12 +197,12 @@ struct TKorvanel {
     int MeterLeft = 0;           // bar meter, 0..100
     int MeterRight = 0;
     bool VuChartShown = false;   // the history chart shows vuData; emptied at deactivation
-};
-
-struct TUserPrefs {
 
     // The folder the next file goes into.
     QString recordingDir() const { return FallbackDir.isEmpty() ? OutputDir : FallbackDir; }
+};
+
+struct TUserPrefs {
     bool IniWritable = false;
     bool sAppCloseForbiden = false;
     bool AppStartDoWriteTest = false;
