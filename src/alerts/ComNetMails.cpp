@@ -180,22 +180,17 @@ void ComNetMails::ComNetMails_StartupCheck()
     }
 }
 
-void ComNetMails::ComNetMails_SetCounter(TComNetMails &mails, bool bResetCount, bool bReseted)
+void ComNetMails::ComNetMails_SetCounter(TComNetMails &mails, bool resetCount, bool counterReset)
 {
-    if (bResetCount)
+    if (resetCount)
         mails.Count = 0;
-    mails.CounterReseted = bReseted;
+    mails.counterReset = counterReset;
 }
 
-void ComNetMails::ComNetMails_SetCounter(int idx, bool bResetCount, bool bReseted)
+void ComNetMails::ComNetMails_SetCounter(int idx, bool resetCount, bool counterReset)
 {
-    ComNetMails_SetCounter(m_recorders[idx].ComNet.Mails, bResetCount, bReseted);
+    ComNetMails_SetCounter(m_recorders[idx].ComNet.Mails, resetCount, counterReset);
     ComNetMails_RefreshResetAction(idx);
-}
-
-bool ComNetMails::ComNetMails_GetCounterReseted(int idx) const
-{
-    return m_recorders[idx].ComNet.Mails.CounterReseted;
 }
 
 bool ComNetMails::resetActionEnabled(const TComNetMails &mails)

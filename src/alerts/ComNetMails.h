@@ -50,9 +50,8 @@ public:
     void ComNetMails_StartupCheck();
 
     // The counter on its record (the tick's midnight reset uses this form), and through the index.
-    static void ComNetMails_SetCounter(TComNetMails &mails, bool bResetCount, bool bReseted);
-    void ComNetMails_SetCounter(int idx, bool bResetCount, bool bReseted);
-    bool ComNetMails_GetCounterReseted(int idx) const;
+    static void ComNetMails_SetCounter(TComNetMails &mails, bool resetCount, bool counterReset);
+    void ComNetMails_SetCounter(int idx, bool resetCount, bool counterReset);
     void ComNetMails_RefreshResetAction(int idx);
     static bool resetActionEnabled(const TComNetMails &mails);
     // "Reset compteur mails envoyés": every recorder's counter.

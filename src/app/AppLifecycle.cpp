@@ -122,7 +122,6 @@ void AppLifecycle::initRecorderDefaults(int idx)
     TKorvanel &k = m.recorders[idx];
     for (TProgListRow &row : k.ProgList)
         row.fill(true);
-    k.DiskFreeSpaceIsEnought = true;
     k.Stereo = true;
     k.OldHour = 24;
     k.ActualHour = 24;
@@ -149,7 +148,7 @@ bool AppLifecycle::FormCloseQuery(bool interactive)
         return false;
     }
     m_closeHeld = false;
-    if (m.prefs.sAppCloseForbiden) {
+    if (m.prefs.appCloseForbidden) {
         if (interactive)
             m.dialogs.message(Dialogs::Kind::Information, kCloseLocked);
         return false;

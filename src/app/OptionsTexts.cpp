@@ -117,7 +117,7 @@ const QList<PrefCheck> &prefChecks()
         {"cbAppCloseForbiden", OptionsPage::Misc, QStringLiteral("Interdire la fermeture du logiciel"),
          QStringLiteral("Si cette option est activée, le logiciel refusera de se fermer avec les commande de "
                         "fermeture standard."),
-         &TUserPrefs::sAppCloseForbiden},
+         &TUserPrefs::appCloseForbidden},
         {"cbAppDebug", OptionsPage::Misc, QStringLiteral("Activer le mode de debogage"),
          QStringLiteral("Si cette option est activée, le logiciel écrira des informations supplémentaires dans un "
                         "fichier \"debug.txt\". <FONT color=\"#FF0000\">N'activer cette fonction qu'en cas de "

@@ -71,7 +71,7 @@ struct TComNetMails {
     int Count = 0;
     bool CountLimit = false;
     int CountLimitValue = 0;
-    bool CounterReseted = false;
+    bool counterReset = false;
     bool SMTPDetected = false;
     QString SMTPHost;
     QString SMTPUsername;
@@ -157,7 +157,6 @@ struct TKorvanel {
     quint8 RecStartErrorCount = 0;
     bool FreeDiskSpaceLowLimit = false;
     qint64 FreeDiskSpaceLowLimitValue = 0;
-    bool DiskFreeSpaceIsEnought = false;
     bool HourChanging = false;
     quint8 OldHour = 0;
     quint8 ActualHour = 0;
@@ -168,8 +167,7 @@ struct TKorvanel {
     quint16 ProgType = 0;
     std::array<TProgListRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
     TProgListAdvancedArray ProgListAdvanced{};
-    bool Stereo = false;
-    bool Bps16 = false;
+    bool Stereo = false;              // saved back as read; the encoding follows the parameter set alone
     QString InputDevice;
     bool InputDeviceOK = false;
     QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
@@ -178,7 +176,6 @@ struct TKorvanel {
     bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour
     QString InputDeviceLine;
     int OutputFormatIdx = 0;
-    int OutputParamsIdx = 0;
     QString OutputParamsStr;
     QString OutputDir;          // text of the destination folder control
     QString FallbackDir;        // where new files go while the destination is missing or is a file ("": none)
@@ -204,7 +201,7 @@ struct TKorvanel {
 
 struct TUserPrefs {
     bool IniWritable = false;
-    bool sAppCloseForbiden = false;
+    bool appCloseForbidden = false;
     bool AppStartDoWriteTest = false;
     bool AppStartDoStartRec = false;
     bool AppShowCpuUsage = false;

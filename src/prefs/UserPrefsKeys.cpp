@@ -203,7 +203,7 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::System, "CpuOverloadPauseRec", false, PREF(CpuOverloadPauseRec)),
             boolKey(Sect::System, "SystemErrShowUserMsg", false, PREF(SystemErrShowUserMsg)),
             intKey<quint8>(Sect::Rec, "OffsetHourChangeDetect", 0, PREF(OffsetHourChangeDetect), 0, 59),
-            boolKey(Sect::System, "sAppCloseForbiden", false, PREF(sAppCloseForbiden)),
+            boolKey(Sect::System, "sAppCloseForbiden", false, PREF(appCloseForbidden)),
             boolKey(Sect::Rec, "VuGraphEnabled", true, PREF(VuGraphEnabled)),
         };
         v.insert(v.end(), rest.begin(), rest.end());

@@ -82,7 +82,6 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
 
     // Less than an hour is recorded all the same: the disk may be emptied before it fills.
     if (room > perSecond * MinimumSeconds) {
-        k.DiskFreeSpaceIsEnought = true;
         if (room > required)
             m_journal.Log_AddOK(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
         else
@@ -92,7 +91,6 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
                                               Files::Files_SizeToText(double(limit)), Files::Files_SizeToText(double(required))));
         return DiskVerdict::Enough;
     }
-    k.DiskFreeSpaceIsEnought = false;
     if (!journalShortage)
         return DiskVerdict::Short;
     m_journal.Log_AddError(QStringLiteral("%1Espace disque insuffisant sur le lecteur \"%2\" !").arg(prefix, drive));

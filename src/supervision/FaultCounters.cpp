@@ -50,7 +50,7 @@ void FaultCounters::Faults_ResetAll()
         Faults_DetectSilenceReset(idx, true, true);
         TComNetMails &mails = m_recorders[idx].ComNet.Mails;
         mails.Count = 0;
-        mails.CounterReseted = true;
+        mails.counterReset = true;
     }
     Faults_CpuUsageReset();
     Faults_Refresh();

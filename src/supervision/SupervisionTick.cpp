@@ -213,7 +213,7 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
     // The mail counter: reset once into hour 0, re-armed at every other hour.
     if (k.ActualHour != 0)
         ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, false, false);
-    else if (!k.ComNet.Mails.CounterReseted)
+    else if (!k.ComNet.Mails.counterReset)
         ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, true, true);
     m.view.App_GuiRefresh_Actions();
     if (!autoSplit)

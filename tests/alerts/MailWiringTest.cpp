@@ -54,7 +54,7 @@ TEST(MailWiring, TickResetsTheCounterOnceAtMidnightAndReArmsAfter)
     f.app->lifecycle().App_Start();
     f.app->recorder().Korvanel_Activate(1);
     TComNetMails &c = f.app->recorders()[1].ComNet.Mails;
-    EXPECT_TRUE(c.CounterReseted);   // the start-up reset
+    EXPECT_TRUE(c.counterReset);   // the start-up reset
     f.clock.set(at(0, 10, 1, 5));
     f.app->tick().superviseAll();   // the first tick comes into hour 0
     c.Count = 4;
@@ -64,13 +64,13 @@ TEST(MailWiring, TickResetsTheCounterOnceAtMidnightAndReArmsAfter)
 
     f.clock.set(at(1, 0, 1, 5));
     f.app->tick().superviseAll();
-    EXPECT_FALSE(c.CounterReseted);
+    EXPECT_FALSE(c.counterReset);
     EXPECT_EQ(c.Count, 4);
 
     f.clock.set(at(0, 0, 1, 6));
     f.app->tick().superviseAll();
     EXPECT_EQ(c.Count, 0);
-    EXPECT_TRUE(c.CounterReseted);
+    EXPECT_TRUE(c.counterReset);
     c.Count = 1;
     f.clock.set(at(0, 30, 0, 6));
     f.app->tick().superviseAll();

@@ -130,7 +130,7 @@ TEST(CloseSequence, LockRefusesAndSavesNothing)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    f.app->userPrefs().sAppCloseForbiden = true;
+    f.app->userPrefs().appCloseForbidden = true;
     const QByteArray before = [&] { QFile file(f.iniPath()); file.open(QIODevice::ReadOnly); return file.readAll(); }();
     EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
     ASSERT_EQ(f.dialogs.messages.size(), 1);

@@ -76,7 +76,7 @@ const KeyCase kKeys[] = {
     {"System", "CpuOverloadPauseRec", false, "1", true, PREF(CpuOverloadPauseRec)},
     {"System", "SystemErrShowUserMsg", false, "1", true, PREF(SystemErrShowUserMsg)},
     {"Rec1", "OffsetHourChangeDetect", quint8(0), "5", quint8(5), PREF(OffsetHourChangeDetect)},
-    {"System", "sAppCloseForbiden", false, "1", true, PREF(sAppCloseForbiden)},
+    {"System", "sAppCloseForbiden", false, "1", true, PREF(appCloseForbidden)},
     {"Rec1", "VuGraphEnabled", true, "0", false, PREF(VuGraphEnabled)},
     {"System", "AppStartDoWriteTest", true, "0", false, PREF(AppStartDoWriteTest)},
     {"System", "AppStartDoStartRec", false, "1", true, PREF(AppStartDoStartRec)},

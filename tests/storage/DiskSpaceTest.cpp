@@ -93,7 +93,6 @@ TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
         setFormat(c.format, "128 Kbps");
         f.app->recorders()[1].Active = true;
         EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
-        EXPECT_EQ(f.app->recorders()[1].DiskFreeSpaceIsEnought, c.enough);
         EXPECT_TRUE(f.app->recorders()[1].Active);
     }
 }
