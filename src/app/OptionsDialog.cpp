@@ -28,7 +28,7 @@ void OptionsDialog::Options_GetParams()
     m_view = OptionsView{};
     m_programme.getParams(m.recorders);
     for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks())
-        m_view.checks[QString::fromLatin1(check.control)] = m.prefs.*check.field;
+        m_view.checks.*check.field = m.prefs.*check.field;
     m_view.backupDurationInDays = inRange(m.prefs.BackupDurationInDays, OptionsTexts::backupDuration());
     m_view.offsetHourChangeDetect = inRange(m.prefs.OffsetHourChangeDetect, OptionsTexts::offsetHourChangeDetect());
     m_view.audioFileOverlapSeconds = inRange(m.prefs.AudioFileOverlapSeconds, OptionsTexts::audioFileOverlap());
@@ -44,7 +44,7 @@ void OptionsDialog::Options_GetParams()
     showRecorder(0, 1);
 }
 
-void OptionsDialog::tsKorvanelIdxChange(int newTab)
+void OptionsDialog::selectRecorderTab(int newTab)
 {
     if (newTab < 0 || newTab >= KorvanelCount)
         return;
@@ -63,57 +63,55 @@ void OptionsDialog::showRecorder(int oldIdx, int newIdx)
     refreshPreview();
 }
 
-void OptionsDialog::edKorvanelNameChange(const QString &name)
+void OptionsDialog::setRecorderName(const QString &name)
 {
     current().Name = name;
     m_view.name = name;
     refreshPreview();
 }
 
-void OptionsDialog::setCheck(const QString &control, bool checked)
+void OptionsDialog::setCheck(bool TUserPrefs::*field, bool checked)
 {
-    if (!m_view.checks.contains(control))
-        return;
-    m_view.checks[control] = checked;
+    m_view.checks.*field = checked;
     refreshPreview();
 }
 
-void OptionsDialog::seBackupDurationInDaysChange(int days)
+void OptionsDialog::setBackupDurationInDays(int days)
 {
     m_view.backupDurationInDays = inRange(days, OptionsTexts::backupDuration());
     refreshPurgeCaptions();
 }
 
-void OptionsDialog::edLogFaultsFontSizeChange(int points)
+void OptionsDialog::setFaultTableFontSize(int points)
 {
     m_view.logFaultsFontSize = inRange(points, OptionsTexts::logFaultsFontSize());
 }
 
-void OptionsDialog::seOffsetHourChangeDetectChange(int seconds)
+void OptionsDialog::setHourChangeOffset(int seconds)
 {
     m_view.offsetHourChangeDetect = inRange(seconds, OptionsTexts::offsetHourChangeDetect());
 }
 
-void OptionsDialog::seAudioFileOverlapSecondsChange(int seconds)
+void OptionsDialog::setFileOverlapSeconds(int seconds)
 {
     m_view.audioFileOverlapSeconds = inRange(seconds, OptionsTexts::audioFileOverlap());
 }
 
-void OptionsDialog::cbFaultDetectSilenceActiveClick(bool active, bool linkLeftRight)
+void OptionsDialog::setSilenceDetection(bool active, bool linkLeftRight)
 {
     current().Faults.DetectSilence.Active = active;
     current().Faults.DetectSilence.LinkLeftRight = linkLeftRight;
     refreshSilence();
 }
 
-void OptionsDialog::edFaultDetectSilenceThresChange(bool right, double dB)
+void OptionsDialog::setSilenceThreshold(bool right, double dB)
 {
     (right ? current().Faults.DetectSilence.ThresRight : current().Faults.DetectSilence.ThresLeft)
         = std::clamp(dB, -96.0, -1.0);
     refreshSilence();
 }
 
-void OptionsDialog::edFaultDetectSilenceMaxDurationChange(bool right, int seconds)
+void OptionsDialog::setSilenceMaxDuration(bool right, int seconds)
 {
     (right ? current().Faults.DetectSilence.MaxDurationRight : current().Faults.DetectSilence.MaxDurationLeft)
         = std::clamp(seconds, 1, 36000);
@@ -131,50 +129,50 @@ void OptionsDialog::refreshSilence()
     v.rightLabel = OptionsTexts::silenceRightLabel(linked);
 }
 
-void OptionsDialog::cbComNetMailsActiveClick(bool active)
+void OptionsDialog::setMailsActive(bool active)
 {
     current().ComNet.Mails.Active = active;
     refreshMails();
 }
 
-void OptionsDialog::cbComNetMailsCountLimitClick(bool limit)
+void OptionsDialog::setMailCountLimitOn(bool on)
 {
-    current().ComNet.Mails.CountLimit = limit;
+    current().ComNet.Mails.CountLimit = on;
     refreshMails();
 }
 
-void OptionsDialog::seComNetMailsCountLimitValueChange(int count)
+void OptionsDialog::setMailCountLimit(int count)
 {
     current().ComNet.Mails.CountLimitValue = inRange(count, OptionsTexts::mailCountLimit());
     refreshMails();
 }
 
-void OptionsDialog::edComNetMailsTextChange(OptionsTexts::MailText text, const QString &value)
+void OptionsDialog::setMailText(OptionsTexts::MailText text, const QString &value)
 {
     OptionsTexts::mailTextField(current().ComNet.Mails, text) = value;
     refreshMails();
 }
 
-void OptionsDialog::mailEncryptionChange(int encryption)
+void OptionsDialog::setMailEncryption(int encryption)
 {
     current().ComNet.Mails.SMTPEncryption = std::clamp(encryption, 0, int(OptionsTexts::mailEncryptionItems().size()) - 1);
     refreshMails();
 }
 
-void OptionsDialog::mailVerifyCertificateClick(bool verify)
+void OptionsDialog::setMailVerifyCertificate(bool verify)
 {
     current().ComNet.Mails.SMTPVerifyCertificate = verify;
     refreshMails();
 }
 
-void OptionsDialog::mailAllowPlainLoginClick(bool allow)
+void OptionsDialog::setMailAllowPlainLogin(bool allow)
 {
     current().ComNet.Mails.SMTPAllowPlainLogin = allow;
     refreshMails();
 }
 
 // The test mail goes with the page's values, which become recorder 1's at once.
-void OptionsDialog::btnComNetMailsSendClick()
+void OptionsDialog::sendTestMail()
 {
     m.mails.sendTestMail(current().ComNet.Mails);
 }
@@ -190,8 +188,7 @@ void OptionsDialog::refreshMails()
 
 void OptionsDialog::refreshPreview()
 {
-    m_view.namePreview = OptionsTexts::namePreview(
-        m_work[1].Name, m_view.checks.value(QStringLiteral("cbMiscKorvanelNameShowName")));
+    m_view.namePreview = OptionsTexts::namePreview(m_work[1].Name, m_view.checks.KorvanelNameShowName);
 }
 
 void OptionsDialog::refreshPurgeCaptions()
@@ -216,7 +213,7 @@ void OptionsDialog::Options_SetParams()
 void OptionsDialog::applyPrefs()
 {
     for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks())
-        m.prefs.*check.field = m_view.checks.value(QString::fromLatin1(check.control));
+        m.prefs.*check.field = m_view.checks.*check.field;
     m.prefs.BackupDurationInDays = m_view.backupDurationInDays;
     m.prefs.OffsetHourChangeDetect = quint8(m_view.offsetHourChangeDetect);
     m.prefs.AudioFileOverlapSeconds = m_view.audioFileOverlapSeconds;

@@ -45,32 +45,32 @@ public:
     // After OK or Cancel: the settings file receives the values in force and the panel shows them.
     void Options_Closed();
 
-    void tsKorvanelIdxChange(int newTab);
-    void edKorvanelNameChange(const QString &name);
+    void selectRecorderTab(int newTab);
+    void setRecorderName(const QString &name);
 
-    // The settings' check boxes, by control name, and their spin boxes.
-    void setCheck(const QString &control, bool checked);
-    void seBackupDurationInDaysChange(int days);
-    void edLogFaultsFontSizeChange(int points);
-    void seOffsetHourChangeDetectChange(int seconds);
-    void seAudioFileOverlapSecondsChange(int seconds);
+    // The settings' check boxes, each by the Boolean it edits, and their spin boxes.
+    void setCheck(bool TUserPrefs::*field, bool checked);
+    void setBackupDurationInDays(int days);
+    void setFaultTableFontSize(int points);
+    void setHourChangeOffset(int seconds);
+    void setFileOverlapSeconds(int seconds);
 
     // Silence page: the two boxes together, then one threshold or duration of a channel.
-    void cbFaultDetectSilenceActiveClick(bool active, bool linkLeftRight);
-    void edFaultDetectSilenceThresChange(bool right, double dB);
-    void edFaultDetectSilenceMaxDurationChange(bool right, int seconds);
+    void setSilenceDetection(bool active, bool linkLeftRight);
+    void setSilenceThreshold(bool right, double dB);
+    void setSilenceMaxDuration(bool right, int seconds);
 
     // Mails page.
-    void cbComNetMailsActiveClick(bool active);
-    void cbComNetMailsCountLimitClick(bool limit);
-    void seComNetMailsCountLimitValueChange(int count);
-    void edComNetMailsTextChange(OptionsTexts::MailText text, const QString &value);
+    void setMailsActive(bool active);
+    void setMailCountLimitOn(bool on);
+    void setMailCountLimit(int count);
+    void setMailText(OptionsTexts::MailText text, const QString &value);
     // The connection's security: the encryption (an index of OptionsTexts::mailEncryptionItems()),
     // the server's certificate check, the password over a connection without encryption.
-    void mailEncryptionChange(int encryption);
-    void mailVerifyCertificateClick(bool verify);
-    void mailAllowPlainLoginClick(bool allow);
-    void btnComNetMailsSendClick();
+    void setMailEncryption(int encryption);
+    void setMailVerifyCertificate(bool verify);
+    void setMailAllowPlainLogin(bool allow);
+    void sendTestMail();
 
 private:
     TKorvanel &current() { return m_work[recorderIndex()]; }

@@ -62,7 +62,7 @@ void OptionsProgrammePage::setParams(Recorders &recorders)
     }
 }
 
-void OptionsProgrammePage::DTProgTypeClick(int progType)
+void OptionsProgrammePage::setProgType(int progType)
 {
     if (progType < 0 || progType > 2)
         return;
@@ -75,7 +75,7 @@ void OptionsProgrammePage::DTProgTypeClick(int progType)
         showRow();
 }
 
-void OptionsProgrammePage::tsDTProgDayIdxChange(int tag)
+void OptionsProgrammePage::selectDay(int tag)
 {
     if (tag < 0 || tag > DatedTag || !m_view.dayTabVisible[tag])
         return;
@@ -83,7 +83,7 @@ void OptionsProgrammePage::tsDTProgDayIdxChange(int tag)
     showRow();
 }
 
-void OptionsProgrammePage::cgKorvanelProgClick(int hour, bool checked)
+void OptionsProgrammePage::setHour(int hour, bool checked)
 {
     if (m_view.progType == 2 || hour < 0 || hour > 23)
         return;
@@ -142,7 +142,7 @@ QString OptionsProgrammePage::captionOf(int column) const
     return m_view.plannerCaptions.value(column);
 }
 
-void OptionsProgrammePage::DTProgPlannerItemInsert(int column, const QTime &start, const QTime &end)
+void OptionsProgrammePage::addSlot(int column, const QTime &start, const QTime &end)
 {
     if (m_plannerOwner != m_idx || column < 0 || column >= PlannerDays || !validTimes(start, end))
         return;
@@ -150,7 +150,7 @@ void OptionsProgrammePage::DTProgPlannerItemInsert(int column, const QTime &star
     savePlanner();
 }
 
-void OptionsProgrammePage::DTProgPlannerItemSize(int item, const QTime &start, const QTime &end)
+void OptionsProgrammePage::resizeSlot(int item, const QTime &start, const QTime &end)
 {
     if (m_plannerOwner != m_idx || !validItem(item) || !validTimes(start, end))
         return;
@@ -159,7 +159,7 @@ void OptionsProgrammePage::DTProgPlannerItemSize(int item, const QTime &start, c
     savePlanner();
 }
 
-void OptionsProgrammePage::DTProgPlannerItemMove(int item, int column, const QTime &start, const QTime &end)
+void OptionsProgrammePage::moveSlot(int item, int column, const QTime &start, const QTime &end)
 {
     if (m_plannerOwner != m_idx || !validItem(item) || column < 0 || column >= PlannerDays || !validTimes(start, end))
         return;
@@ -167,7 +167,7 @@ void OptionsProgrammePage::DTProgPlannerItemMove(int item, int column, const QTi
     savePlanner();
 }
 
-void OptionsProgrammePage::DTProgPlannerItemDeleted(int item)
+void OptionsProgrammePage::removeSlot(int item)
 {
     if (m_plannerOwner != m_idx || !validItem(item))
         return;
@@ -175,7 +175,7 @@ void OptionsProgrammePage::DTProgPlannerItemDeleted(int item)
     savePlanner();
 }
 
-void OptionsProgrammePage::btnProgAdvancedClearLastClick()
+void OptionsProgrammePage::removeLastSlot()
 {
     if (m_plannerOwner != m_idx || m_planner.list.isEmpty())
         return;

@@ -32,24 +32,23 @@ public:
     // OK: the working rows and the working files come into force.
     void setParams(Recorders &recorders);
 
-    void DTProgTypeClick(int progType);
-    void tsDTProgDayIdxChange(int tag);
-    void cgKorvanelProgClick(int hour, bool checked);
-    void btnKorvanelProgSelectAllClick() { setAllHours(true); }
-    void btnKorvanelProgUnselectAllClick() { setAllHours(false); }
+    void setProgType(int progType);
+    void selectDay(int tag);
+    // One hour box, or all 24, of the row shown.
+    void setHour(int hour, bool checked);
+    void setAllHours(bool checked);
 
     // The planner's items are numbered in the planner's order; columns count days from today.
-    void DTProgPlannerItemInsert(int column, const QTime &start, const QTime &end);
-    void DTProgPlannerItemSize(int item, const QTime &start, const QTime &end);
-    void DTProgPlannerItemMove(int item, int column, const QTime &start, const QTime &end);
-    void DTProgPlannerItemDeleted(int item);
-    void btnProgAdvancedClearLastClick();
+    void addSlot(int column, const QTime &start, const QTime &end);
+    void resizeSlot(int item, const QTime &start, const QTime &end);
+    void moveSlot(int item, int column, const QTime &start, const QTime &end);
+    void removeSlot(int item);
+    void removeLastSlot();
 
 private:
     void layOut();
     void showRow();
     int shownRow() const;
-    void setAllHours(bool checked);
     void loadPlanner(int idx);
     void savePlanner();
     QString captionOf(int column) const;

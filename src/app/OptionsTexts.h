@@ -23,9 +23,8 @@ QString slotCaption(int hour);           // "08h - 09h"
 // "<B>" + title + "</B><br>" + explanation; the title alone when there is no explanation.
 QString htmlCaption(const QString &title, const QString &explanation);
 
-// A check box bound to a Boolean of the settings.
+// A check box bound to a Boolean of the settings; the Boolean names the box.
 struct PrefCheck {
-    const char *control;
     OptionsPage page;
     QString title;
     QString explanation;

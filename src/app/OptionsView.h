@@ -6,7 +6,6 @@
 #include "common/Types.h"
 #include "scheduling/AdvProgPlanner.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +42,7 @@ struct OptionsView {
     int recorderTab = 0;
     QString name;
     OptionsProgrammeView programme;
-    QMap<QString, bool> checks;          // the settings' check boxes, by control name
+    TUserPrefs checks;                   // the Booleans of OptionsTexts::prefChecks() as the boxes hold them
     int backupDurationInDays = 1;
     int offsetHourChangeDetect = 0;
     int audioFileOverlapSeconds = 0;

@@ -78,9 +78,9 @@ TfmOptions::TfmOptions(OptionsDialog &logic, ComNetMails &mails, QAction *drives
     top->addWidget(m_name, 1);
     layout->addLayout(top);
     connect(m_recorderTabs, &QTabBar::currentChanged, this,
-            [this](int tab) { onEdit([&] { m.tsKorvanelIdxChange(tab); }); });
+            [this](int tab) { onEdit([&] { m.selectRecorderTab(tab); }); });
     connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString &text) { onEdit([&] { m.edKorvanelNameChange(text); }); });
+            [this](const QString &text) { onEdit([&] { m.setRecorderName(text); }); });
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
@@ -145,7 +145,7 @@ QWidget *TfmOptions::buildProgrammePage()
     }
     layout->addWidget(kind);
     connect(m_progType, &QButtonGroup::idClicked, this,
-            [this](int id) { onEdit([&] { m.programme().DTProgTypeClick(id); }); });
+            [this](int id) { onEdit([&] { m.programme().setProgType(id); }); });
 
     m_dayTabs = new QTabBar(page);
     m_dayTabs->setObjectName(QStringLiteral("tsDTProgDayIdx"));
@@ -153,7 +153,7 @@ QWidget *TfmOptions::buildProgrammePage()
         m_dayTabs->addTab(day);
     layout->addWidget(m_dayTabs);
     connect(m_dayTabs, &QTabBar::currentChanged, this,
-            [this](int tag) { onEdit([&] { m.programme().tsDTProgDayIdxChange(tag); }); });
+            [this](int tag) { onEdit([&] { m.programme().selectDay(tag); }); });
 
     m_hoursBox = new QWidget(page);
     auto *hours = new QGridLayout(m_hoursBox);
@@ -163,7 +163,7 @@ QWidget *TfmOptions::buildProgrammePage()
         hours->addWidget(box, h % 6, h / 6);
         m_hours.append(box);
         connect(box, &QCheckBox::toggled, this,
-                [this, h](bool checked) { onEdit([&] { m.programme().cgKorvanelProgClick(h, checked); }); });
+                [this, h](bool checked) { onEdit([&] { m.programme().setHour(h, checked); }); });
     }
     auto *selectAll = new QPushButton(QStringLiteral("Tout sélectionner"), m_hoursBox);
     selectAll->setObjectName(QStringLiteral("btnKorvanelProgSelectAll"));
@@ -172,9 +172,9 @@ QWidget *TfmOptions::buildProgrammePage()
     hours->addWidget(selectAll, 6, 0, 1, 2);
     hours->addWidget(unselectAll, 6, 2, 1, 2);
     connect(selectAll, &QPushButton::clicked, this,
-            [this] { onEdit([&] { m.programme().btnKorvanelProgSelectAllClick(); }); });
+            [this] { onEdit([&] { m.programme().setAllHours(true); }); });
     connect(unselectAll, &QPushButton::clicked, this,
-            [this] { onEdit([&] { m.programme().btnKorvanelProgUnselectAllClick(); }); });
+            [this] { onEdit([&] { m.programme().setAllHours(false); }); });
     m_rowsOrPlanner = new QStackedWidget(page);
     m_rowsOrPlanner->addWidget(m_hoursBox);
 
@@ -188,7 +188,7 @@ QWidget *TfmOptions::buildProgrammePage()
     clearLast->setObjectName(QStringLiteral("btnProgAdvancedClearLast"));
     plannerLayout->addWidget(clearLast, 0, Qt::AlignLeft);
     connect(clearLast, &QPushButton::clicked, this,
-            [this] { onEdit([&] { m.programme().btnProgAdvancedClearLastClick(); }); });
+            [this] { onEdit([&] { m.programme().removeLastSlot(); }); });
     m_rowsOrPlanner->addWidget(m_plannerBox);
     layout->addWidget(m_rowsOrPlanner);
     connectPlanner();
@@ -200,17 +200,17 @@ void TfmOptions::connectPlanner()
 {
     OptionsProgrammePage &p = m.programme();
     connect(m_planner, &DayPlannerWidget::itemInsert, this, [this, &p](int column, const QTime &start, const QTime &end) {
-        onEdit([&] { p.DTProgPlannerItemInsert(column, start, end); });
+        onEdit([&] { p.addSlot(column, start, end); });
     });
     connect(m_planner, &DayPlannerWidget::itemSize, this, [this, &p](int item, const QTime &start, const QTime &end) {
-        onEdit([&] { p.DTProgPlannerItemSize(item, start, end); });
+        onEdit([&] { p.resizeSlot(item, start, end); });
     });
     connect(m_planner, &DayPlannerWidget::itemMove, this,
             [this, &p](int item, int column, const QTime &start, const QTime &end) {
-                onEdit([&] { p.DTProgPlannerItemMove(item, column, start, end); });
+                onEdit([&] { p.moveSlot(item, column, start, end); });
             });
     connect(m_planner, &DayPlannerWidget::itemDeleted, this,
-            [this, &p](int item) { onEdit([&] { p.DTProgPlannerItemDeleted(item); }); });
+            [this, &p](int item) { onEdit([&] { p.removeSlot(item); }); });
 }
 
 QWidget *TfmOptions::buildStartupPage()
@@ -229,11 +229,11 @@ QWidget *TfmOptions::buildStoragePage(QAction *drives)
     auto *layout = new QVBoxLayout(page);
     m_backupDays = addSpin(layout, OptionsTexts::backupDuration());
     connect(m_backupDays, &QSpinBox::valueChanged, this,
-            [this](int days) { onEdit([&] { m.seBackupDurationInDaysChange(days); }); });
+            [this](int days) { onEdit([&] { m.setBackupDurationInDays(days); }); });
     addPrefChecks(layout, OptionsPage::Storage);
     m_overlap = addSpin(layout, OptionsTexts::audioFileOverlap());
     connect(m_overlap, &QSpinBox::valueChanged, this,
-            [this](int seconds) { onEdit([&] { m.seAudioFileOverlapSecondsChange(seconds); }); });
+            [this](int seconds) { onEdit([&] { m.setFileOverlapSeconds(seconds); }); });
     layout->addWidget(wrapped(OptionsTexts::storageAdvice()));
     auto *button = new QPushButton(QStringLiteral("Lecteurs..."), page);
     button->setObjectName(QStringLiteral("BtnDrives"));
@@ -253,7 +253,7 @@ QWidget *TfmOptions::buildSilencePage()
     m_silenceLink = addHtmlCheck(layout, QStringLiteral("cbFaultDetectSilenceLinkLeftRight"), OptionsTexts::silenceLinkTitle());
     for (QCheckBox *box : {m_silenceActive, m_silenceLink})
         connect(box, &QCheckBox::toggled, this, [this] {
-            onEdit([&] { m.cbFaultDetectSilenceActiveClick(m_silenceActive->isChecked(), m_silenceLink->isChecked()); });
+            onEdit([&] { m.setSilenceDetection(m_silenceActive->isChecked(), m_silenceLink->isChecked()); });
         });
     auto *channels = new QGridLayout;
     for (int right = 0; right < 2; ++right) {
@@ -279,9 +279,9 @@ QWidget *TfmOptions::buildSilencePage()
         m_duration[right] = duration;
         (right ? m_rightWidgets : m_leftWidgets) = {title, thresLabel, thres, durLabel, duration};
         connect(thres, &QDoubleSpinBox::valueChanged, this,
-                [this, right](double dB) { onEdit([&] { m.edFaultDetectSilenceThresChange(right, dB); }); });
+                [this, right](double dB) { onEdit([&] { m.setSilenceThreshold(right, dB); }); });
         connect(duration, &QSpinBox::valueChanged, this,
-                [this, right](int s) { onEdit([&] { m.edFaultDetectSilenceMaxDurationChange(right, s); }); });
+                [this, right](int s) { onEdit([&] { m.setSilenceMaxDuration(right, s); }); });
     }
     layout->addLayout(channels);
     for (const QString &text : OptionsTexts::silencePageLabels())
@@ -296,7 +296,7 @@ QWidget *TfmOptions::buildJournalPage()
     auto *layout = new QVBoxLayout(page);
     m_fontSize = addSpin(layout, OptionsTexts::logFaultsFontSize());
     connect(m_fontSize, &QSpinBox::valueChanged, this,
-            [this](int points) { onEdit([&] { m.edLogFaultsFontSizeChange(points); }); });
+            [this](int points) { onEdit([&] { m.setFaultTableFontSize(points); }); });
     auto *group = new QGroupBox(OptionsTexts::journalGroup(), page);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(wrapped(OptionsTexts::journalPageLabel()));
@@ -305,7 +305,7 @@ QWidget *TfmOptions::buildJournalPage()
     always->setChecked(true);
     always->setEnabled(false);
     addPrefChecks(groupLayout, OptionsPage::Journal);
-    m_checks.value(QStringLiteral("cbMiscKorvanelNameShowIndex"))->setEnabled(false);
+    checkBox(&TUserPrefs::KorvanelNameShowIndex)->setEnabled(false);
     groupLayout->addWidget(new QLabel(QStringLiteral("Aperçu :"), group));
     m_preview = new QLabel(group);
     m_preview->setObjectName(QStringLiteral("lblKorvanelNamePreview"));
@@ -326,7 +326,7 @@ QWidget *TfmOptions::buildSystemPage()
     m_hourOffset = addSpin(groupLayout, OptionsTexts::offsetHourChangeDetect());
     groupLayout->addWidget(wrapped(OptionsTexts::multiInstanceLabel()));
     connect(m_hourOffset, &QSpinBox::valueChanged, this,
-            [this](int s) { onEdit([&] { m.seOffsetHourChangeDetectChange(s); }); });
+            [this](int s) { onEdit([&] { m.setHourChangeOffset(s); }); });
     layout->addWidget(group);
     layout->addStretch();
     return page;
@@ -337,19 +337,19 @@ QWidget *TfmOptions::buildMailsPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     m_mailsActive = addHtmlCheck(layout, QStringLiteral("cbComNetMailsActive"), OptionsTexts::mailsActiveCaption());
-    connect(m_mailsActive, &QCheckBox::toggled, this, [this](bool on) { onEdit([&] { m.cbComNetMailsActiveClick(on); }); });
+    connect(m_mailsActive, &QCheckBox::toggled, this, [this](bool on) { onEdit([&] { m.setMailsActive(on); }); });
     auto *form = new QGridLayout;
     m_mailsLimit = new QCheckBox(OptionsTexts::mailsCountLimitTitle(), page);
     m_mailsLimit->setObjectName(QStringLiteral("cbComNetMailsCountLimit"));
     connect(m_mailsLimit, &QCheckBox::toggled, this,
-            [this](bool on) { onEdit([&] { m.cbComNetMailsCountLimitClick(on); }); });
+            [this](bool on) { onEdit([&] { m.setMailCountLimitOn(on); }); });
     form->addWidget(m_mailsLimit, 0, 0, 1, 2);
     auto *limitLabel = new QLabel(OptionsTexts::mailCountLimit().label, page);
     m_mailsLimitValue = new QSpinBox(page);
     m_mailsLimitValue->setObjectName(QStringLiteral("seComNetMailsCountLimitValue"));
     m_mailsLimitValue->setRange(OptionsTexts::mailCountLimit().min, OptionsTexts::mailCountLimit().max);
     connect(m_mailsLimitValue, &QSpinBox::valueChanged, this,
-            [this](int n) { onEdit([&] { m.seComNetMailsCountLimitValueChange(n); }); });
+            [this](int n) { onEdit([&] { m.setMailCountLimit(n); }); });
     form->addWidget(limitLabel, 1, 0);
     form->addWidget(m_mailsLimitValue, 1, 1, Qt::AlignLeft);
     m_mailFieldWidgets = {m_mailsLimit};
@@ -363,7 +363,7 @@ QWidget *TfmOptions::buildMailsPage()
             m_mailTo->setObjectName(QStringLiteral("edComNetMailsMsgToAddresses"));
             m_mailTo->setMaximumHeight(54);
             connect(m_mailTo, &QPlainTextEdit::textChanged, this, [this] {
-                onEdit([&] { m.edComNetMailsTextChange(MailText::ToAddresses, m_mailTo->toPlainText()); });
+                onEdit([&] { m.setMailText(MailText::ToAddresses, m_mailTo->toPlainText()); });
             });
             field = m_mailTo;
         } else {
@@ -376,7 +376,7 @@ QWidget *TfmOptions::buildMailsPage()
             if (text == MailText::Password)
                 line->setEchoMode(QLineEdit::Password);
             connect(line, &QLineEdit::textEdited, this,
-                    [this, text](const QString &value) { onEdit([&] { m.edComNetMailsTextChange(text, value); }); });
+                    [this, text](const QString &value) { onEdit([&] { m.setMailText(text, value); }); });
             m_mailLines.insert(text, line);
             field = line;
         }
@@ -390,7 +390,7 @@ QWidget *TfmOptions::buildMailsPage()
     layout->addLayout(form);
     auto *send = new QPushButton(OptionsTexts::testMailButton(), page);
     send->setObjectName(QStringLiteral("btnComNetMailsSend"));
-    connect(send, &QPushButton::clicked, this, [this] { m.btnComNetMailsSendClick(); });
+    connect(send, &QPushButton::clicked, this, [this] { m.sendTestMail(); });
     m_testMailLabel = new QLabel(page);
     m_testMailLabel->setObjectName(QStringLiteral("lblComNetMailsSend"));
     m_testMailLabel->setWordWrap(true);   // a failure's reason can be long
@@ -416,12 +416,19 @@ void TfmOptions::addPrefChecks(QVBoxLayout *layout, OptionsPage page)
     for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks()) {
         if (check.page != page)
             continue;
-        const QString name = QString::fromLatin1(check.control);
-        QCheckBox *box = addHtmlCheck(layout, name, OptionsTexts::htmlCaption(check.title, check.explanation));
-        m_checks.insert(name, box);
+        QCheckBox *box = addHtmlCheck(layout, QString(), OptionsTexts::htmlCaption(check.title, check.explanation));
+        m_checks.append({check.field, box});
         connect(box, &QCheckBox::toggled, this,
-                [this, name](bool checked) { onEdit([&] { m.setCheck(name, checked); }); });
+                [this, field = check.field](bool checked) { onEdit([&] { m.setCheck(field, checked); }); });
     }
+}
+
+QCheckBox *TfmOptions::checkBox(bool TUserPrefs::*field) const
+{
+    for (const auto &[boxField, box] : m_checks)
+        if (boxField == field)
+            return box;
+    return nullptr;
 }
 
 QCheckBox *TfmOptions::addHtmlCheck(QVBoxLayout *layout, const QString &name, const QString &html)
@@ -431,7 +438,7 @@ QCheckBox *TfmOptions::addHtmlCheck(QVBoxLayout *layout, const QString &name, co
     box->setObjectName(name);
     QLabel *caption = wrapped(html, layout->parentWidget());
     caption->installEventFilter(new CaptionToggles(box, caption));
-    m_captions.insert(name, caption);
+    m_captions.insert(box, caption);
     row->addWidget(box, 0, Qt::AlignTop);
     row->addWidget(caption, 1);
     layout->addLayout(row);
@@ -460,10 +467,10 @@ void TfmOptions::render()
     m_recorderTabs->setCurrentIndex(v.recorderTab);
     if (m_name->text() != v.name)
         m_name->setText(v.name);
-    for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
-        it.value()->setChecked(v.checks.value(it.key()));
-    m_captions.value(QStringLiteral("cbAudioFilePurgeAuto"))->setText(v.purgeAudioCaption);
-    m_captions.value(QStringLiteral("cbLogFilePurgeAuto"))->setText(v.purgeLogCaption);
+    for (const auto &[field, box] : m_checks)
+        box->setChecked(v.checks.*field);
+    m_captions.value(checkBox(&TUserPrefs::AudioFilePurgeAuto))->setText(v.purgeAudioCaption);
+    m_captions.value(checkBox(&TUserPrefs::LogFilePurgeAuto))->setText(v.purgeLogCaption);
     m_backupDays->setValue(v.backupDurationInDays);
     m_fontSize->setValue(v.logFaultsFontSize);
     m_hourOffset->setValue(v.offsetHourChangeDetect);
@@ -496,7 +503,7 @@ void TfmOptions::renderSilence()
     m_silenceActive->setChecked(s.values.Active);
     m_silenceLink->setChecked(s.values.LinkLeftRight);
     m_silenceLink->setEnabled(s.linkEnabled);
-    m_captions.value(QStringLiteral("cbFaultDetectSilenceLinkLeftRight"))->setEnabled(s.linkEnabled);
+    m_captions.value(m_silenceLink)->setEnabled(s.linkEnabled);
     m_leftLabel->setText(s.leftLabel);
     m_rightLabel->setText(s.rightLabel);
     m_thres[0]->setValue(s.values.ThresLeft);
@@ -517,18 +524,18 @@ void TfmOptions::addMailSecurity(QWidget *page, QGridLayout *form, int row)
     m_mailEncryption->setObjectName(QStringLiteral("cbComNetMailsSMTPEncryption"));
     m_mailEncryption->addItems(OptionsTexts::mailEncryptionItems());
     connect(m_mailEncryption, &QComboBox::activated, this,
-            [this](int index) { onEdit([&] { m.mailEncryptionChange(index); }); });
+            [this](int index) { onEdit([&] { m.setMailEncryption(index); }); });
     form->addWidget(label, row, 0);
     form->addWidget(m_mailEncryption, row, 1, Qt::AlignLeft);
     m_mailVerify = new QCheckBox(OptionsTexts::mailVerifyCertificateCaption(), page);
     m_mailVerify->setObjectName(QStringLiteral("cbComNetMailsSMTPVerifyCertificate"));
     connect(m_mailVerify, &QCheckBox::toggled, this,
-            [this](bool on) { onEdit([&] { m.mailVerifyCertificateClick(on); }); });
+            [this](bool on) { onEdit([&] { m.setMailVerifyCertificate(on); }); });
     form->addWidget(m_mailVerify, row + 1, 0, 1, 2);
     m_mailAllowPlain = new QCheckBox(OptionsTexts::mailAllowPlainLoginCaption(), page);
     m_mailAllowPlain->setObjectName(QStringLiteral("cbComNetMailsSMTPAllowPlainLogin"));
     connect(m_mailAllowPlain, &QCheckBox::toggled, this,
-            [this](bool on) { onEdit([&] { m.mailAllowPlainLoginClick(on); }); });
+            [this](bool on) { onEdit([&] { m.setMailAllowPlainLogin(on); }); });
     form->addWidget(m_mailAllowPlain, row + 2, 0, 1, 2);
     m_mailFieldWidgets << label << m_mailEncryption << m_mailAllowPlain;
 }

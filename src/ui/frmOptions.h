@@ -41,6 +41,8 @@ public:
 
     QTabWidget *pages() const { return m_pages; }
     DayPlannerWidget *planner() const { return m_planner; }
+    // The box of a Boolean of OptionsTexts::prefChecks() (null for any other).
+    QCheckBox *checkBox(bool TUserPrefs::*field) const;
 
     void accept() override;
 
@@ -78,8 +80,8 @@ private:
     QWidget *m_plannerBox = nullptr;
     QStackedWidget *m_rowsOrPlanner = nullptr;   // the hour boxes or the planner, as the kind wants
     // Settings' boxes, captions that change, spins.
-    QMap<QString, QCheckBox *> m_checks;
-    QMap<QString, QLabel *> m_captions;
+    QList<std::pair<bool TUserPrefs::*, QCheckBox *>> m_checks;
+    QMap<QCheckBox *, QLabel *> m_captions;
     QSpinBox *m_backupDays = nullptr;
     QSpinBox *m_fontSize = nullptr;
     QSpinBox *m_hourOffset = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -62,54 +63,54 @@ struct KeyCase {
 TEST_F(Options, EachControlReachesItsKeyAtOk)
 {
     const QList<KeyCase> cases = {
-        {"name", [](OptionsDialog &d) { d.edKorvanelNameChange(QStringLiteral("Antenne")); }, "Rec1", "Name",
+        {"name", [](OptionsDialog &d) { d.setRecorderName(QStringLiteral("Antenne")); }, "Rec1", "Name",
          QStringLiteral("Antenne")},
-        {"kind", [](OptionsDialog &d) { d.programme().DTProgTypeClick(1); }, "Rec1", "ProgType", QStringLiteral("1")},
-        {"backup days", [](OptionsDialog &d) { d.seBackupDurationInDaysChange(92); }, "Files", "BackupDurationInDays",
+        {"kind", [](OptionsDialog &d) { d.programme().setProgType(1); }, "Rec1", "ProgType", QStringLiteral("1")},
+        {"backup days", [](OptionsDialog &d) { d.setBackupDurationInDays(92); }, "Files", "BackupDurationInDays",
          QStringLiteral("92")},
-        {"backup days above range", [](OptionsDialog &d) { d.seBackupDurationInDaysChange(900); }, "Files",
+        {"backup days above range", [](OptionsDialog &d) { d.setBackupDurationInDays(900); }, "Files",
          "BackupDurationInDays", QStringLiteral("365")},
-        {"font size", [](OptionsDialog &d) { d.edLogFaultsFontSizeChange(12); }, "System", "LogFaultsFontSize",
+        {"font size", [](OptionsDialog &d) { d.setFaultTableFontSize(12); }, "System", "LogFaultsFontSize",
          QStringLiteral("12")},
-        {"hour offset", [](OptionsDialog &d) { d.seOffsetHourChangeDetectChange(7); }, "Rec1", "OffsetHourChangeDetect",
+        {"hour offset", [](OptionsDialog &d) { d.setHourChangeOffset(7); }, "Rec1", "OffsetHourChangeDetect",
          QStringLiteral("7")},
-        {"overlap", [](OptionsDialog &d) { d.seAudioFileOverlapSecondsChange(5); }, "Files", "AudioFileOverlapSeconds",
+        {"overlap", [](OptionsDialog &d) { d.setFileOverlapSeconds(5); }, "Files", "AudioFileOverlapSeconds",
          QStringLiteral("5")},
-        {"overlap above range", [](OptionsDialog &d) { d.seAudioFileOverlapSecondsChange(90); }, "Files",
+        {"overlap above range", [](OptionsDialog &d) { d.setFileOverlapSeconds(90); }, "Files",
          "AudioFileOverlapSeconds", QStringLiteral("60")},
-        {"silence on", [](OptionsDialog &d) { d.cbFaultDetectSilenceActiveClick(true, false); }, "Rec1",
+        {"silence on", [](OptionsDialog &d) { d.setSilenceDetection(true, false); }, "Rec1",
          "FaultDetectSilenceActive", QStringLiteral("1")},
-        {"silence unlinked", [](OptionsDialog &d) { d.cbFaultDetectSilenceActiveClick(true, false); }, "Rec1",
+        {"silence unlinked", [](OptionsDialog &d) { d.setSilenceDetection(true, false); }, "Rec1",
          "FaultDetectSilenceLinkLeftRight", QStringLiteral("0")},
-        {"right threshold", [](OptionsDialog &d) { d.edFaultDetectSilenceThresChange(true, -42); }, "Rec1",
+        {"right threshold", [](OptionsDialog &d) { d.setSilenceThreshold(true, -42); }, "Rec1",
          "FaultDetectSilenceThresRight", QStringLiteral("-42")},
-        {"left duration", [](OptionsDialog &d) { d.edFaultDetectSilenceMaxDurationChange(false, 95); }, "Rec1",
+        {"left duration", [](OptionsDialog &d) { d.setSilenceMaxDuration(false, 95); }, "Rec1",
          "FaultDetectSilenceMaxDurationLeft", QStringLiteral("95")},
-        {"mails on", [](OptionsDialog &d) { d.cbComNetMailsActiveClick(true); }, "Rec1", "ComNetMailsActive",
+        {"mails on", [](OptionsDialog &d) { d.setMailsActive(true); }, "Rec1", "ComNetMailsActive",
          QStringLiteral("1")},
-        {"no cap", [](OptionsDialog &d) { d.cbComNetMailsCountLimitClick(false); }, "Rec1", "ComNetMailsCountLimit",
+        {"no cap", [](OptionsDialog &d) { d.setMailCountLimitOn(false); }, "Rec1", "ComNetMailsCountLimit",
          QStringLiteral("0")},
-        {"cap", [](OptionsDialog &d) { d.seComNetMailsCountLimitValueChange(12); }, "Rec1",
+        {"cap", [](OptionsDialog &d) { d.setMailCountLimit(12); }, "Rec1",
          "ComNetMailsCountLimitValue", QStringLiteral("12")},
-        {"host", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Host, QStringLiteral("smtp.radio.fr")); },
+        {"host", [](OptionsDialog &d) { d.setMailText(MailText::Host, QStringLiteral("smtp.radio.fr")); },
          "Rec1", "ComNetMailsSMTPHost", QStringLiteral("smtp.radio.fr")},
-        {"user", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Username, QStringLiteral("regie")); },
+        {"user", [](OptionsDialog &d) { d.setMailText(MailText::Username, QStringLiteral("regie")); },
          "Rec1", "ComNetMailsSMTPUsername", QStringLiteral("regie")},
-        {"password", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Password, QStringLiteral("s3cret")); },
+        {"password", [](OptionsDialog &d) { d.setMailText(MailText::Password, QStringLiteral("s3cret")); },
          "Rec1", "ComNetMailsSMTPPassword", QStringLiteral("s3cret")},
-        {"from", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::FromAddress, QStringLiteral("a@b.fr")); },
+        {"from", [](OptionsDialog &d) { d.setMailText(MailText::FromAddress, QStringLiteral("a@b.fr")); },
          "Rec1", "ComNetMailsMsgFromAddress", QStringLiteral("a@b.fr")},
-        {"to", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::ToAddresses, QStringLiteral("c@d.fr;e@f.fr")); },
+        {"to", [](OptionsDialog &d) { d.setMailText(MailText::ToAddresses, QStringLiteral("c@d.fr;e@f.fr")); },
          "Rec1", "ComNetMailsMsgToAddresses", QStringLiteral("c@d.fr;e@f.fr")},
-        {"subject", [](OptionsDialog &d) { d.edComNetMailsTextChange(MailText::Subject, QStringLiteral("Alerte")); },
+        {"subject", [](OptionsDialog &d) { d.setMailText(MailText::Subject, QStringLiteral("Alerte")); },
          "Rec1", "ComNetMailsMsgSubject", QStringLiteral("Alerte")},
-        {"tls required", [](OptionsDialog &d) { d.mailEncryptionChange(1); }, "Rec1", "ComNetMailsSMTPEncryption",
+        {"tls required", [](OptionsDialog &d) { d.setMailEncryption(1); }, "Rec1", "ComNetMailsSMTPEncryption",
          QStringLiteral("1")},
-        {"no encryption", [](OptionsDialog &d) { d.mailEncryptionChange(2); }, "Rec1", "ComNetMailsSMTPEncryption",
+        {"no encryption", [](OptionsDialog &d) { d.setMailEncryption(2); }, "Rec1", "ComNetMailsSMTPEncryption",
          QStringLiteral("2")},
-        {"certificate not verified", [](OptionsDialog &d) { d.mailVerifyCertificateClick(false); }, "Rec1",
+        {"certificate not verified", [](OptionsDialog &d) { d.setMailVerifyCertificate(false); }, "Rec1",
          "ComNetMailsSMTPVerifyCertificate", QStringLiteral("0")},
-        {"password in clear", [](OptionsDialog &d) { d.mailAllowPlainLoginClick(true); }, "Rec1",
+        {"password in clear", [](OptionsDialog &d) { d.setMailAllowPlainLogin(true); }, "Rec1",
          "ComNetMailsSMTPAllowPlainLogin", QStringLiteral("1")},
     };
     for (const KeyCase &c : cases) {
@@ -127,40 +128,40 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
 // exactly its key.
 TEST_F(Options, EachCheckBoxFlipsOnlyItsOwnKey)
 {
-    const QMap<QString, std::pair<QString, QString>> keyOf = {
-        {"cbAppStartDoWriteTest", {"System", "AppStartDoWriteTest"}},
-        {"cbAppStartDoStartRec", {"System", "AppStartDoStartRec"}},
-        {"cbAudioFileRename", {"Files", "AudioFileRename"}},
-        {"cbAudioFilePurgeAuto", {"Files", "AudioFilePurgeAuto"}},
-        {"cbLogFilePurgeAuto", {"System", "LogFilePurgeAuto"}},
-        {"cbAudioFileAutoSplit", {"Files", "AudioFileAutoSplit"}},
-        {"cbLogInsertEventsToLogTable", {"System", "LogInsertEventsToLogTable"}},
-        {"cbMiscKorvanelNameShowName", {"System", "KorvanelNameShowName"}},
-        {"cbMiscKorvanelNameShowIndex", {"System", "KorvanelNameShowIndex"}},
-        {"cbCpuOverloadLogInsertMsg", {"System", "CpuOverloadLogInsertMsg"}},
-        {"cbCpuOverloadPauseRec", {"System", "CpuOverloadPauseRec"}},
-        {"cbSystemErrShowUserMsg", {"System", "SystemErrShowUserMsg"}},
-        {"cbVuGraphEnabled", {"Rec1", "VuGraphEnabled"}},
-        {"cbRefreshAudioPlayerGridOnRecStop", {"Files", "RefreshAudioPlayerGridOnRecStop"}},
-        {"cbMiscKorvanelPanelColorRec", {"System", "KorvanelPanelColorRec"}},
-        {"cbAppCloseForbiden", {"System", "sAppCloseForbiden"}},
-        {"cbAppDebug", {"System", "AppDebug"}}};
-    ASSERT_EQ(keyOf.size(), OptionsTexts::prefChecks().size());
-    for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks()) {
-        const QString control = QString::fromLatin1(check.control);
-        ASSERT_TRUE(keyOf.contains(control)) << check.control;
-        const auto [section, key] = keyOf.value(control);
-        SCOPED_TRACE(control.toStdString());
+    struct Box { bool TUserPrefs::*field; const char *section, *key; };
+    const Box boxes[] = {
+        {&TUserPrefs::AppStartDoWriteTest, "System", "AppStartDoWriteTest"},
+        {&TUserPrefs::AppStartDoStartRec, "System", "AppStartDoStartRec"},
+        {&TUserPrefs::AudioFileRename, "Files", "AudioFileRename"},
+        {&TUserPrefs::AudioFilePurgeAuto, "Files", "AudioFilePurgeAuto"},
+        {&TUserPrefs::LogFilePurgeAuto, "System", "LogFilePurgeAuto"},
+        {&TUserPrefs::AudioFileAutoSplit, "Files", "AudioFileAutoSplit"},
+        {&TUserPrefs::LogInsertEventsToLogTable, "System", "LogInsertEventsToLogTable"},
+        {&TUserPrefs::KorvanelNameShowName, "System", "KorvanelNameShowName"},
+        {&TUserPrefs::KorvanelNameShowIndex, "System", "KorvanelNameShowIndex"},
+        {&TUserPrefs::CpuOverloadLogInsertMsg, "System", "CpuOverloadLogInsertMsg"},
+        {&TUserPrefs::CpuOverloadPauseRec, "System", "CpuOverloadPauseRec"},
+        {&TUserPrefs::SystemErrShowUserMsg, "System", "SystemErrShowUserMsg"},
+        {&TUserPrefs::VuGraphEnabled, "Rec1", "VuGraphEnabled"},
+        {&TUserPrefs::RefreshAudioPlayerGridOnRecStop, "Files", "RefreshAudioPlayerGridOnRecStop"},
+        {&TUserPrefs::KorvanelPanelColorRec, "System", "KorvanelPanelColorRec"},
+        {&TUserPrefs::appCloseForbidden, "System", "sAppCloseForbiden"},
+        {&TUserPrefs::AppDebug, "System", "AppDebug"}};
+    const QList<OptionsTexts::PrefCheck> &checks = OptionsTexts::prefChecks();
+    ASSERT_EQ(std::size(boxes), std::size_t(checks.size()));
+    for (const Box &box : boxes) {
+        SCOPED_TRACE(box.key);
+        ASSERT_TRUE(std::any_of(checks.begin(), checks.end(),
+                                [&](const OptionsTexts::PrefCheck &check) { return check.field == box.field; }));
         const TUserPrefs before = f.app->userPrefs();
         open();
-        dlg().setCheck(control, !(before.*check.field));
+        dlg().setCheck(box.field, !(before.*box.field));
         ok();
-        EXPECT_EQ(IniFile(f.iniPath()).readBool(section, key, before.*check.field),
-                  !(before.*check.field));
+        EXPECT_EQ(IniFile(f.iniPath()).readBool(box.section, box.key, before.*box.field), !(before.*box.field));
         TUserPrefs expected = before;
-        expected.*check.field = !(before.*check.field);
-        for (const OptionsTexts::PrefCheck &other : OptionsTexts::prefChecks())
-            EXPECT_EQ(f.app->userPrefs().*other.field, expected.*other.field) << other.control;
+        expected.*box.field = !(before.*box.field);
+        for (const OptionsTexts::PrefCheck &other : checks)
+            EXPECT_EQ(f.app->userPrefs().*other.field, expected.*other.field) << other.title.toStdString();
     }
 }
 
@@ -172,11 +173,11 @@ TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
     const TKorvanel before = rec();
     writeDat(QStringLiteral("Date=06/03/2024;Start=08:00:00;End=09:00:00;\r\n"));
     open();
-    dlg().edFaultDetectSilenceThresChange(false, -60);
-    dlg().edKorvanelNameChange(QStringLiteral("Autre"));
-    dlg().setCheck(QStringLiteral("cbAppDebug"), true);
-    dlg().programme().DTProgTypeClick(2);
-    dlg().programme().DTProgPlannerItemInsert(3, QTime(10, 0), QTime(12, 0));
+    dlg().setSilenceThreshold(false, -60);
+    dlg().setRecorderName(QStringLiteral("Autre"));
+    dlg().setCheck(&TUserPrefs::AppDebug, true);
+    dlg().programme().setProgType(2);
+    dlg().programme().addSlot(3, QTime(10, 0), QTime(12, 0));
     cancel();
     EXPECT_EQ(rec().Faults.DetectSilence.ThresLeft, -30);
     EXPECT_EQ(rec().Name, before.Name);
@@ -201,17 +202,17 @@ TEST_F(Options, KindAndDaySwitchesKeepEveryWorkingRow)
     EXPECT_EQ(v.dayTag, 1);   // Monday first
     EXPECT_FALSE(v.dayTabVisible[0]);
     EXPECT_TRUE(v.dayTabVisible[7]);
-    dlg().programme().tsDTProgDayIdxChange(2);   // "Mardi"
-    dlg().programme().cgKorvanelProgClick(8, true);
-    dlg().programme().DTProgTypeClick(0);
+    dlg().programme().selectDay(2);   // "Mardi"
+    dlg().programme().setHour(8, true);
+    dlg().programme().setProgType(0);
     EXPECT_TRUE(v.dayTabVisible[0] && !v.dayTabVisible[1] && !v.dayTabVisible[8]);
-    dlg().programme().btnKorvanelProgSelectAllClick();
-    dlg().programme().DTProgTypeClick(2);
+    dlg().programme().setAllHours(true);
+    dlg().programme().setProgType(2);
     EXPECT_TRUE(v.plannerVisible);
     EXPECT_FALSE(v.hoursVisible);
-    dlg().programme().btnKorvanelProgUnselectAllClick();   // no rows on the planner's kind
-    dlg().programme().DTProgTypeClick(1);
-    dlg().programme().tsDTProgDayIdxChange(2);
+    dlg().programme().setAllHours(false);   // no rows on the planner's kind
+    dlg().programme().setProgType(1);
+    dlg().programme().selectDay(2);
     EXPECT_TRUE(v.hours[8]);
     ok();
     for (int row = 0; row < 8; ++row)
@@ -240,9 +241,9 @@ TEST_F(Options, PlannerWorkingFileHandOver)
 
     // A slot drawn then Cancel: the working file has it at once, the stored file does not.
     open();
-    dlg().programme().DTProgTypeClick(2);
+    dlg().programme().setProgType(2);
     EXPECT_EQ(dlg().view().programme.plannerItems.size(), 2);   // yesterday's slot is not shown
-    dlg().programme().DTProgPlannerItemInsert(30, QTime(22, 0), QTime(0, 0));
+    dlg().programme().addSlot(30, QTime(22, 0), QTime(0, 0));
     EXPECT_TRUE(fileOf(true).endsWith(QStringLiteral("Date=04/04/2024;Start=22:00:00;End=00:00:00;\r\n")));
     cancel();
     EXPECT_EQ(fileOf(false), stored);
@@ -250,11 +251,11 @@ TEST_F(Options, PlannerWorkingFileHandOver)
 
     // Moved, resized, the last one cleared, then OK: the stored file is the planner, past slot gone.
     open();
-    dlg().programme().DTProgTypeClick(2);
-    dlg().programme().DTProgPlannerItemInsert(1, QTime(6, 0), QTime(7, 0));
-    dlg().programme().DTProgPlannerItemMove(0, 2, QTime(9, 0), QTime(10, 0));
-    dlg().programme().DTProgPlannerItemSize(1, QTime(14, 0), QTime(18, 0));
-    dlg().programme().btnProgAdvancedClearLastClick();
+    dlg().programme().setProgType(2);
+    dlg().programme().addSlot(1, QTime(6, 0), QTime(7, 0));
+    dlg().programme().moveSlot(0, 2, QTime(9, 0), QTime(10, 0));
+    dlg().programme().resizeSlot(1, QTime(14, 0), QTime(18, 0));
+    dlg().programme().removeLastSlot();
     ok();
     EXPECT_EQ(fileOf(false), QStringLiteral("Date=07/03/2024;Start=09:00:00;End=10:00:00;\r\n"
                                             "Date=07/03/2024;Start=14:00:00;End=18:00:00;\r\n"));
@@ -276,7 +277,7 @@ TEST_F(Options, EnabledStatesOfTheSilenceAndMailPages)
                           Case{true, true, true, true, false, "<Paramètres non utilisés>"},
                           Case{true, false, true, true, true, "Paramètres pour la voie Droite"},
                           Case{false, false, false, false, false, "Paramètres pour la voie Droite"}}) {
-        dlg().cbFaultDetectSilenceActiveClick(c.active, c.link);
+        dlg().setSilenceDetection(c.active, c.link);
         const OptionsSilenceView &s = dlg().view().silence;
         EXPECT_EQ(s.linkEnabled, c.linkEnabled);
         EXPECT_EQ(s.leftEnabled, c.leftEnabled);
@@ -287,15 +288,15 @@ TEST_F(Options, EnabledStatesOfTheSilenceAndMailPages)
     }
     for (bool active : {false, true})
         for (bool limit : {false, true}) {
-            dlg().cbComNetMailsActiveClick(active);
-            dlg().cbComNetMailsCountLimitClick(limit);
+            dlg().setMailsActive(active);
+            dlg().setMailCountLimitOn(limit);
             EXPECT_EQ(dlg().view().mails.fieldsEnabled, active);
             EXPECT_EQ(dlg().view().mails.limitValueEnabled, active && limit);
         }
     for (bool active : {false, true})
         for (int encryption : {0, 1, 2}) {
-            dlg().cbComNetMailsActiveClick(active);
-            dlg().mailEncryptionChange(encryption);
+            dlg().setMailsActive(active);
+            dlg().setMailEncryption(encryption);
             EXPECT_EQ(dlg().view().mails.verifyCertificateEnabled, active && encryption != 2);
         }
 }
@@ -305,11 +306,11 @@ TEST_F(Options, PreviewAndPurgeCaptions)
 {
     open();
     EXPECT_EQ(dlg().view().namePreview, QStringLiteral("12/10/2006 - 14:00:00 : Démarrage enregistrement..."));
-    dlg().setCheck(QStringLiteral("cbMiscKorvanelNameShowName"), true);
-    dlg().edKorvanelNameChange(QStringLiteral("Antenne"));
+    dlg().setCheck(&TUserPrefs::KorvanelNameShowName, true);
+    dlg().setRecorderName(QStringLiteral("Antenne"));
     EXPECT_EQ(dlg().view().namePreview,
               QStringLiteral("12/10/2006 - 14:00:00 : Antenne - Démarrage enregistrement..."));
-    dlg().seBackupDurationInDaysChange(92);
+    dlg().setBackupDurationInDays(92);
     EXPECT_TRUE(dlg().view().purgeAudioCaption.startsWith(
         QStringLiteral("<B>Purger automatiquement les fichiers audio anciens</B><br>")));
     EXPECT_TRUE(dlg().view().purgeAudioCaption.endsWith(
@@ -329,8 +330,8 @@ TEST_F(Options, OkReachesTheRunningProgram)
     s.FaultLeft = true;
     s.DTStartLeft = DateTime_FromQt(f.clock.now().addSecs(-60));
     open();
-    dlg().cbFaultDetectSilenceActiveClick(false, true);
-    dlg().edLogFaultsFontSizeChange(12);
+    dlg().setSilenceDetection(false, true);
+    dlg().setFaultTableFontSize(12);
     ok();
     EXPECT_FALSE(s.Active);
     EXPECT_FALSE(s.FaultLeft);

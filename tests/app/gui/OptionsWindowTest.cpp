@@ -134,7 +134,7 @@ TEST(OptionsWindow, PagesRenderTheirStates)
     EXPECT_TRUE(w.f.app->options().view().mails.values.SMTPAllowPlainLogin);
 
     QLabel *preview = w.child<QLabel>("lblKorvanelNamePreview");
-    w.child<QCheckBox>("cbMiscKorvanelNameShowName")->click();
+    w.dialog->checkBox(&TUserPrefs::KorvanelNameShowName)->click();
     EXPECT_EQ(preview->text(), QStringLiteral("12/10/2006 - 14:00:00 : Studio A - Démarrage enregistrement..."));
     EXPECT_FALSE(w.child<QWidget>("BtnDrives")->isEnabled());   // no drives action given
 
