@@ -141,7 +141,7 @@ void AppLifecycle::App_FormsSetPosAndSize()
     m.shell.formsSetDefaultPlacement(mainSaved, logSaved);
 }
 
-bool AppLifecycle::FormCloseQuery(bool interactive)
+bool AppLifecycle::requestClose(bool interactive)
 {
     if (m.state.AppStarting) {
         m_closeHeld = true;
@@ -174,15 +174,15 @@ bool AppLifecycle::App_CloseConfirm(bool interactive)
         const QString question = QStringLiteral("Arrêter l'enregistrement actuellement en cours, et quitter l'application ?");
         if (interactive && m.dialogs.confirm(question) != Dialogs::Answer::Yes)
             return false;
-        m.recorder.ActKorvanelStopAllExecute();
+        m.recorder.requestStopAll();
     }
     if (m.recorders.Korvanels_RecActivated())
-        m.recorder.ActKorvanelStopAllExecute();
+        m.recorder.requestStopAll();
     return true;
 }
 
-void AppLifecycle::FormClose(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement,
-                             int logPaneHeight)
+void AppLifecycle::saveWindowPlacements(const WindowPlacement &mainPlacement,
+                                        const WindowPlacement &logPlacement, int logPaneHeight)
 {
     if (!m.prefs.IniWritable)
         return;

@@ -69,11 +69,12 @@ public:
     // desktop logging out): its question then counts as Yes. True when the close may proceed.
     // A request while starting is held (nothing is saved before the settings are loaded) and
     // must be made again once App_Start has returned: see closeHeld.
-    bool FormCloseQuery(bool interactive = true);
+    bool requestClose(bool interactive = true);
     bool closeHeld() const { return m_closeHeld; }
     bool App_CloseConfirm(bool interactive);
     // The main window closes: the window placements and the journal pane's height are saved.
-    void FormClose(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement, int logPaneHeight);
+    void saveWindowPlacements(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement,
+                              int logPaneHeight);
 
     void Faults_ResetAll();
     // Any exception that reached the event loop.

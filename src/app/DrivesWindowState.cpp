@@ -62,7 +62,7 @@ void DrivesWindowState::update(const std::function<void(DrivesView &)> &edit)
     emit changed();
 }
 
-void DrivesWindowState::FormCreate()
+void DrivesWindowState::open()
 {
     Drives_Refresh();
     ReqDiskSpace_Init();
@@ -159,7 +159,7 @@ WindowPlacement DrivesWindowState::placement() const
     return m.prefsStore.readPlacement(m.paths.IniFileName, kSection);
 }
 
-void DrivesWindowState::FormClose(const WindowPlacement &placement)
+void DrivesWindowState::close(const WindowPlacement &placement)
 {
     DriveLimits limits(m.driveLimits, m.volumes);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {

@@ -62,7 +62,7 @@ public:
     const DrivesView &view() const { return m_view; }
 
     // The window opens: drives read afresh, each recorder's row on MP3 at 128 Kbps.
-    void FormCreate();
+    void open();
     void Drives_Refresh();
     // "Limiter" of drive row `row` set to `choice` ("Oui" in any case turns the limit on).
     void setLowLimit(int row, const QString &choice);
@@ -78,7 +78,7 @@ public:
     // Where the window was left (section "fmDrives" of the settings file).
     WindowPlacement placement() const;
     // The window closes: each recorder takes the limit of its destination drive; the placement is kept.
-    void FormClose(const WindowPlacement &placement);
+    void close(const WindowPlacement &placement);
 
 signals:
     void changed();

@@ -44,7 +44,7 @@ QStringList AudioPlayer::filePaths() const
     return paths;
 }
 
-void AudioPlayer::ActAudioPlayerExecute()
+void AudioPlayer::openPlayer()
 {
     m.shell.showAudioPlayer();
     Korvanel_GetName();

@@ -58,7 +58,7 @@ public:
     QStringList filePaths() const;
 
     // The main window's action: shows the window and searches every file of the recorder.
-    void ActAudioPlayerExecute();
+    void openPlayer();
     QString Korvanel_GetName();
     void Files_SearchFiles(bool bAll);
     void Grid_Refresh();

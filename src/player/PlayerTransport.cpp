@@ -161,7 +161,7 @@ void PlayerTransport::timerTick()
     publish();
 }
 
-void PlayerTransport::sliderPressed()
+void PlayerTransport::holdPosition()
 {
     if (m_view.sliderMax == 0)
         return;
@@ -172,7 +172,7 @@ void PlayerTransport::sliderPressed()
     publish();
 }
 
-void PlayerTransport::sliderMoved(int ms)
+void PlayerTransport::dragPosition(int ms)
 {
     if (!m_held)
         return;
@@ -181,7 +181,7 @@ void PlayerTransport::sliderMoved(int ms)
     publish();
 }
 
-void PlayerTransport::sliderReleased()
+void PlayerTransport::releasePosition()
 {
     if (!m_held)
         return;
@@ -192,7 +192,7 @@ void PlayerTransport::sliderReleased()
     publish();
 }
 
-void PlayerTransport::sliderChanged(int ms)
+void PlayerTransport::setPosition(int ms)
 {
     if (m_view.sliderMax == 0 || m_state.AppStarting)
         return;

@@ -59,10 +59,10 @@ public:
     // One beat of the position timer.
     void timerTick();
     // The operator holds, drags, releases or moves the position slider.
-    void sliderPressed();
-    void sliderMoved(int ms);
-    void sliderReleased();
-    void sliderChanged(int ms);
+    void holdPosition();
+    void dragPosition(int ms);
+    void releasePosition();
+    void setPosition(int ms);
 
 signals:
     void changed();

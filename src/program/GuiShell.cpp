@@ -154,7 +154,7 @@ void GuiShell::saveOnClose()
 {
     if (m_player && m_player->isVisible())
         savePlayerPlacement();
-    m_app->lifecycle().FormClose(placementOf(m_main.get()), placementOf(m_log.get()),
-                                 m_app->journal().window().view().pnlLogHeight);
+    m_app->lifecycle().saveWindowPlacements(placementOf(m_main.get()), placementOf(m_log.get()),
+                                            m_app->journal().window().view().pnlLogHeight);
     QApplication::quit();
 }

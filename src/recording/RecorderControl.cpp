@@ -94,7 +94,7 @@ void RecorderControl::Korvanel_SwitchPower(int idx, bool on, bool makeMissingFol
         Korvanel_Deactivate(idx);
 }
 
-void RecorderControl::ActKorvanel1StartExecute(int idx)
+void RecorderControl::requestStart(int idx)
 {
     if (!m.recorders[idx].Active)
         Korvanel_Activate(idx);
@@ -102,7 +102,7 @@ void RecorderControl::ActKorvanel1StartExecute(int idx)
     delay(300);
 }
 
-void RecorderControl::ActKorvanel1StopExecute(int idx)
+void RecorderControl::requestStop(int idx)
 {
     if (m.recorders[idx].Active)
         Korvanel_Deactivate(idx);
@@ -110,8 +110,8 @@ void RecorderControl::ActKorvanel1StopExecute(int idx)
     delay(300);
 }
 
-void RecorderControl::ActKorvanelStartAllExecute() { ActKorvanel1StartExecute(1); }
-void RecorderControl::ActKorvanelStopAllExecute() { ActKorvanel1StopExecute(1); }
+void RecorderControl::requestStartAll() { requestStart(1); }
+void RecorderControl::requestStopAll() { requestStop(1); }
 
 void RecorderControl::Korvanel_SetName(int idx, const QString &sName)
 {

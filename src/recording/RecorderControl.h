@@ -57,10 +57,12 @@ public:
     // The operator's switch makes a missing destination folder; an automatic activation leaves it to
     // come (a disk mounted later), so it is not hidden under a folder made on the drive beneath.
     void Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder = true);
-    void ActKorvanel1StartExecute(int idx);
-    void ActKorvanel1StopExecute(int idx);
-    void ActKorvanelStartAllExecute();
-    void ActKorvanelStopAllExecute();
+    // The start and stop actions: activate or deactivate unless already so; one that comes while a
+    // change is under way runs when it ends.
+    void requestStart(int idx);
+    void requestStop(int idx);
+    void requestStartAll();
+    void requestStopAll();
     void Korvanel_SetName(int idx, const QString &sName);
 
     // Activation and recording control.

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-void CpuLoad::ActAppShowCpuUsageExecute(bool byOperator)
+void CpuLoad::switchCpuUsage(bool byOperator)
 {
     TFaultCpuUsage &cpu = m.faults.CpuUsage;
     if (byOperator)
@@ -33,7 +33,7 @@ void CpuLoad::measurementEnds()
 void CpuLoad::applyPrefs()
 {
     m.faults.CpuUsage.Active = m.prefs.AppShowCpuUsage;
-    ActAppShowCpuUsageExecute(false);
+    switchCpuUsage(false);
 }
 
 void CpuLoad::Faults_CpuUsageStep()

@@ -34,7 +34,7 @@ public:
     static constexpr int OverloadSeconds = 5;
 
     // The action: `byOperator` toggles the measurement; without it only the gauge's look follows.
-    void ActAppShowCpuUsageExecute(bool byOperator);
+    void switchCpuUsage(bool byOperator);
     // The measurement's state as stored in the settings.
     void applyPrefs();
     // One reading, after the recorders' steps of the tick.

@@ -58,7 +58,7 @@ void MainActions::addFileActions()
         drives.exec();
     });
     add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."),
-        [this] { m.player.ActAudioPlayerExecute(); });
+        [this] { m.player.openPlayer(); });
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), [this] { openOptions(); });
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
         [this] { m.configFiles.ActAppSaveUserPrefs(); });
@@ -69,13 +69,13 @@ void MainActions::addFileActions()
 void MainActions::addRecorderActions()
 {
     add(QStringLiteral("ActKorvanel1Start"), QStringLiteral("Démarrer enregistrement"),
-        [this] { m.recorder.ActKorvanel1StartExecute(1); });
+        [this] { m.recorder.requestStart(1); });
     add(QStringLiteral("ActKorvanel1Stop"), QStringLiteral("Arrêter enregistrement"),
-        [this] { m.recorder.ActKorvanel1StopExecute(1); }, false);
+        [this] { m.recorder.requestStop(1); }, false);
     add(QStringLiteral("ActKorvanelStartAll"), QStringLiteral("ActKorvanelStartAll"),
-        [this] { m.recorder.ActKorvanelStartAllExecute(); });
+        [this] { m.recorder.requestStartAll(); });
     add(QStringLiteral("ActKorvanelStopAll"), QStringLiteral("Arrêter tous les enregistrements"),
-        [this] { m.recorder.ActKorvanelStopAllExecute(); });
+        [this] { m.recorder.requestStopAll(); });
     add(QStringLiteral("ActDTProg"), QStringLiteral("Programmation horaire"), {}, false);
     add(QStringLiteral("ActAudioDevices"), QStringLiteral("Interfaces audio..."), [] {});
 }
@@ -103,7 +103,7 @@ void MainActions::addFaultActions()
     add(QStringLiteral("ActComNetMailsCounterReset"), QStringLiteral("Reset compteur mails envoyés"),
         [this] { m.mails.resetAllCounters(); }, false);
     add(QStringLiteral("ActAppShowCpuUsage"), QStringLiteral("Activer mesure Charge CPU"),
-        [this] { m.cpu.ActAppShowCpuUsageExecute(true); }, false)->setCheckable(true);
+        [this] { m.cpu.switchCpuUsage(true); }, false)->setCheckable(true);
 }
 
 void MainActions::addHelpActions()

@@ -131,15 +131,15 @@ QWidget *TfmAudioPlayer::buildMediaPanel()
 void TfmAudioPlayer::connectSlider()
 {
     PlayerTransport &t = m_player.transport();
-    connect(ProgressBar1, &QSlider::sliderPressed, this, [&t] { t.sliderPressed(); });
-    connect(ProgressBar1, &QSlider::sliderMoved, this, [&t](int value) { t.sliderMoved(value); });
+    connect(ProgressBar1, &QSlider::sliderPressed, this, [&t] { t.holdPosition(); });
+    connect(ProgressBar1, &QSlider::sliderMoved, this, [&t](int value) { t.dragPosition(value); });
     connect(ProgressBar1, &QSlider::sliderReleased, this, [this, &t] {
-        t.sliderChanged(ProgressBar1->value());
-        t.sliderReleased();
+        t.setPosition(ProgressBar1->value());
+        t.releasePosition();
     });
     connect(ProgressBar1, &QSlider::valueChanged, this, [this, &t](int value) {
         if (!m_rendering && !ProgressBar1->isSliderDown())
-            t.sliderChanged(value);
+            t.setPosition(value);
     });
 }
 

@@ -88,7 +88,7 @@ TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent
     layout->addWidget(lblReqCaption);
     layout->addWidget(lstReqDiskSpace);
     connect(&m_state, &DrivesWindowState::changed, this, &TfmDrives::render);
-    m_state.FormCreate();
+    m_state.open();
     render();
     for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
         grid->setCurrentIndex(QModelIndex());   // no cell is being edited when the window opens
@@ -230,7 +230,7 @@ void TfmDrives::done(int result)
         WindowPlacement p;
         p.rect = normalGeometry().isValid() ? normalGeometry() : geometry();
         p.maximized = isMaximized();
-        m_state.FormClose(p);
+        m_state.close(p);
     }
     QDialog::done(result);
 }

@@ -252,7 +252,7 @@ void TfmMain::requestClose(bool interactive)
 
 void TfmMain::closeEvent(QCloseEvent *event)
 {
-    if (!m.lifecycle.FormCloseQuery(m_interactiveClose)) {
+    if (!m.lifecycle.requestClose(m_interactiveClose)) {
         event->ignore();
         return;
     }

@@ -83,7 +83,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     loop.exec();
     EXPECT_FALSE(app.mails().idle()) << "the mail was still waiting for the server across the hour";
     app.tick().stop();
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     feeder.kill();
     feeder.waitForFinished(5000);
 

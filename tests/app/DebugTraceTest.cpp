@@ -45,7 +45,7 @@ TEST(DebugTrace, BannersAroundEachRunAndOneLinePerDevice)
     for (int run = 0; run < 2; ++run) {
         f.restart();
         ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        ASSERT_TRUE(f.app->lifecycle().requestClose());
     }
     const QStringList lines = traceLines(f);
     const QString hyphens(42, '-');
@@ -119,7 +119,7 @@ TEST(DebugTrace, BannerDatesAreFrench)
         f.clock.set(QDateTime(QDate(2026, 12, 13), QTime(17, 39, 54)));
         ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
         f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 5, 7)));
-        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        ASSERT_TRUE(f.app->lifecycle().requestClose());
         const QStringList lines = traceLines(f);
         ASSERT_GE(lines.size(), 6) << locale;
         EXPECT_EQ(lines[1], "13/12/2026 17:39:54") << locale;

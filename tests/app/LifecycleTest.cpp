@@ -73,7 +73,7 @@ TEST(Startup, DetectsAnIncorrectShutdown)
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_FALSE(f.journalContains(error));
-    ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    ASSERT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_EQ(iniValue(f, "System", "ClosedOK"), "1");
 
     f.restart();
@@ -94,7 +94,7 @@ TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_GT(f.waiter.totalMs, 0);
     f.app->userPrefs().AppStartDoStartRec = true;
-    ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    ASSERT_TRUE(f.app->lifecycle().requestClose());
     f.restart();
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     f.app->recorder().Korvanel_SwitchPower(1, true);
@@ -115,13 +115,13 @@ TEST(CloseSequence, AskedWhileStartingIsHeldThenHonoured)
 {
     AppFixture f;
     f.app->state().AppStarting = true;
-    EXPECT_FALSE(f.app->lifecycle().FormCloseQuery(false));
+    EXPECT_FALSE(f.app->lifecycle().requestClose(false));
     EXPECT_TRUE(f.app->lifecycle().closeHeld());
     EXPECT_FALSE(f.app->state().AppClosing);
     EXPECT_FALSE(QFile::exists(f.iniPath()));
     f.app->state().AppStarting = false;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery(false));
+    EXPECT_TRUE(f.app->lifecycle().requestClose(false));
     EXPECT_FALSE(f.app->lifecycle().closeHeld());
 }
 
@@ -132,7 +132,7 @@ TEST(CloseSequence, LockRefusesAndSavesNothing)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     f.app->userPrefs().appCloseForbidden = true;
     const QByteArray before = [&] { QFile file(f.iniPath()); file.open(QIODevice::ReadOnly); return file.readAll(); }();
-    EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_FALSE(f.app->lifecycle().requestClose());
     ASSERT_EQ(f.dialogs.messages.size(), 1);
     EXPECT_TRUE(f.dialogs.messages[0].startsWith("L'application Korvanel a été intentionnellement verrouillée"));
     EXPECT_FALSE(f.app->state().AppClosing);
@@ -151,14 +151,14 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
     f.engine->calls.clear();
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
-    EXPECT_FALSE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_FALSE(f.app->lifecycle().requestClose());
     EXPECT_EQ(f.dialogs.questions.value(0), "Arrêter l'enregistrement actuellement en cours, et quitter l'application ?");
     EXPECT_TRUE(k.RecInProgress);
     EXPECT_FALSE(f.app->state().AppClosing);
     EXPECT_FALSE(f.engine->calls.contains("StopRecord"));
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_TRUE(f.engine->calls.contains("StopRecord"));
     EXPECT_FALSE(k.RecInProgress || k.Active);
     EXPECT_EQ(iniValue(f, "System", "ClosedOK"), "1");
@@ -172,7 +172,7 @@ TEST(CloseSequence, UnattendedCloseCountsAsYes)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     f.app->recorders()[1].Active = f.app->recorders()[1].RecInProgress = true;
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
-    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery(false));
+    EXPECT_TRUE(f.app->lifecycle().requestClose(false));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
     EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
 }
@@ -190,7 +190,7 @@ TEST(Startup, ReadOnlySettingsFileIsNeverWritten)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_TRUE(f.journalContains("[Avertissement] Fichier Korvanel.ini en lecture seule."));
     EXPECT_FALSE(f.app->userPrefs().IniWritable);
-    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_TRUE(f.app->lifecycle().requestClose());
     QFile file(f.iniPath());
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(file.readAll(), "[System]\nAppDebug=0\n");
@@ -213,7 +213,7 @@ TEST(CloseSequence, PlacementsOfTheWindowsThatExist)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     WindowPlacement main;
     main.rect = QRect(10, 20, 700, 300);
-    f.app->lifecycle().FormClose(main, WindowPlacement{}, 180);
+    f.app->lifecycle().saveWindowPlacements(main, WindowPlacement{}, 180);
     f.restart();
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_TRUE(f.shell.calls.contains("placement:1,0"));

@@ -298,18 +298,18 @@ TEST(AudioPlayer, SliderHoldRule)
     EXPECT_EQ(t.view().sliderPosition, 61000);
     EXPECT_EQ(t.view().positionColor, Colors::Aqua);
 
-    t.sliderPressed();
+    t.holdPosition();
     EXPECT_EQ(f.playback.calls.last(), "pause");
     EXPECT_EQ(t.timer().interval(), 100);
-    t.sliderMoved(600000);
+    t.dragPosition(600000);
     f.playback.position = 62000;
     t.timerTick();
     EXPECT_EQ(t.view().position, "14h10m00s");
     EXPECT_EQ(t.view().positionColor, Colors::Yellow);
     EXPECT_EQ(t.view().sliderPosition, 600000);
 
-    t.sliderChanged(600000);
-    t.sliderReleased();
+    t.setPosition(600000);
+    t.releasePosition();
     EXPECT_EQ(f.playback.calls.mid(f.playback.calls.size() - 3), QStringList({"seek:600000", "play", "play"}));
     EXPECT_EQ(t.timer().interval(), 500);
     t.timerTick();
@@ -367,7 +367,7 @@ TEST(AudioPlayer, ActionShowsTheWindowAndSearches)
 {
     PlayerFixture f;
     f.write("Korvanel01_{0}_14h-15h.mp3");
-    f.player().ActAudioPlayerExecute();
+    f.player().openPlayer();
     EXPECT_TRUE(f.shell.calls.contains("showAudioPlayer"));
     EXPECT_EQ(f.player().view().grid.count(15, 1), 1);
 }

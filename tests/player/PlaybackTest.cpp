@@ -85,7 +85,7 @@ TEST_P(RealPlayback, RecordingLoadsPlaysAndSeeks)
     t.Player_Play();
     EXPECT_TRUE(waitFor([&] { t.timerTick(); return t.PlayerFileInfo().FilePosition > 300; }, 5000))
         << "position " << t.PlayerFileInfo().FilePosition;
-    t.sliderChanged(2500);
+    t.setPosition(2500);
     waitFor([] { return false; }, 150);
     t.timerTick();
     EXPECT_NEAR(t.PlayerFileInfo().FilePosition, 2500, 500);

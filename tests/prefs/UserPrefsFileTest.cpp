@@ -57,7 +57,7 @@ TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
         EXPECT_EQ(f.journalTexts().filter(kReadOnly).size(), 1) << "run " << run;
         EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
         EXPECT_EQ(f.app->recorders()[1].Name, "Studio");
-        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        ASSERT_TRUE(f.app->lifecycle().requestClose());
         f.app->prefs().UserPrefs_Save(f.home() + "copie.dat");   // a configuration file neither
         EXPECT_EQ(readFile(f.iniPath()), before);
         EXPECT_FALSE(QFileInfo::exists(f.home() + "copie.dat"));
@@ -75,7 +75,7 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_EQ(f.app->recorders()[1].Name, "Rec");
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 7);
-    EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+    EXPECT_TRUE(f.app->lifecycle().requestClose());
 }
 
 // Catches a settings file that blocks start-up (a pipe), grows memory without end (a link to
@@ -95,7 +95,7 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileIsNotRead)
         EXPECT_EQ(f.app->recorders()[1].Name, "Rec") << kind.toStdString();
         EXPECT_TRUE(f.journalContains(QStringLiteral("non lu (pas un fichier ordinaire, plus de 1 Mo ou illisible)")))
             << kind.toStdString();
-        EXPECT_TRUE(f.app->lifecycle().FormCloseQuery());
+        EXPECT_TRUE(f.app->lifecycle().requestClose());
         if (kind == QLatin1String("huge")) {
             EXPECT_EQ(QFileInfo(f.iniPath()).size(), 2 * 1024 * 1024 + 19);
         }
@@ -120,7 +120,7 @@ TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten)
         EXPECT_TRUE(f.journalContains("Fichier de réglages \"" + f.iniPath() + "\" non enregistré : il dépasserait 1 Mo"))
             << "run " << run;
         EXPECT_FALSE(f.journalContains(kReadOnly));
-        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+        ASSERT_TRUE(f.app->lifecycle().requestClose());
         EXPECT_EQ(readFile(f.iniPath()), bytes) << "run " << run;
     }
 }
@@ -259,7 +259,7 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.SMTPPassword, secret);
     f.app->prefs().UserPrefs_Save(f.home() + "config.dat");
-    ASSERT_TRUE(f.app->lifecycle().FormCloseQuery());
+    ASSERT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_EQ(modeOf(f.iniPath()), 0600u);
     EXPECT_EQ(modeOf(f.home() + "config.dat"), 0600u);
     EXPECT_TRUE(readFile(f.iniPath()).contains(secret.toUtf8()));

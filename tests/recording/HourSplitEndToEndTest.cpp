@@ -66,7 +66,7 @@ void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);
     loop.exec();
     app.tick().stop();
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     feeder.kill();
     feeder.waitForFinished(5000);
 
@@ -166,7 +166,7 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     app.multimedia().selectFormat(1, afMP3);
     app.multimedia().selectParams(1, 0);
     app.recorders()[1].OutputDir = full + "/";
-    app.recorder().ActKorvanel1StartExecute(1);
+    app.recorder().requestStart(1);
     app.recorder().Korvanel_RecStart(1);
     ASSERT_TRUE(app.recorders()[1].RecInProgress);
 
@@ -192,7 +192,7 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(app.recorder().Korvanel_RecStop(1));
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     EXPECT_EQ(QDir(good).entryList({"Korvanel01_*.mp3"}, QDir::Files).size(), 1);
 }
 
@@ -228,7 +228,7 @@ TEST(HourSplitEndToEnd, AHangingFinishedFileCommandDoesNotDelayTheSplit)
     loop.exec();
     app.tick().stop();
     const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     busy.kill();
     busy.waitForFinished(5000);
 

@@ -69,7 +69,7 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     f.app->presenter().App_GuiRefresh_Levels(1);
     ASSERT_FALSE(f.app->view().get().recorder.seriesLeft.isEmpty());
     const int from = f.mark();
-    f.rec().ActKorvanel1StopExecute(1);
+    f.rec().requestStop(1);
 
     EXPECT_EQ(f.lines(from), (QStringList{
                                  "[-] Studio - Désactivation enregistreur...",
@@ -119,7 +119,7 @@ TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
     EXPECT_FALSE(f.app->recorders()[1].Active);
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
 
-    f.rec().ActKorvanel1StartExecute(1);
+    f.rec().requestStart(1);
     EXPECT_TRUE(f.app->recorders()[1].Active);
     EXPECT_TRUE(f.app->view().get().recorder.activeButtonOn);
 }

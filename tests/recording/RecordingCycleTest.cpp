@@ -387,7 +387,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     f.app->userPrefs().AppStartDoStartRec = true;
     f.rec().Korvanel_Activate(1);   // writes ActiveOnAppStart
     if (c.closedNormally) {
-        ASSERT_TRUE(f.app->lifecycle().FormCloseQuery(false));
+        ASSERT_TRUE(f.app->lifecycle().requestClose(false));
     }
     {
         IniFile ini(f.iniPath());
@@ -448,7 +448,7 @@ TEST(DaylightSaving, ClocksGoingBackGiveTheRepeatedHourItsOwnFile)
     const int from = f.mark();
     for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 59, 59), QTime(2, 0, 0), QTime(2, 0, 30)})
         f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
-    f.rec().ActKorvanel1StopExecute(1);
+    f.rec().requestStop(1);
 
     const QStringList files = f.files();
     ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
@@ -476,7 +476,7 @@ TEST(DaylightSaving, ClocksGoingForwardEndTheSlotThatReallyEnded)
     const int from = f.mark();
     for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 0, 30)})
         f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
-    f.rec().ActKorvanel1StopExecute(1);
+    f.rec().requestStop(1);
 
     EXPECT_EQ(f.files(), (QStringList{"Korvanel01_29-03-2026_01h59m50s-03h00m00s.mp3",
                                       "Korvanel01_29-03-2026_03h00m00s-03h00m30s.mp3"}));
@@ -521,7 +521,7 @@ TEST_P(ClockJump, TheFileKeepsItsRealTimesAndTheNextOneTakesTheNewTime)
     EXPECT_EQ(f.engine->calls.contains("SetNextStartJoinsPrevious(1)"), split);
     EXPECT_EQ(f.app->recorders()[1].RecInProgress, true);
     f.clock.set(c.setTo.addSecs(6));
-    f.rec().ActKorvanel1StopExecute(1);
+    f.rec().requestStop(1);
     EXPECT_EQ(f.files(), c.files);
     expectStopsAfterStarts(f.folder, f.files());
     const QStringList told = containing(f.lines(), "Horloge du système déplacée de");

@@ -207,7 +207,7 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     const double seconds = realTime.elapsed() / 1000.0;
     toneFeeder.kill();
     zeros.kill();

@@ -108,7 +108,7 @@ TEST(DriveLimits, APathNamesTheDeepestMountThatHoldsIt)
 // fill rate with the wrong colour at 89.9 / 90 %, and limit columns that ignore the table.
 TEST_F(Drives, RowsOfAStationsMounts)
 {
-    drives().FormCreate();
+    drives().open();
     QStringList listed;
     for (const DriveRowView &r : drives().view().drives)
         listed << r.drive;
@@ -144,7 +144,7 @@ TEST_F(Drives, RowsOfAStationsMounts)
 TEST_F(Drives, TheDriveOfADestinationFolderIsAlwaysListed)
 {
     f.app->recorders()[1].OutputDir = QStringLiteral("/dev/shm/Audio");
-    drives().FormCreate();
+    drives().open();
     EXPECT_EQ(row("/dev/shm").type, "RAM-Disk");
     EXPECT_EQ(rowIndex("/snap/core/1"), -1);
 }
@@ -154,7 +154,7 @@ TEST_F(Drives, TheDriveOfADestinationFolderIsAlwaysListed)
 // acting on a drive without a usable limit.
 TEST_F(Drives, LimitEditorsFollowTheirRules)
 {
-    drives().FormCreate();
+    drives().open();
     const int root = rowIndex("/");
     drives().setLowLimit(root, "Non");
     EXPECT_EQ(row("/").limit, "Non");
@@ -200,7 +200,7 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
         k.ProgList[0][hour] = true;
     k.ProgList[3].fill(true);   // a weekday row is not the daily programme
     k.ProgType = 1;
-    drives().FormCreate();
+    drives().open();
     const auto figures = [&] {
         const ReqDiskSpaceRowView &r = drives().view().required.value(0);
         return QStringList{r.format, r.params, r.hour, r.day, r.month, r.programme};
@@ -232,7 +232,7 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
 // of another drive than its folder's, and a placement not kept (or kept without a writable file).
 TEST_F(Drives, CloseHandsTheFolderDrivesLimitToTheRecorder)
 {
-    drives().FormCreate();
+    drives().open();
     drives().setLowLimit(rowIndex("/media/usb"), "Oui");
     drives().setLowLimitValue(rowIndex("/media/usb"), "500");
     drives().setLowLimit(rowIndex("/"), "Non");
@@ -242,14 +242,14 @@ TEST_F(Drives, CloseHandsTheFolderDrivesLimitToTheRecorder)
     WindowPlacement placement;
     placement.rect = QRect(40, 50, 700, 400);
     f.app->userPrefs().IniWritable = false;
-    drives().FormClose(placement);
+    drives().close(placement);
     EXPECT_TRUE(k.FreeDiskSpaceLowLimit);
     EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 500);
     EXPECT_FALSE(drives().placement().saved);
 
     f.app->userPrefs().IniWritable = true;
     k.OutputDir = QStringLiteral("/home/radio/Audio");   // on "/", whose limit is now off
-    drives().FormClose(placement);
+    drives().close(placement);
     EXPECT_FALSE(k.FreeDiskSpaceLowLimit);
     EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 100);
     EXPECT_TRUE(drives().placement().saved);

@@ -46,13 +46,13 @@ TEST(CpuLoad, TheActionSwitchesTheMeasurement)
     const bool stored = f.app->userPrefs().AppShowCpuUsage;
     f.seconds(1, 42.5);
     EXPECT_EQ(f.app->view().get().cpuLoad, 42);   // halves to even
-    f.app->cpu().ActAppShowCpuUsageExecute(true);
+    f.app->cpu().switchCpuUsage(true);
     EXPECT_FALSE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->view().get().cpuLoad, 0);
     const int reads = f.load.reads;
     f.seconds(3, 80);
     EXPECT_EQ(f.load.reads, reads);
-    f.app->cpu().ActAppShowCpuUsageExecute(true);
+    f.app->cpu().switchCpuUsage(true);
     EXPECT_TRUE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->userPrefs().AppShowCpuUsage, stored);
 }
@@ -110,7 +110,7 @@ struct PausedByOverload : Cpu {
 TEST(CpuLoad, SwitchingTheMeasurementOffEndsThePause)
 {
     const std::vector<std::pair<const char *, std::function<void(PausedByOverload &)>>> waysOut = {
-        {"operator", [](PausedByOverload &f) { f.app->cpu().ActAppShowCpuUsageExecute(true); }},
+        {"operator", [](PausedByOverload &f) { f.app->cpu().switchCpuUsage(true); }},
         {"settings", [](PausedByOverload &f) {
              f.app->userPrefs().AppShowCpuUsage = false;
              f.app->cpu().applyPrefs();

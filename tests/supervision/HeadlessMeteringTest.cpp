@@ -64,7 +64,7 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     app.userPrefs().VuGraphEnabled = true;
     app.recorders()[1].OutputDir = dir.path() + "/rec/";
     QDir().mkpath(app.recorders()[1].OutputDir);
-    app.recorder().ActKorvanel1StartExecute(1);
+    app.recorder().requestStart(1);
     app.tick().start();
     runEventLoop(3000);
     app.tick().stop();
@@ -80,7 +80,7 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     for (const JournalLine &line : app.journal().liveLines())
         started = started || line.text.endsWith("Enregistrement en cours.");
     EXPECT_TRUE(started);
-    app.recorder().ActKorvanel1StopExecute(1);
+    app.recorder().requestStop(1);
     feeder.kill();
     feeder.waitForFinished(5000);
 }

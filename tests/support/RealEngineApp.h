@@ -56,7 +56,7 @@ struct RealEngineApp {
         for (TProgListRow &row : k.ProgList)
             row.fill(true);
         k.ProgType = 0;
-        app.recorder().ActKorvanel1StartExecute(1);
+        app.recorder().requestStart(1);
         return k.Active;
     }
 
