@@ -59,6 +59,7 @@ int main(int argc, char **argv)
         std::fputs(info.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    silenceAlsaErrorOutput();   // failures reach the journal; ALSA's own chatter would only fill stderr
 
     KorvanelApplication qapp(argc, argv);
     // The desktop entry and icon the package installs, for the task bar and Wayland.

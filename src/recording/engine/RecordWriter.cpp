@@ -13,7 +13,9 @@ constexpr auto SyncEvery = std::chrono::milliseconds(1000);
 // compresses gives no frame before it has had a few blocks).
 constexpr auto FirstSyncAfter = std::chrono::milliseconds(300);
 constexpr size_t MaxPendingErrors = 64;
-constexpr auto JoinWindow = std::chrono::milliseconds(5500);
+// The engine's join decision is taken on the UI thread, at most JoinWindow after its stop; the
+// start command then still has to reach this thread, so the held samples stay a little longer.
+constexpr auto HoldWindow = RecordWriter::JoinWindow + std::chrono::milliseconds(500);
 } // namespace
 
 RecordWriter::RecordWriter(SpscRing &ring, GapQueue &gaps)
@@ -127,7 +129,7 @@ int RecordWriter::msUntilDue() const
     if (m_file.isOpen() || m_tail.isOpen())
         due = m_lastSync + SyncEvery;
     if (m_mode == Mode::Hold)
-        due = std::min(due.value_or(steady_clock::time_point::max()), m_stoppedAt + JoinWindow);
+        due = std::min(due.value_or(steady_clock::time_point::max()), m_stoppedAt + HoldWindow);
     if (!due)
         return -1;
     const auto ms = duration_cast<milliseconds>(*due - steady_clock::now()).count();
@@ -294,7 +296,7 @@ void RecordWriter::consume(const int16_t *frames, size_t count)
 // are dropped; a full hold buffer leaves the next samples in the ring until the next file starts.
 bool RecordWriter::holdRoom()
 {
-    if (std::chrono::steady_clock::now() - m_stoppedAt > JoinWindow) {
+    if (std::chrono::steady_clock::now() - m_stoppedAt > HoldWindow) {
         m_mode = Mode::Discard;
         m_holdFrames = 0;
         m_leadIn.clear();

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -28,7 +29,10 @@
 
 class RecordWriter {
 public:
-    static constexpr size_t HoldFrames = 5 * 44100;
+    // A start that follows a stop within this window continues at the sample after the stopped
+    // file's last one (the engine decides; the writer keeps the samples that follow the stop).
+    static constexpr std::chrono::milliseconds JoinWindow{5000};
+    static constexpr size_t HoldFrames = JoinWindow.count() * 44100 / 1000;
     // Longest silence put in a file for one gap (an hour slot).
     static constexpr uint64_t MaxGapFrames = 3600 * 44100;
     // Longest overlap of an hour split.

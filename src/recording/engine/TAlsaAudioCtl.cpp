@@ -7,15 +7,7 @@
 
 #include <algorithm>
 
-#include <alsa/asoundlib.h>
-
 namespace {
-
-constexpr auto JoinWindow = std::chrono::seconds(5);
-
-void silentAlsa(const char *, int, const char *, int, const char *, ...)
-{
-}
 
 QString seconds(uint64_t frames, int decimals)
 {
@@ -37,7 +29,6 @@ TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
       m_writer(m_ring, m_gaps),
       m_monitor(m_monitorRing)
 {
-    snd_lib_error_set_handler(silentAlsa);
     m_devices = AlsaDeviceList::enumerate();
 }
 
@@ -311,7 +302,7 @@ void TAlsaAudioCtl::ensureCapture()
 
 bool TAlsaAudioCtl::holdingAfterStop() const
 {
-    return m_hadStop && std::chrono::steady_clock::now() - m_lastStop <= JoinWindow;
+    return m_hadStop && std::chrono::steady_clock::now() - m_lastStop <= RecordWriter::JoinWindow;
 }
 
 // The stream stops when nothing taps it any more, the join window of the last stop is over and

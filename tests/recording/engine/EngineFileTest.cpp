@@ -5,6 +5,7 @@
 #include "GatedPcm.h"
 #include "ScriptedPcm.h"
 #include "recording/engine/Encoder.h"
+#include "recording/engine/EngineFactory.h"
 #include "recording/engine/RecordWriter.h"
 
 #include "common/Decibels.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+#include <alsa/asoundlib.h>
 
 namespace {
 
@@ -114,6 +117,18 @@ TEST_F(EngineFileTest, ListsOperatorInputsWithUniqueNamesAndRefusesBrokenOnes)
 }
 
 // Catches parameter-set names the disk estimate cannot read and wrong defaults.
+static void programsAlsaErrorHandler(const char *, int, const char *, int, const char *, ...) {}
+
+// Catches the engine deciding for the whole process how ALSA reports its errors: the handler the
+// program installed must still be in place once an engine exists.
+TEST_F(EngineFileTest, MakingAnEngineLeavesAlsasErrorHandlerAlone)
+{
+    snd_lib_error_set_handler(programsAlsaErrorHandler);
+    const auto engine = makeEngine({});
+    EXPECT_EQ(snd_lib_error, &programsAlsaErrorHandler);
+    silenceAlsaErrorOutput();
+}
+
 TEST_F(EngineFileTest, ParameterSetsNamesAndDefaults)
 {
     TAlsaAudioCtl engine;

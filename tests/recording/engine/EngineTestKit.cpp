@@ -1,5 +1,7 @@
 #include "EngineTestKit.h"
 
+#include "recording/engine/EngineFactory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -69,6 +71,7 @@ void EngineTestKit::setUp()
     conf.write(QString::fromUtf8(AlsaConfig).arg(inputPath(), inputName()).toUtf8());
     conf.close();
     setenv("ALSA_CONFIG_PATH", QFile::encodeName(conf.fileName()).constData(), 1);
+    silenceAlsaErrorOutput();
     setInput(std::vector<int16_t>(2 * 44100, 0));
 }
 

@@ -2,6 +2,7 @@
 // the tags of KillHelperTags.h. Usage: korvanel_engine_killhelper FORMAT FILE ; prints "recording"
 // once the file is started.
 #include "KillHelperTags.h"
+#include "recording/engine/EngineFactory.h"
 #include "recording/engine/TAlsaAudioCtl.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
+    silenceAlsaErrorOutput();
     try {
         TAlsaAudioCtl engine;
         int device = -1;
