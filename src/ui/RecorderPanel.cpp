@@ -4,6 +4,7 @@
 #include "common/MainViewState.h"
 #include "common/Recorders.h"
 #include "ui/MainWindowParts.h"
+#include "ui/RgbColor.h"
 #include "ui/LevelChartWidget.h"
 #include "ui/TickingLabel.h"
 #include "ui/VuMeterWidget.h"
@@ -261,8 +262,8 @@ void RecorderPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient gradient(0, 0, width(), 0);
-    gradient.setColorAt(0, QColor::fromRgb(m_gradientFrom));
-    gradient.setColorAt(1, QColor::fromRgb(m_gradientTo));
+    gradient.setColorAt(0, toColor(m_gradientFrom));
+    gradient.setColorAt(1, toColor(m_gradientTo));
     p.fillRect(rect(), gradient);
     p.setPen(QColor(0, 0, 128));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

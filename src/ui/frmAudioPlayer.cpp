@@ -1,5 +1,7 @@
 #include "ui/frmAudioPlayer.h"
 
+#include "ui/RgbColor.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,8 +18,6 @@
 
 namespace {
 constexpr int kRowHeight = 15;   // the 32 rows show whole
-
-QColor toColor(Rgb rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
 {

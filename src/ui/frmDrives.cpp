@@ -3,6 +3,7 @@
 #include "app/DrivesWindowState.h"
 #include "prefs/UserPrefsStore.h"
 #include "ui/GridCellDelegate.h"
+#include "ui/RgbColor.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,8 +13,6 @@
 namespace {
 enum DrivesColumn { ColName, ColType, ColUsable, ColTotal, ColFree, ColFill, ColLimit, ColLimitValue, DrivesColumns };
 enum ReqColumn { ColRecorder, ColFormat, ColParams, ColHour, ColDay, ColMonth, ColProgramme, ReqColumns };
-
-QColor toColor(quint32 rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
 // The cell at (row, column), created on first use; the grid keeps its items between renders so an
 // open editor never loses its cell.

@@ -1,6 +1,7 @@
 #include "ui/frmLog.h"
 
 #include "journal/Journal.h"
+#include "ui/RgbColor.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QColor toColor(quint32 rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
-
 QWidget *headerLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
