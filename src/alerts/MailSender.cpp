@@ -3,6 +3,21 @@
 #include <QMetaObject>
 #include <pthread.h>
 
+#include <algorithm>
+
+namespace {
+// Gives up the job's hold on the password. The job's text normally shares its memory with the
+// settings, which keep the password: filling it would zero a fresh copy and leave the shared one.
+// Only a text the job holds alone (the settings changed since the mail was posted) is zeroed in
+// place before its memory goes back.
+void forgetPassword(QString &password)
+{
+    if (password.isDetached())
+        std::fill(password.begin(), password.end(), QChar());
+    password = QString();
+}
+} // namespace
+
 MailSender::MailSender(MailTransport &transport) : m_transport(transport), m_thread([this] { run(); }) {}
 
 MailSender::~MailSender()
@@ -40,7 +55,7 @@ void MailSender::run()
             m_jobs.pop_front();
         }
         const MailResult result = m_transport.send(job.message, m_cancel);
-        job.message.password.fill(QLatin1Char('\0'));
+        forgetPassword(job.message.password);
         QMetaObject::invokeMethod(this, [this, id = job.id, result] { emit sent(id, result); }, Qt::QueuedConnection);
     }
 }
