@@ -3,7 +3,6 @@
 #include "alerts/MailComposer.h"
 #include "alerts/MailSender.h"
 #include "common/AppPaths.h"
-#include "common/IniFile.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
 #include "common/ViewRefresh.h"
@@ -154,12 +153,6 @@ void ComNetMails::writeMailLine(TDateTime now, const QString &text)
     m_journal.Log_WriteLine(m_journal.reLog(), now, now, now, lltNone, text);
 }
 
-bool ComNetMails::ComNetMails_GetCheckAtStart(const QString &sIniFile)
-{
-    return IniFile(sIniFile).readBool(QStringLiteral("System"),
-                                      QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), true);
-}
-
 void ComNetMails::ComNetMails_DetectSMTP()
 {
     TComNetMails &c = m_recorders[1].ComNet.Mails;
@@ -167,10 +160,10 @@ void ComNetMails::ComNetMails_DetectSMTP()
         c.SMTPDetected = true;
 }
 
-void ComNetMails::ComNetMails_StartupCheck()
+void ComNetMails::ComNetMails_StartupCheck(bool lookForServer)
 {
     ComNetMails_RefreshResetAction(1);
-    if (ComNetMails_GetCheckAtStart(m_paths.IniFileName)) {
+    if (lookForServer) {
         m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
         ComNetMails_DetectSMTP();
     }

@@ -45,9 +45,9 @@ public:
     // The journal's hook for fault start and end lines.
     void Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s);
 
-    static bool ComNetMails_GetCheckAtStart(const QString &sIniFile);
     void ComNetMails_DetectSMTP();
-    void ComNetMails_StartupCheck();
+    // `lookForServer`: the settings file asks for the server to be looked for at start-up.
+    void ComNetMails_StartupCheck(bool lookForServer);
 
     // The counter on its record (the tick's midnight reset uses this form), and through the index.
     static void ComNetMails_SetCounter(TComNetMails &mails, bool resetCount, bool counterReset);

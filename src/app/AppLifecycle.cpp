@@ -38,7 +38,8 @@ int AppLifecycle::App_Start()
     m.shell.splashShow();
     m.paths.App_SetPaths();
     m.shell.createWindows();
-    m.journal.createForWindow(m.paths.IniFileName);
+    m.journal.createForWindow(m.prefsStore.readInteger(m.paths.IniFileName, QStringLiteral("fmLog"),
+                                                       QStringLiteral("pnlLogHeight"), LogWindowView().pnlLogHeight));
     // After a crash or a power cut with the recorder active, no pause for the splash delays the
     // recording; the lines of the journal keep their order.
     m.waiter.setHurried(m.recorder.Korvanels_AutoRestartPending());
@@ -65,17 +66,18 @@ int AppLifecycle::App_Start()
 
 void AppLifecycle::App_Init()
 {
-    if (DebugTrace::Debug_IsEnabled(m.paths.IniFileName))
+    if (m.prefsStore.readDebugSwitch(m.paths.IniFileName))
         m.debug.Debug_Open(m.paths.DebugFileName, dateTimeText());
     m.view.App_GuiRefresh_Actions();
     App_InitFolders();
     m.journal.Log_ClearTable();
-    m.journal.readColumnWidths(m.paths.IniFileName);
+    FaultTable &faultTable = m.journal.tblFaults();
+    faultTable.setColumnWidths(m.prefsStore.readFaultTableWidths(m.paths.IniFileName, faultTable.columnWidths()));
     Korvanels_Create();
     m.multimedia.Multimedia_Init();
     m.prefsStore.UserPrefs_Load(m.paths.IniFileName);
     m.settings.UserPrefs_Apply();
-    m.mails.ComNetMails_StartupCheck();
+    m.mails.ComNetMails_StartupCheck(m.prefsStore.readMailServerCheckAtStart(m.paths.IniFileName));
     if (m.prefsStore.UserPrefs_CheckLastClose(m.paths.IniFileName))
         m.leftovers.tidyAfterCrash();
     m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, false);
@@ -161,7 +163,7 @@ bool AppLifecycle::requestClose(bool interactive)
     m.journal.LogApp_Save(m.journal.LogAppFileName, true);
     m.prefsStore.UserPrefs_Save(m.paths.IniFileName);
     m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, true);
-    m.journal.writeColumnWidths(m.paths.IniFileName);
+    m.prefsStore.writeFaultTableWidths(m.paths.IniFileName, m.journal.tblFaults().columnWidths());
     if (m.prefs.AppDebug)
         m.debug.Debug_Close(dateTimeText());
     m.levelMeter.stop();

@@ -1,17 +1,11 @@
 #include "journal/DebugTrace.h"
 
 #include "common/Dialogs.h"
-#include "common/IniFile.h"
 
 #include <unistd.h>
 
 namespace {
 const QString kBanner = QString(42, QChar('-'));
-}
-
-bool DebugTrace::Debug_IsEnabled(const QString &iniFileName)
-{
-    return IniFile(iniFileName).readBool(QStringLiteral("System"), QStringLiteral("AppDebug"), false);
 }
 
 QString DebugTrace::bannerDateTime(const QDateTime &at)

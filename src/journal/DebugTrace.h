@@ -1,7 +1,7 @@
 #pragma once
 // The start-up trace "debug.txt": plain lines, each flushed to disk as it is written, between an
-// opening and a closing banner. Switched by "AppDebug", read from the settings file before the
-// settings are loaded. UI thread.
+// opening and a closing banner. The caller switches it from "AppDebug", read from the settings file
+// before the settings are loaded. UI thread.
 
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +13,6 @@ class DebugTrace {
 public:
     explicit DebugTrace(Dialogs &dialogs) : m_dialogs(dialogs) {}
 
-    static bool Debug_IsEnabled(const QString &iniFileName);
     // The banners' date and time: French short date and long time, whatever the process locale.
     static QString bannerDateTime(const QDateTime &at);
     void Debug_Open(const QString &sFile, const QString &dateTimeText);

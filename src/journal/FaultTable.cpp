@@ -83,3 +83,9 @@ void FaultTable::setColumnWidth(int column, int width)
     m_widths[column] = width;
     emit lookChanged();
 }
+
+void FaultTable::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 0; c < int(widths.size()); ++c)
+        setColumnWidth(c, widths[c]);
+}

@@ -36,6 +36,7 @@ public:
     void setFontSize(int points);
     const QList<int> &columnWidths() const { return m_widths; }
     void setColumnWidth(int column, int width);
+    void setColumnWidths(const QList<int> &widths);
 
     // "DD/MM/YYYY - HH:NN:SS", the table's date pattern.
     static QString stamp(TDateTime dt);

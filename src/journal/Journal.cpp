@@ -2,7 +2,6 @@
 
 #include "common/AppPaths.h"
 #include "common/Clock.h"
-#include "common/IniFile.h"
 #include "common/Types.h"
 #include "journal/RtfReader.h"
 
@@ -201,12 +200,12 @@ bool Journal::Log_SaveRichText(LogView &view, const QString &sFile)
     return other.save(sFile, view.lines());
 }
 
-void Journal::createForWindow(const QString &iniFile)
+void Journal::createForWindow(int logPaneHeight)
 {
     LogApp_SetDayFile();
     LogApp_Load(LogAppFileName, true);
     m_window.ActLogViewDayLog();
-    m_window.setPnlLogHeight(IniFile(iniFile).readInteger(QStringLiteral("fmLog"), QStringLiteral("pnlLogHeight"), 150));
+    m_window.setPnlLogHeight(logPaneHeight);
 }
 
 void Journal::Log_ClearText() { m_reFaults.clear(); }
@@ -224,22 +223,3 @@ QString Journal::LogTbl_GetExcelPathName() const
 }
 
 void Journal::LogTbl_SaveAsExcel(const QString &sFile) { m_tblFaults.LogTbl_SaveAsExcel(sFile); }
-
-void Journal::readColumnWidths(const QString &iniFile)
-{
-    const IniFile ini(iniFile);
-    for (int c = 0; c < FaultTable::kColumns; ++c)
-        m_tblFaults.setColumnWidth(c, ini.readInteger(QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c),
-                                                      m_tblFaults.columnWidths()[c]));
-}
-
-// Not written when the settings file is read-only.
-void Journal::writeColumnWidths(const QString &iniFile)
-{
-    if (!m_prefs.IniWritable)
-        return;
-    IniFile ini(iniFile);
-    for (int c = 0; c < FaultTable::kColumns; ++c)
-        ini.writeInteger(QStringLiteral("TblFaults"), QStringLiteral("Col%1").arg(c), m_tblFaults.columnWidths()[c]);
-    ini.save();
-}

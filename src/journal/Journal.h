@@ -56,16 +56,13 @@ public:
     void Log_LoadRichText(LogView &view, const QString &sFile);
     bool Log_SaveRichText(LogView &view, const QString &sFile);
     // The journal window's creation: today's file, its reopening lines, the day view and the upper
-    // pane's height saved in `iniFile`.
-    void createForWindow(const QString &iniFile);
+    // pane's saved height.
+    void createForWindow(int logPaneHeight = LogWindowView().pnlLogHeight);
 
     void Log_ClearText();
     void Log_ClearTable();
     QString LogTbl_GetExcelPathName() const;
     void LogTbl_SaveAsExcel(const QString &sFile);
-    // The table's column widths in section "TblFaults" (a missing key keeps the width).
-    void readColumnWidths(const QString &iniFile);
-    void writeColumnWidths(const QString &iniFile);
 
     LogView &reLog() { return m_reLog; }
     LogView &reLogViewer() { return m_reLogViewer; }

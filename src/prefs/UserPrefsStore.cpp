@@ -12,6 +12,7 @@
 
 namespace {
 const QString &kSystem = UserPrefsKeys::System;
+const QString kFaultTable = QStringLiteral("TblFaults");
 }
 
 bool UserPrefsStore::UserPrefs_IniWriteTest(const QString &sFile)
@@ -72,6 +73,39 @@ void UserPrefsStore::UserPrefs_WriteInteger(const QString &sFile, const QString 
         return;
     IniFile ini(sFile);
     ini.writeInteger(sSection, sKey, iValue);
+    saveFile(ini);
+}
+
+int UserPrefsStore::readInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault)
+{
+    return IniFile(sFile).readInteger(sSection, sKey, iDefault);
+}
+
+bool UserPrefsStore::readDebugSwitch(const QString &sFile)
+{
+    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppDebug"), false);
+}
+
+bool UserPrefsStore::readMailServerCheckAtStart(const QString &sFile)
+{
+    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), true);
+}
+
+QList<int> UserPrefsStore::readFaultTableWidths(const QString &sFile, QList<int> widths)
+{
+    const IniFile ini(sFile);
+    for (qsizetype c = 0; c < widths.size(); ++c)
+        widths[c] = ini.readInteger(kFaultTable, QStringLiteral("Col%1").arg(c), widths[c]);
+    return widths;
+}
+
+void UserPrefsStore::writeFaultTableWidths(const QString &sFile, const QList<int> &widths)
+{
+    if (!m_prefs.IniWritable)
+        return;
+    IniFile ini(sFile);
+    for (qsizetype c = 0; c < widths.size(); ++c)
+        ini.writeInteger(kFaultTable, QStringLiteral("Col%1").arg(c), widths[c]);
     saveFile(ini);
 }
 

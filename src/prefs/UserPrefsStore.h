@@ -3,6 +3,7 @@
 // single integers, window placements, and loading and saving every setting. Each operation opens
 // the file, acts on its keys and closes it; applying what was loaded is the caller's step. UI thread.
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -39,6 +40,14 @@ public:
     // "AppStartDoStartRec" as the file holds it, before the settings are loaded.
     bool UserPrefs_GetStartRecOnAppStart(const QString &sFile);
     void UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
+    int readInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault);
+    // "AppDebug" as the file holds it: the trace is switched on before the settings are loaded.
+    bool readDebugSwitch(const QString &sFile);
+    // Whether the mail server is looked for at start-up; a key the program reads and never writes.
+    bool readMailServerCheckAtStart(const QString &sFile);
+    // The fault table's column widths, section "TblFaults": a missing key keeps the width given.
+    QList<int> readFaultTableWidths(const QString &sFile, QList<int> widths);
+    void writeFaultTableWidths(const QString &sFile, const QList<int> &widths);
 
     WindowPlacement readPlacement(const QString &sFile, const QString &section);
     void writePlacement(const QString &sFile, const QString &section, const WindowPlacement &placement);

@@ -9,7 +9,6 @@
 #include "alerts/ComNetMails.h"
 #include "alerts/CurlMailTransport.h"
 #include "common/AppPaths.h"
-#include "common/IniFile.h"
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "journal/Journal.h"
@@ -112,13 +111,6 @@ QJsonObject tlsServer()
 {
     return QJsonObject{{"starttls", true}, {"cert", MailFixture::certFile()}, {"key", MailFixture::keyFile()},
                        {"users", QJsonObject{{"regie", kPassword}}}};
-}
-
-void writeIniBool(const QString &file, const QString &section, const QString &key, bool value)
-{
-    IniFile ini(file);
-    ini.writeBool(section, key, value);
-    ini.save();
 }
 
 QString stamp(const FakeClock &clock) { return DateTime_JournalStamp(clock.now()); }
@@ -439,7 +431,7 @@ struct StartupCase {
 class StartupCheck : public ::testing::TestWithParam<StartupCase> {};
 
 // Catches a wrong or missing splash text, the one-second pause missing or made when the server
-// answered, and a connection attempt made although the INI file turned the check off.
+// answered, and a connection attempt made although the settings file turned the check off.
 TEST_P(StartupCheck, SplashTellsWhetherTheServerAnswered)
 {
     const StartupCase &c = GetParam();
@@ -449,11 +441,8 @@ TEST_P(StartupCheck, SplashTellsWhetherTheServerAnswered)
     if (!c.serverUp)
         server.stop();
     MailFixture f;
-    if (!c.checkInIni)
-        writeIniBool(f.paths.IniFileName, QStringLiteral("System"),
-                     QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), false);
     f.mail().SMTPHost = QString::fromUtf8(c.host) == "server" ? serverHost : QString::fromUtf8(c.host);
-    f.mails->ComNetMails_StartupCheck();
+    f.mails->ComNetMails_StartupCheck(c.checkInIni);
     EXPECT_EQ(f.mail().SMTPDetected, c.detected);
     QStringList expected;
     if (c.checkInIni)

@@ -38,7 +38,7 @@ TEST(DayFile, FirstStartCreatesTheFileAtOnce)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(9, 15));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     const QString path = f.journal().LogAppFileName;
     EXPECT_EQ(path, f.home() + QStringLiteral("Log/") + dayFileName(QDate::currentDate()));
     EXPECT_EQ(eventsOf(fileTexts(path)),
@@ -54,12 +54,12 @@ TEST(DayFile, SecondStartReopensAndExitCloses)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(9, 15));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     f.journal().Log_AddWarning(QStringLiteral("avant l'arrêt"));
     f.journal().LogApp_Save(f.journal().LogAppFileName, true);
     f.restartJournal();
     f.clock.set(realMonthTime(10, 0));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     const QStringList expected = {kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens,
                                   QStringLiteral("[Avertissement] avant l'arrêt"),
                                   kHyphens, QStringLiteral("[-] Fermeture fichier (arrêt normal application)."), kHyphens,
@@ -82,7 +82,7 @@ TEST(DayFile, FileOfAnotherMonthIsReplaced)
     old.write("{\\rtf1 ancienne ligne\\par}");
     old.close();
     f.clock.set(QDateTime(other, QTime(8, 0)));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     EXPECT_EQ(eventsOf(fileTexts(path)),
               QStringList({kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens}));
 }
@@ -94,7 +94,7 @@ TEST(DayFile, MidnightMovesToTheNextDaysFile)
     JournalFixture f;
     const QDate today = QDate::currentDate();
     f.clock.set(realMonthTime(23, 59, 59));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     f.journal().Log_AddError(QStringLiteral("tard"));
     const QString oldFile = f.journal().LogAppFileName;
     f.clock.set(QDateTime(today.addDays(1), QTime(0, 0, 1)));
@@ -116,7 +116,7 @@ TEST(DayFile, MidnightChangeOnTheSameDaysFile)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(0, 20));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     f.clock.set(realMonthTime(0, 20, 5));
     f.journal().LogApp_Backup();
     const QStringList expected = {kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens,
@@ -132,7 +132,7 @@ TEST(DayFile, EveryLineReachesTheFileInPlace)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(9, 0));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     const QString path = f.journal().LogAppFileName;
     for (int i = 0; i < 200; ++i) {
         const qint64 before = QFileInfo(path).size();
@@ -152,7 +152,7 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(9, 0));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     const QString path = f.journal().LogAppFileName;
     const QString folder = QFileInfo(path).absolutePath();
     f.journal().Log_AddEvent(QStringLiteral("avant"));
@@ -188,7 +188,7 @@ TEST(DayFile, LinesKeptWhileTheDiskWasFullReachTheFile)
     for (const qint64 roomLeft : {qint64(0), footer}) {
         JournalFixture f;
         f.clock.set(realMonthTime(9, 0));
-        f.journal().createForWindow(QString());
+        f.journal().createForWindow();
         const QString path = f.journal().LogAppFileName;
         f.journal().Log_AddEvent(QStringLiteral("avant"));
         rlimit saved{};
@@ -211,7 +211,7 @@ TEST(DayFile, ForeignFileIsRewrittenWhole)
 {
     JournalFixture f;
     f.clock.set(realMonthTime(9, 0));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     const QString path = f.journal().LogAppFileName;
     QFile foreign(path);
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
@@ -229,7 +229,7 @@ TEST(DayFile, KillChild)
     JournalFixture f;
     f.dir.setAutoRemove(false);
     f.clock.set(realMonthTime(11, 0));
-    f.journal().createForWindow(QString());
+    f.journal().createForWindow();
     for (int i = 0; i < 50; ++i)
         f.journal().Log_AddEvent(QStringLiteral("avant coupure %1").arg(i));
     std::printf("%s\n", qPrintable(f.journal().LogAppFileName));

@@ -1,6 +1,7 @@
 // Journal lines: layouts, names and colours of every line type, routing to the fault journal, the
 // fault table and the mail hook, and the fault table's rows and look.
 #include "JournalTestSupport.h"
+#include "prefs/UserPrefsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -170,9 +171,10 @@ TEST(LogLines, ColumnWidthsKeptInSettings)
     JournalFixture f;
     f.app->userPrefs().IniWritable = true;
     f.journal().tblFaults().setColumnWidth(4, 400);
-    f.journal().writeColumnWidths(f.iniPath());
+    UserPrefsStore &store = f.app->prefs();
+    store.writeFaultTableWidths(f.iniPath(), f.journal().tblFaults().columnWidths());
     f.restartJournal();
     EXPECT_EQ(f.journal().tblFaults().columnWidths(), FaultTable::designWidths());
-    f.journal().readColumnWidths(f.iniPath());
+    f.journal().tblFaults().setColumnWidths(store.readFaultTableWidths(f.iniPath(), FaultTable::designWidths()));
     EXPECT_EQ(f.journal().tblFaults().columnWidths(), (QList<int>{113, 81, 118, 80, 400}));
 }

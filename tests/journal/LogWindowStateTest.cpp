@@ -10,7 +10,7 @@ struct WindowFixture : JournalFixture {
     WindowFixture()
     {
         clock.set(realMonthTime(9, 0));
-        journal().createForWindow(QString());
+        journal().createForWindow();
     }
     LogWindowState &w() { return journal().window(); }
     QString otherDay()

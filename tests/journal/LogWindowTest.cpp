@@ -25,7 +25,7 @@ struct WindowTest : JournalFixture {
     WindowTest()
     {
         clock.set(realMonthTime(9, 0));
-        journal().createForWindow(QString());
+        journal().createForWindow();
         window = std::make_unique<TfmLog>(app->journal());
         window->resize(800, 600);
         window->show();

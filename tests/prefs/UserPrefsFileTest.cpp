@@ -44,6 +44,42 @@ TEST(SettingsFile, MissingFileGivesDefaults)
     EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
 }
 
+// Catches a switch read before the settings are loaded taken from the wrong section or key, or with
+// the wrong default: the trace would start unasked, or the mail server would never be looked for.
+TEST(SettingsFile, SwitchesReadBeforeLoadingTakeTheFileOrTheirDefault)
+{
+    struct Case {
+        const char *file;
+        bool debug;
+        bool lookForMailServer;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"[System]\nAppDebug=1\nAppStartComNetMailsCheckForSMTPServerConnection=0\n", true, false},
+        {"[Rec1]\nAppDebug=1\nAppStartComNetMailsCheckForSMTPServerConnection=0\n", false, true},
+    };
+    AppFixture f;
+    for (const Case &c : cases) {
+        writeFile(f.iniPath(), c.file);
+        EXPECT_EQ(f.app->prefs().readDebugSwitch(f.iniPath()), c.debug) << c.file;
+        EXPECT_EQ(f.app->prefs().readMailServerCheckAtStart(f.iniPath()), c.lookForMailServer) << c.file;
+    }
+}
+
+// Catches the journal window's saved pane height or fault-table widths not reaching the journal at
+// start-up, or a width the file does not hold replaced by something else than the design width.
+TEST(SettingsFile, StartUpGivesTheJournalWindowItsSavedSizes)
+{
+    AppFixture f;
+    writeFile(f.iniPath(), "[fmLog]\npnlLogHeight=220\n[TblFaults]\nCol0=90\nCol4=400\n");
+    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    EXPECT_EQ(f.app->journal().window().view().pnlLogHeight, 220);
+    QList<int> widths = FaultTable::designWidths();
+    widths[0] = 90;
+    widths[4] = 400;
+    EXPECT_EQ(f.app->journal().tblFaults().columnWidths(), widths);
+}
+
 // Catches a read-only file that gets written, loses its settings, or warns only once.
 TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
 {
