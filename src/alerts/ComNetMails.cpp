@@ -5,8 +5,8 @@
 #include "common/AppPaths.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
+#include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
-#include "common/Waiter.h"
 #include "journal/Journal.h"
 #include "journal/LogLineFormat.h"
 
@@ -26,10 +26,10 @@ QString ignoredList(const QStringList &entries)
 }
 } // namespace
 
-ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, Waiter &waiter,
-                         const AppPaths &paths, MailTransport &transport)
-    : m_recorders(recorders), m_journal(journal), m_view(view), m_shell(shell), m_waiter(waiter), m_paths(paths),
-      m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
+ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell,
+                         SplashPauses &splashPauses, const AppPaths &paths, MailTransport &transport)
+    : m_recorders(recorders), m_journal(journal), m_view(view), m_shell(shell), m_splashPauses(splashPauses),
+      m_paths(paths), m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
 {
     connect(m_sender.get(), &MailSender::sent, this, &ComNetMails::onSent);
 }
@@ -169,7 +169,7 @@ void ComNetMails::ComNetMails_StartupCheck(bool lookForServer)
     }
     if (!m_recorders[1].ComNet.Mails.SMTPDetected) {
         m_shell.splashSetStatus(QStringLiteral("Connectivité Net/SMTP (mails) : Non détectée."));
-        m_waiter.delay(1000);
+        m_splashPauses.pause(1000);
     }
 }
 

@@ -18,8 +18,8 @@ class Journal;
 class MailSender;
 class Recorders;
 class Shell;
+class SplashPauses;
 class ViewRefresh;
-class Waiter;
 struct AppPaths;
 struct TComNetMails;
 
@@ -35,7 +35,7 @@ public:
         bool operator==(const TestMailLabel &) const = default;
     };
 
-    ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, Waiter &waiter,
+    ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, SplashPauses &splashPauses,
                 const AppPaths &paths, MailTransport &transport);
     ~ComNetMails() override;
 
@@ -95,7 +95,7 @@ private:
     Journal &m_journal;
     ViewRefresh &m_view;
     Shell &m_shell;
-    Waiter &m_waiter;
+    SplashPauses &m_splashPauses;
     const AppPaths &m_paths;
     MailTransport &m_transport;
     std::unique_ptr<MailSender> m_sender;

@@ -8,8 +8,8 @@
 #include "common/Dialogs.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
+#include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
-#include "common/Waiter.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
@@ -42,11 +42,11 @@ int AppLifecycle::App_Start()
                                                        QStringLiteral("pnlLogHeight"), LogWindowView().pnlLogHeight));
     // After a crash or a power cut with the recorder active, no pause for the splash delays the
     // recording; the lines of the journal keep their order.
-    m.waiter.setHurried(m.recorder.Korvanels_AutoRestartPending());
+    m.splashPauses.setHurried(m.recorder.Korvanels_AutoRestartPending());
     try {
         App_Init();
     } catch (const AudioCtlError &e) {
-        m.waiter.setHurried(false);
+        m.splashPauses.setHurried(false);
         m.dialogs.message(Dialogs::Kind::Error, QString::fromUtf8(e.what()));
         m.shell.splashClose();
         return 1;
@@ -55,7 +55,7 @@ int AppLifecycle::App_Start()
     m.recorder.Korvanels_WriteTest();
     Faults_ResetAll();
     m.recorder.Korvanels_AutoRestart();
-    m.waiter.setHurried(false);
+    m.splashPauses.setHurried(false);
     m.state.AppStarting = false;
     m.levelMeter.start();
     m.journal.Log_AddEvent(QStringLiteral("Bienvenue !"));
@@ -101,7 +101,7 @@ void AppLifecycle::Korvanels_Create()
     m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral("..."));
     try {
         m.engines.setAudioCapture(1, m.engines.factory().create());
-        m.waiter.delay(100);
+        m.splashPauses.pause(100);
         m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
         m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral(" : Err!"));
@@ -203,7 +203,6 @@ void AppLifecycle::Korvanel_GuiReset(int idx)
 {
     m.recorders[idx].Status = TRecStatus::Inactive;
     m.view.App_GuiRefresh_Korvanel(idx);
-    m.waiter.delay(200);
     m.view.App_GuiRefresh_Actions();
 }
 

@@ -52,7 +52,7 @@ KorvanelApp::~KorvanelApp()
 void KorvanelApp::buildSubsystems()
 {
     const Clock &clock = *m_seams.clock;
-    Waiter &waiter = *m_seams.waiter;
+    SplashPauses &splashPauses = *m_seams.splashPauses;
     Dialogs &dialogs = *m_seams.dialogs;
     Shell &shell = *m_seams.shell;
     VolumeTable &volumes = *m_seams.volumes;
@@ -72,15 +72,15 @@ void KorvanelApp::buildSubsystems()
     m_names = std::make_unique<RecordingNames>(m_recorders, m_prefs, clock, volumes, *m_journal, dialogs, *m_diskSpace);
     m_destination = std::make_unique<DestinationFolder>(m_recorders, m_paths, *m_names, *m_journal);
     m_purge = std::make_unique<Purge>(m_recorders, m_prefs, clock, *m_journal);
-    m_multimedia = std::make_unique<Multimedia>(m_recorders, *m_engines, m_state, shell, waiter, *m_journal, *m_debug,
-                                                view);
+    m_multimedia = std::make_unique<Multimedia>(m_recorders, *m_engines, m_state, shell, splashPauses, *m_journal,
+                                                *m_debug, view);
     m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders, *m_journal,
                                                         m_paths.AppPath + QStringLiteral("Korvanel.pending"));
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
-        m_recorders, m_prefs, *m_engines, clock, waiter, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
+        m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
         *m_diskSpace, *m_multimedia, view, *m_silence, *m_finishedHook});
     m_leftovers = std::make_unique<CrashLeftovers>(m_recorders, *m_names, *m_engines, *m_journal);
-    m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, waiter, *m_journal, view);
+    m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, *m_journal, view);
     m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
     if (!m_seams.cpuUsage)
         m_ownCpuUsage = std::make_unique<ProcStatCpuUsage>();
@@ -98,7 +98,7 @@ void KorvanelApp::buildSubsystems()
         m_ownMailTransport = std::make_unique<CurlMailTransport>();
         m_seams.mailTransport = m_ownMailTransport.get();
     }
-    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, waiter, m_paths,
+    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, m_paths,
                                             *m_seams.mailTransport);
     m_journal->Log_SendMailAlert = [mails = m_mails.get()](TDateTime now, TDateTime DTStart, TDateTime DTEnd,
                                                            TLogLineType type, const QString &s) {
@@ -108,8 +108,8 @@ void KorvanelApp::buildSubsystems()
         m_recorders, m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
     m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->Korvanel_RecStopped(idx); };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
-        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, waiter, shell, dialogs, *m_journal,
-        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
+        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, splashPauses, shell, dialogs,
+        *m_journal, *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
         *m_finishedHook, *m_leftovers});
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),

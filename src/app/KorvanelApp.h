@@ -45,15 +45,15 @@ class RecordingNames;
 class SettingsApply;
 class SilenceDetection;
 class Shell;
+class SplashPauses;
 class SupervisionTick;
 class UserPrefsStore;
 class VolumeTable;
-class Waiter;
 
 // What the program's start chooses: the seams.
 struct AppSeams {
     const Clock *clock = nullptr;
-    Waiter *waiter = nullptr;
+    SplashPauses *splashPauses = nullptr;   // the splash screen's pauses at start-up
     Dialogs *dialogs = nullptr;
     Shell *shell = nullptr;
     AudioCtlFactory audioFactory;

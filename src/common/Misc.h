@@ -1,6 +1,5 @@
 #pragma once
-// Small helpers every subsystem uses. Pure functions; the wait (Misc_Delay) is the wait seam's
-// `Waiter::delay`, handed to the subsystems that wait.
+// Small helpers every subsystem uses. Pure functions.
 
 #include "common/DateTime.h"
 

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 
 void GuiShell::splashCreate()
@@ -36,6 +38,14 @@ void GuiShell::splashSetStatus(const QString &text)
         return;
     m_splash->setInitStatus(text);
     QApplication::processEvents();
+}
+
+// The windows, the splash's text included, keep being drawn while the pause lasts.
+void GuiShell::keepSplashShown(unsigned ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void GuiShell::splashClose()

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop side of start-up and shutdown: creates the splash and the windows, places them and
 // saves their placement when the main window closes (the player's also when it is closed), opens documents with the desktop. Owns the
-// windows, which must be destroyed (destroyWindows) before the application object. UI thread.
+// windows, which must be destroyed (destroyWindows) before the application object. Makes the
+// splash screen's pauses, the program's only waits. UI thread.
 
 #include "common/Shell.h"
+#include "common/SplashPauses.h"
 #include "ui/MainWindowParts.h"
 #include "ui/frmAbout.h"
 #include "ui/frmAudioPlayer.h"
@@ -15,7 +17,7 @@
 class KorvanelApp;
 class QWidget;
 
-class GuiShell : public Shell {
+class GuiShell : public Shell, public SplashPauses {
 public:
     void attach(KorvanelApp *app) { m_app = app; }
     void destroyWindows();
@@ -38,6 +40,7 @@ public:
     TfmAudioPlayer *playerWindow() const { return m_player.get(); }
 
 private:
+    void keepSplashShown(unsigned ms) override;
     void applySavedPlacement(QWidget *window, const QString &section);
     void saveOnClose();
     void savePlayerPlacement();

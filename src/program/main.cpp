@@ -8,7 +8,6 @@
 #include "app/KorvanelApp.h"
 #include "app/SignalCloseRequest.h"
 #include "common/Clock.h"
-#include "common/Waiter.h"
 #include "journal/Journal.h"
 #include "player/playback/QtMediaPlayback.h"
 #include "program/GuiShell.h"
@@ -86,12 +85,11 @@ int main(int argc, char **argv)
     }
 
     SystemClock clock;
-    EventLoopWaiter waiter(clock);
     GuiDialogs dialogs;
     GuiShell shell;
     MountInfoVolumeTable volumes;
     QtMediaPlayback playback;
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    AppSeams seams{&clock, &shell, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
     seams.playback = &playback;
     const QString dataFolder = home.explicitHome
                                    ? QString()

@@ -4,8 +4,8 @@
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
+#include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
-#include "common/Waiter.h"
 #include "journal/DebugTrace.h"
 #include "recording/AudioEngines.h"
 #include "storage/DiskSpace.h"
@@ -33,11 +33,6 @@ const QStringList &Multimedia::formatNames()
     return names;
 }
 
-void Multimedia::delay(unsigned ms)
-{
-    m_waiter.delay(ms);
-}
-
 void Multimedia::changed(int idx)
 {
     m_view.App_GuiRefresh_Korvanel(idx);
@@ -49,7 +44,6 @@ void Multimedia::Multimedia_Init()
     Multimedia_GetDevices();
     Multimedia_GetFormats();
     Multimedia_ConnectPPMMeter();
-    delay(200);
     if (AudioCtl *engine = m_engines.AudioCapture(1)) {
         try {
             engine->SetStreamEnabled(true);
@@ -57,7 +51,6 @@ void Multimedia::Multimedia_Init()
             m_journal.Log_AddError(QString::fromUtf8(e.what()));
         }
     }
-    delay(100);
 }
 
 void Multimedia::Multimedia_GetDevices()
@@ -90,7 +83,7 @@ void Multimedia::Multimedia_GetDevices()
                                   + (usable ? QStringLiteral("\" : OK.") : QStringLiteral("\" : Err!")));
             if (m_state.AppStarting) {
                 m_shell.splashSetStatus(QStringLiteral("Détectée : ") + name);
-                delay(200);
+                m_splashPauses.pause(200);
             }
         }
         audio.Devices = accepted;
@@ -172,7 +165,6 @@ bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
         changed(idx);
         k.InputDeviceOK = false;
         engine->SetDeviceIndex(engineIndex);
-        delay(100);
         k.InputDevice = DevName;
         Multimedia_GetDeviceLines(idx, DevName);
         if (!k.Audio.Lines.isEmpty())
@@ -195,10 +187,8 @@ void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
     if (!engine)
         return;
     try {
-        if (engine->GetDeviceName(engine->GetDeviceIndex()) != DevName) {
+        if (engine->GetDeviceName(engine->GetDeviceIndex()) != DevName)
             engine->SetDeviceIndex(engineIndexOf(*engine, DevName));
-            delay(100);
-        }
         QStringList lines;
         const int count = engine->GetDeviceLineCount();
         for (int i = 0; i < count; ++i)
@@ -231,7 +221,6 @@ void Multimedia::AudioCapture_SelectDeviceLine(int idx, const QString &DevLineNa
             }
         } setLevel{this, engine, idx};
         engine->SetDeviceLineIndex(0);
-        delay(100);
         return;
     }
     const int i = int(m_recorders[idx].Audio.Lines.indexOf(DevLineName));
@@ -239,7 +228,6 @@ void Multimedia::AudioCapture_SelectDeviceLine(int idx, const QString &DevLineNa
         return;
     try {
         engine->SetDeviceLineIndex(i);
-        delay(100);
         setLinePosition(idx, engine->GetDeviceLineVolume());
     } catch (const AudioCtlError &) {
         m_journal.Log_AddError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
@@ -291,10 +279,7 @@ void Multimedia::Multimedia_SetMonitorInput(int idx, const QString &DevName)
     try {
         // The meter taps the engine's one capture stream, which follows the selected device.
         engine->SetStreamEnabled(false);
-        delay(50);
-        delay(50);
         engine->SetStreamEnabled(true);
-        delay(50);
         m_journal.Log_AddEvent(routing + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
         m_journal.Log_AddEvent(routing + QStringLiteral(": Error !"));
@@ -303,9 +288,8 @@ void Multimedia::Multimedia_SetMonitorInput(int idx, const QString &DevName)
 
 void Multimedia::Multimedia_ConnectPPMMeter()
 {
+    // The meter reads the engine's peaks on its own timer: there is nothing to wait for.
     m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter..."));
-    for (int step = 0; step < 4; ++step)
-        delay(50);
     m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter : OK."));
 }
 

@@ -2,7 +2,9 @@
 // The audio system as a recorder sees it: the input devices the engine accepts, the lines of the
 // chosen device and their level, the output formats and their parameter sets, the level meter's
 // connection, and the rate tables of the disk-space estimate. Lists and choices are kept in the
-// recorder's record (TAudioChoice); the engine is reached through its boundary only. UI thread.
+// recorder's record (TAudioChoice); the engine is reached through its boundary only. UI thread;
+// the engine applies every choice at once, so nothing waits (start-up only lets the splash screen
+// show each device found).
 
 #include <QString>
 #include <QStringList>
@@ -13,16 +15,16 @@ class DebugTrace;
 class JournalSink;
 class Recorders;
 class Shell;
+class SplashPauses;
 class ViewRefresh;
-class Waiter;
 struct AppState;
 struct TAudioChoice;
 
 class Multimedia {
 public:
-    Multimedia(Recorders &recorders, AudioEngines &engines, const AppState &state, Shell &shell, Waiter &waiter,
-               JournalSink &journal, DebugTrace &debug, ViewRefresh &view)
-        : m_recorders(recorders), m_engines(engines), m_state(state), m_shell(shell), m_waiter(waiter),
+    Multimedia(Recorders &recorders, AudioEngines &engines, const AppState &state, Shell &shell,
+               SplashPauses &splashPauses, JournalSink &journal, DebugTrace &debug, ViewRefresh &view)
+        : m_recorders(recorders), m_engines(engines), m_state(state), m_shell(shell), m_splashPauses(splashPauses),
           m_journal(journal), m_debug(debug), m_view(view)
     {
     }
@@ -69,7 +71,6 @@ public:
     static constexpr int DeviceRetrySeconds = 5;
 
 private:
-    void delay(unsigned ms);
     void setLinePosition(int idx, int position);
     void readParameterSets(AudioCtl &engine, TAudioChoice &audio, int format);
     void changed(int idx);
@@ -78,7 +79,7 @@ private:
     AudioEngines &m_engines;
     const AppState &m_state;
     Shell &m_shell;
-    Waiter &m_waiter;
+    SplashPauses &m_splashPauses;
     JournalSink &m_journal;
     DebugTrace &m_debug;
     ViewRefresh &m_view;

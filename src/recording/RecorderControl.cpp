@@ -7,7 +7,6 @@
 #include "common/Recorders.h"
 #include "common/SilenceFaults.h"
 #include "common/ViewRefresh.h"
-#include "common/Waiter.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/AudioEngines.h"
 #include "recording/Multimedia.h"
@@ -17,7 +16,6 @@
 #include "storage/FinishedFileHook.h"
 #include "storage/RecordingNames.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,11 +40,48 @@ public:
 private:
     bool &m_flag;
 };
+
+// Counts one level of nesting for the lifetime of the scope, whatever happens inside.
+class DepthScope {
+public:
+    explicit DepthScope(int &depth) : m_depth(depth) { ++m_depth; }
+    ~DepthScope() { --m_depth; }
+    DepthScope(const DepthScope &) = delete;
+    DepthScope &operator=(const DepthScope &) = delete;
+
+private:
+    int &m_depth;
+};
 } // namespace
 
-void RecorderControl::delay(unsigned ms)
+// ---- Changes and the operator actions that arrive during them ----
+
+void RecorderControl::asOneChange(const std::function<void()> &change)
 {
-    m.waiter.delay(ms);
+    {
+        DepthScope changing(m_changeDepth);
+        change();
+    }
+    if (m_changeDepth == 0)
+        applyQueuedActions();
+}
+
+bool RecorderControl::queuedUntilChangeEnds(std::function<void()> action)
+{
+    if (m_changeDepth == 0)
+        return false;
+    m_queuedActions.push_back(std::move(action));
+    return true;
+}
+
+// In the order they arrived; an action queued while one of them runs comes after it.
+void RecorderControl::applyQueuedActions()
+{
+    while (!m_queuedActions.empty()) {
+        const std::function<void()> action = std::move(m_queuedActions.front());
+        m_queuedActions.pop_front();
+        action();
+    }
 }
 
 QString RecorderControl::currentDeviceName(int idx) const
@@ -80,6 +115,8 @@ QString RecorderControl::Korvanel_GetFormatText(int idx) const
 
 void RecorderControl::Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder)
 {
+    if (queuedUntilChangeEnds([=, this] { Korvanel_SwitchPower(idx, on, makeMissingFolder); }))
+        return;
     TKorvanel &k = m.recorders[idx];
     if (!k.InputDeviceOK) {
         m.journal.Log_AddError(QStringLiteral("%1Interface d'entrée audio sélectionnée non acceptée %2) !")
@@ -96,18 +133,18 @@ void RecorderControl::Korvanel_SwitchPower(int idx, bool on, bool makeMissingFol
 
 void RecorderControl::requestStart(int idx)
 {
+    if (queuedUntilChangeEnds([=, this] { requestStart(idx); }))
+        return;
     if (!m.recorders[idx].Active)
         Korvanel_Activate(idx);
-    QCoreApplication::processEvents();
-    delay(300);
 }
 
 void RecorderControl::requestStop(int idx)
 {
+    if (queuedUntilChangeEnds([=, this] { requestStop(idx); }))
+        return;
     if (m.recorders[idx].Active)
         Korvanel_Deactivate(idx);
-    QCoreApplication::processEvents();
-    delay(300);
 }
 
 void RecorderControl::requestStartAll() { requestStart(1); }
@@ -122,6 +159,11 @@ void RecorderControl::Korvanel_SetName(int idx, const QString &sName)
 // ---- Activation ----
 
 void RecorderControl::Korvanel_Activate(int idx)
+{
+    asOneChange([&] { activate(idx); });
+}
+
+void RecorderControl::activate(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     JournalSink &log = m.journal;
@@ -150,6 +192,11 @@ void RecorderControl::Korvanel_Activate(int idx)
 // still finishes, so no active recorder is left that the tick would ignore.
 void RecorderControl::Korvanel_Deactivate(int idx)
 {
+    asOneChange([&] { deactivate(idx); });
+}
+
+void RecorderControl::deactivate(int idx)
+{
     TKorvanel &k = m.recorders[idx];
     const QString prefix = m.recorders.Korvanel_GetName(idx);
     m.journal.Log_AddEvent(prefix + QStringLiteral("Désactivation enregistreur..."));
@@ -174,7 +221,6 @@ void RecorderControl::refreshAfter(int idx)
     m.view.App_GuiRefresh_MainStatus();
     m.view.App_GuiRefresh_Actions();
     m.view.App_GuiRefresh_Korvanel(idx);
-    delay(100);
 }
 
 // ---- Recording control ----
@@ -214,6 +260,13 @@ int RecorderControl::endingSlotHour(const TKorvanel &k)
 // A stop also ends the tail of an earlier split in the engine: that file is named first.
 bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
 {
+    bool closed = true;
+    asOneChange([&] { closed = stopRecording(idx, kind); });
+    return closed;
+}
+
+bool RecorderControl::stopRecording(int idx, StopKind kind)
+{
     TKorvanel &k = m.recorders[idx];
     const QString prefix = m.recorders.Korvanel_GetName(idx);
     const int overlap = kind == StopKind::HourSplit ? m.prefs.AudioFileOverlapSeconds : 0;
@@ -227,9 +280,7 @@ bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
         } else {
             m.journal.Log_AddEvent(prefix + QStringLiteral("Arrêt enregistrement..."));
         }
-        QCoreApplication::processEvents();
         closed = stopEngine(idx, overlap > 0);
-        delay(10);
         const QDateTime now = m.clock.now().addMSecs(-m_clockJumpMs);
         k.DTStop = DateTime_FromQt(now);
         k.StopUtcOffset = now.offsetFromUtc();
@@ -248,7 +299,6 @@ bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
     }
     m.view.App_GuiRefresh_MainStatus();
     m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
-    delay(100);
     return closed;
 }
 
@@ -391,6 +441,11 @@ void RecorderControl::Korvanel_RecResume(int idx)
 
 void RecorderControl::Korvanel_RecStart(int idx)
 {
+    asOneChange([&] { startSlotRecording(idx); });
+}
+
+void RecorderControl::startSlotRecording(int idx)
+{
     TKorvanel &k = m.recorders[idx];
     if (k.StopRequest || k.RecStartErrorCount >= MaxRecStartErrors)
         return;
@@ -426,7 +481,6 @@ void RecorderControl::Korvanel_RecStart(int idx)
     m.view.App_GuiRefresh_MainStatus();
     m.view.App_GuiRefresh_Korvanel(idx);
     k.Faults.CpuUsage.OverloadCount = 0;
-    delay(100);
 }
 
 // An existing file of the same name (a restart within the hour) is moved aside, never overwritten.
@@ -485,7 +539,6 @@ void RecorderControl::Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const 
     const QString shortName = QFileInfo(sFile).fileName();
     const QString failed = QStringLiteral("%1Erreur détectée lors du test d'écriture du fichier %2 !").arg(prefix, shortName);
     m.view.App_SetMainStatus(prefix + QStringLiteral("Test écriture fichier..."));
-    QCoreApplication::processEvents();
     AudioCtl *engine = m.engines.AudioCapture(idx);
     if (!engine) {
         m.journal.Log_AddError(failed);

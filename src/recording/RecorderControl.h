@@ -2,10 +2,13 @@
 // The recorder's life: activation and deactivation, starting the hour-slot recording (with its
 // bounded retries and the unblocking test), stopping, pausing and resuming it, the start-up write
 // test and the automatic restart, with their journal lines and the recorder's status.
-// UI thread; the waits inside process events, so ticks and operator actions may run in between.
+// UI thread. Nothing here waits: the engine starts and stops a file before it returns. An operator
+// action that arrives while a start, a stop, an activation or a deactivation is under way (from a
+// callback inside it) is queued and applied once that is over, never in the middle of it.
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 struct TKorvanel;
@@ -21,7 +24,6 @@ class FinishedFileHook;
 class UserPrefsStore;
 class SilenceFaults;
 class ViewRefresh;
-class Waiter;
 struct AppPaths;
 struct AppState;
 struct RecordTags;
@@ -35,7 +37,6 @@ public:
         const TUserPrefs &prefs;
         AudioEngines &engines;
         const Clock &clock;
-        Waiter &waiter;
         JournalSink &journal;
         UserPrefsStore &prefsStore;
         AppPaths &paths;
@@ -123,8 +124,16 @@ private:
     void fileFinished(int idx, const TRecordedFile &file);
     static int endingSlotHour(const TKorvanel &k);
     void refreshAfter(int idx);
-    void delay(unsigned ms);
+    void activate(int idx);
+    void deactivate(int idx);
+    void startSlotRecording(int idx);
+    bool stopRecording(int idx, StopKind kind);
+    void asOneChange(const std::function<void()> &change);
+    bool queuedUntilChangeEnds(std::function<void()> action);
+    void applyQueuedActions();
 
     Parts m;
     qint64 m_clockJumpMs = 0;   // while a split for a clock jump stops the file
+    int m_changeDepth = 0;      // starts, stops, activations and deactivations under way, nested
+    std::deque<std::function<void()>> m_queuedActions;   // operator actions that arrived meanwhile
 };

@@ -3,13 +3,7 @@
 #include "common/JournalSink.h"
 #include "common/Recorders.h"
 #include "common/ViewRefresh.h"
-#include "common/Waiter.h"
 #include "recording/AudioEngines.h"
-
-void Listening::delay(unsigned ms)
-{
-    m_waiter.delay(ms);
-}
 
 void Listening::setListening(int tag, bool on)
 {
@@ -43,31 +37,19 @@ void Listening::Multimedia_MonitorOutput(int idx, bool bListen)
 
 void Listening::rewire(AudioCtl &engine, int idx, bool bListen)
 {
-    if (engine.IsMonitorOutput()) {
+    if (engine.IsMonitorOutput())
         engine.SetMonitorOutput(false);
-        delay(100);
-    }
-    delay(100);   // the output's input is disconnected
     const bool streamWasEnabled = engine.IsStreamEnabled();
-    if (streamWasEnabled) {
+    if (streamWasEnabled)
         engine.SetStreamEnabled(false);
-        delay(100);
-    }
     try {
-        delay(100);   // the output follows the input of recorder 1 only
-        if (bListen && idx == 1) {
+        if (bListen && idx == 1)   // the output follows the input of recorder 1 only
             engine.SetMonitorOutput(true);
-            delay(100);
-        }
     } catch (const AudioCtlError &) {
         if (streamWasEnabled)
             engine.SetStreamEnabled(true);   // the meter and the recording need their stream back
         throw;
     }
-    if (streamWasEnabled) {
-        engine.SetStreamEnabled(true);
-        delay(100);
-    }
-    delay(50);    // the meter is reconnected to the input
-    delay(50);
+    if (streamWasEnabled)
+        engine.SetStreamEnabled(true);   // the meter follows the input again
 }

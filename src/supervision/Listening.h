@@ -1,7 +1,8 @@
 #pragma once
 // Listening to the recorded input on the default playback device: switching it on and off, and the
 // rewiring of the engine's listening output, during which the state's `MonitorRouting` keeps the level meter
-// quiet. Listening neither needs nor changes the recorder's state and is never saved. UI thread.
+// quiet. Listening neither needs nor changes the recorder's state and is never saved. UI thread; the
+// engine switches its output and stream at once, so nothing waits.
 
 #include "common/Types.h"
 
@@ -12,13 +13,12 @@ class AudioEngines;
 class JournalSink;
 class Recorders;
 class ViewRefresh;
-class Waiter;
 
 class Listening {
 public:
-    Listening(TListening &state, const Recorders &recorders, AudioEngines &engines, Waiter &waiter,
-              JournalSink &journal, ViewRefresh &view)
-        : m_state(state), m_recorders(recorders), m_engines(engines), m_waiter(waiter), m_journal(journal), m_view(view)
+    Listening(TListening &state, const Recorders &recorders, AudioEngines &engines, JournalSink &journal,
+              ViewRefresh &view)
+        : m_state(state), m_recorders(recorders), m_engines(engines), m_journal(journal), m_view(view)
     {
     }
 
@@ -28,12 +28,10 @@ public:
 
 private:
     void rewire(AudioCtl &engine, int idx, bool bListen);
-    void delay(unsigned ms);
 
     TListening &m_state;
     const Recorders &m_recorders;
     AudioEngines &m_engines;
-    Waiter &m_waiter;
     JournalSink &m_journal;
     ViewRefresh &m_view;
 };

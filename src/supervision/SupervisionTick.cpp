@@ -15,8 +15,6 @@
 #include "supervision/CpuLoad.h"
 #include "supervision/SilenceDetection.h"
 
-#include <QCoreApplication>
-
 SupervisionTick::SupervisionTick(const Parts &parts) : m(parts)
 {
     m_timer.setSingleShot(true);
@@ -54,7 +52,6 @@ void SupervisionTick::superviseAll()
                                      .arg(m_clockJumpMs > 0 ? QStringLiteral("+") : QString())
                                      .arg(m_clockJumpMs / 1000));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        QCoreApplication::processEvents();
         journalEngineEvents(idx);
         m.recorder.Korvanel_TailStep(idx);
         if (m_ticks % Multimedia::DeviceRetrySeconds == 0)

@@ -5,6 +5,7 @@
 
 #include "FakeClock.h"
 #include "FakeShell.h"
+#include "FakeSplashPauses.h"
 #include "ScriptedDialogs.h"
 #include "alerts/ComNetMails.h"
 #include "alerts/CurlMailTransport.h"
@@ -48,7 +49,7 @@ struct MailFixture {
         paths.App_SetPaths();
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
-        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, waiter, paths, *transport);
+        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, paths, *transport);
         journal.Log_SendMailAlert = [this](TDateTime now, TDateTime s, TDateTime e, TLogLineType t, const QString &x) {
             mails->Log_SendMailAlert(now, s, e, t, x);
         };
@@ -95,7 +96,7 @@ struct MailFixture {
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeWaiter waiter{clock};
+    FakeSplashPauses splashPauses{&clock};
     ScriptedDialogs dialogs;
     FakeShell shell;
     AppPaths paths;
@@ -450,7 +451,7 @@ TEST_P(StartupCheck, SplashTellsWhetherTheServerAnswered)
     if (!c.detected)
         expected << "splash:Connectivité Net/SMTP (mails) : Non détectée.";
     EXPECT_EQ(f.shell.calls, expected);
-    EXPECT_EQ(f.waiter.totalMs, c.detected ? 0 : 1000);
+    EXPECT_EQ(f.splashPauses.totalMs, c.detected ? 0 : 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupCheck,

@@ -11,7 +11,6 @@
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
 #include "common/Clock.h"
-#include "common/Waiter.h"
 #include "recording/Multimedia.h"
 #include "recording/engine/EngineFactory.h"
 #include "journal/Journal.h"

@@ -70,7 +70,7 @@ TEST(DebugTrace, RefusedDeviceEndsInErr)
     writeIni(f, "[System]\nAppDebug=1\n");
     AudioCtlFactory base = scriptedFactory(&f.engine);
     f.app.reset();
-    AppSeams seams{&f.clock, &f.waiter, &f.dialogs, &f.shell,
+    AppSeams seams{&f.clock, &f.splashPauses, &f.dialogs, &f.shell,
                    {base.className, [&]() -> std::unique_ptr<AudioCtl> {
                         auto engine = std::make_unique<ScriptedAudioCtl>();
                         engine->devices.append({"Carte USB", false, {}});

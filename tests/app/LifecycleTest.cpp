@@ -87,12 +87,12 @@ TEST(Startup, DetectsAnIncorrectShutdown)
 }
 
 // Catches a restart after a crash whose recording waits for the splash's pauses (seconds of audio
-// lost at every power cut), pauses skipped in an ordinary start, and a hurried waiter left behind.
+// lost at every power cut), pauses skipped in an ordinary start, and hurried pauses left behind.
 TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    EXPECT_GT(f.waiter.totalMs, 0);
+    EXPECT_GT(f.splashPauses.totalMs, 0);
     f.app->userPrefs().AppStartDoStartRec = true;
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     f.restart();
@@ -101,11 +101,11 @@ TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
     ASSERT_TRUE(f.app->recorders()[1].Active);
     // This run is killed: no close sequence.
     f.restart();
-    f.waiter.totalMs = 0;
+    f.splashPauses.totalMs = 0;
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_TRUE(f.app->recorders()[1].Active);
-    EXPECT_EQ(f.waiter.totalMs, 0);
-    EXPECT_FALSE(f.waiter.hurried());
+    EXPECT_EQ(f.splashPauses.totalMs, 0);
+    EXPECT_FALSE(f.splashPauses.hurried());
     EXPECT_TRUE(f.journalContains("Détection Arrêt incorrect machine !"));
 }
 

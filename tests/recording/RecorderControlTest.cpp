@@ -153,6 +153,48 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
     EXPECT_EQ(DateTime_ToQt(s.DTEndLeft).time().hour(), 15);
 }
 
+// Catches an operator's stop applied in the middle of a start: the recorder switched off while the
+// start goes on, leaving a recording that nothing stops and a file that never gets its final name.
+// The stop waits for the start, then ends the file as any stop does.
+TEST(Activation, AnOperatorStopDuringAStartIsAppliedAfterIt)
+{
+    Named f;
+    f.rec().Korvanel_Activate(1);
+    bool clicked = false, activeRightAfterTheClick = false;
+    f.engine->onCall = [&](const QString &name) {
+        if (name != "StartRecord" || clicked)
+            return;
+        clicked = true;
+        f.rec().requestStop(1);
+        activeRightAfterTheClick = f.app->recorders()[1].Active;
+    };
+    const int from = f.mark();
+    f.tickAt(f.at(14, 10, 0));
+    f.engine->onCall = nullptr;
+
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(activeRightAfterTheClick);
+    const QStringList lines = f.lines(from);
+    const qsizetype recording = lines.indexOf("[-] Studio - Enregistrement en cours.");
+    ASSERT_GE(recording, 0);
+    EXPECT_EQ(lines.mid(recording), (QStringList{
+                                         "[-] Studio - Enregistrement en cours.",
+                                         "[-] Studio - Désactivation enregistreur...",
+                                         "[-] Studio - Arrêt enregistrement tranche horaire 14h-15h...",
+                                         "[-] Studio - Enregistrement arrêté.",
+                                         "[-] Studio - Renommage fichier \"Korvanel01_05-03-2024_14h-15h.mp3\" en "
+                                         "\"Korvanel01_05-03-2024_14h10m00s-14h10m00s.mp3\"...",
+                                         "[-] Studio - Renommage effectué avec succès.",
+                                         "[-] Studio - Enregistreur désactivé.",
+                                     }))
+        << lines.join('\n').toStdString();
+    const TKorvanel &k = f.app->recorders()[1];
+    EXPECT_FALSE(k.Active);
+    EXPECT_FALSE(k.RecInProgress);
+    EXPECT_FALSE(f.engine->recording);
+    EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h10m00s.mp3"});
+}
+
 // Catches a failed stop that leaves the recorder half-stopped: the engine is stopped whatever the
 // stop says, so the recorder must no longer count as recording, the failure must reach the journal
 // (also as the engine's write error), and the recording must go on at the next tick where the slot

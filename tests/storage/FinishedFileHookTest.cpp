@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "storage/FinishedFileHook.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 

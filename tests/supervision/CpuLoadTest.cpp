@@ -23,7 +23,7 @@ public:
 struct Cpu : AppFixture {
     Cpu()
     {
-        AppSeams seams{&clock, &waiter, &dialogs, &shell, scriptedFactory(&engine), &volumes};
+        AppSeams seams{&clock, &splashPauses, &dialogs, &shell, scriptedFactory(&engine), &volumes};
         seams.cpuUsage = &load;
         app = std::make_unique<KorvanelApp>(dir.path(), QStringList{}, seams);
         app->faults().CpuUsage.Active = true;

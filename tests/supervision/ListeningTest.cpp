@@ -3,8 +3,6 @@
 #include "supervision/LevelMeter.h"
 #include "supervision/Listening.h"
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,16 +54,19 @@ TEST(Listening, LeavesAStoppedStreamAndTheRecorderAlone)
     EXPECT_FALSE(l.f.app->recorders()[1].RecInProgress);
 }
 
-// Catches a meter that moves while the output is being rewired (its waits process events).
+// Catches a meter that moves while the output is being rewired (a level read in the middle of it).
 TEST(Listening, MeterIsQuietDuringTheRewiring)
 {
     ListenFixture l;
     bool routingSeen = false;
-    QTimer::singleShot(0, [&] {
+    l.f.engine->onCall = [&](const QString &name) {
+        if (name != QStringLiteral("SetMonitorOutput"))
+            return;
         routingSeen = l.f.app->listeningState().MonitorRouting && l.f.app->view().get().routingBusy;
         l.meter.channelLevel(1, 0, 32767, 0, 32767);
-    });
+    };
     l.listening.setListening(1, true);
+    l.f.engine->onCall = nullptr;
     EXPECT_TRUE(routingSeen);
     EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 0);
     l.meter.channelLevel(1, 0, 32767, 0, 32767);

@@ -13,7 +13,7 @@ void AppFixture::restart(const QStringList &arguments, bool engineFails)
     engine = nullptr;
     shell.calls.clear();
     dialogs.messages.clear();
-    AppSeams seams{&clock, &waiter, &dialogs, &shell, scriptedFactory(&engine, engineFails), &volumes};
+    AppSeams seams{&clock, &splashPauses, &dialogs, &shell, scriptedFactory(&engine, engineFails), &volumes};
     seams.playback = &playback;
     app = std::make_unique<KorvanelApp>(dir.path(), arguments, seams);
 }

@@ -5,6 +5,7 @@
 
 #include "FakeClock.h"
 #include "FakeShell.h"
+#include "FakeSplashPauses.h"
 #include "FakeVolumeTable.h"
 #include "ScriptedAudioCtl.h"
 #include "ScriptedDialogs.h"
@@ -48,7 +49,7 @@ public:
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeWaiter waiter{clock};
+    FakeSplashPauses splashPauses{&clock};
     ScriptedDialogs dialogs;
     FakeShell shell;
     FakeVolumeTable volumes;

@@ -1,11 +1,8 @@
 #pragma once
-// A clock the test sets and advances; the fake wait advances it instead of sleeping. Setting it
+// A clock the test sets and advances; the splash screen's fake pauses advance it. Setting it
 // forward is time passing (its steady clock follows); jumpTo() is someone setting the wall clock.
 
 #include "common/Clock.h"
-#include "common/Waiter.h"
-
-#include <QCoreApplication>
 
 class FakeClock : public Clock {
 public:
@@ -30,24 +27,4 @@ private:
     QDateTime m_now;
     qint64 m_tick = 0;
     qint64 m_steady = 0;
-};
-
-// Processes pending events once and moves the fake clock on by the waited time.
-class FakeWaiter : public Waiter {
-public:
-    explicit FakeWaiter(FakeClock &clock) : m_clock(clock) {}
-    void delay(unsigned ms) override
-    {
-        ++calls;
-        QCoreApplication::processEvents();
-        if (hurried())
-            return;   // as the program's waiter: no pause
-        totalMs += ms;
-        m_clock.advanceMs(ms);
-    }
-    int calls = 0;
-    qint64 totalMs = 0;
-
-private:
-    FakeClock &m_clock;
 };

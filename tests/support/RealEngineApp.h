@@ -4,11 +4,11 @@
 // the caller's clock. Tests that use it link the engine.
 
 #include "FakeShell.h"
+#include "FakeSplashPauses.h"
 #include "FakeVolumeTable.h"
 #include "ScriptedDialogs.h"
 #include "app/KorvanelApp.h"
 #include "common/Clock.h"
-#include "common/Waiter.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "recording/engine/EngineFactory.h"
@@ -18,7 +18,7 @@
 struct RealEngineApp {
     // `home` must exist; without `mail`, the real SMTP client.
     RealEngineApp(const Clock &clock, const QString &home, MailTransport *mail = nullptr)
-        : waiter(clock), app(home, {}, seams(clock, mail))
+        : app(home, {}, seams(clock, mail))
     {
     }
 
@@ -35,7 +35,7 @@ struct RealEngineApp {
 
     AppSeams seams(const Clock &clock, MailTransport *mail)
     {
-        AppSeams s{&clock, &waiter, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+        AppSeams s{&clock, &splashPauses, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
         s.mailTransport = mail;
         return s;
     }
@@ -60,7 +60,7 @@ struct RealEngineApp {
         return k.Active;
     }
 
-    EventLoopWaiter waiter;
+    FakeSplashPauses splashPauses;
     ScriptedDialogs dialogs;
     FakeShell shell;
     FakeVolumeTable volumes;

@@ -13,6 +13,8 @@ ScriptedAudioCtl::ScriptedAudioCtl()
 void ScriptedAudioCtl::call(const QString &name, const QString &args)
 {
     calls << (args.isEmpty() ? name : name + QChar('(') + args + QChar(')'));
+    if (onCall)
+        onCall(name);
     if (failing.contains(name))
         throw AudioCtlError(("échec simulé de " + name).toStdString());
 }

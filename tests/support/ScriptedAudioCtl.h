@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 class ScriptedAudioCtl : public AudioCtl {
 public:
     struct Device {
@@ -56,6 +58,9 @@ public:
     QMap<int, QStringList> paramSets;   // format index -> parameter set names
     QSet<QString> failing;              // operation names that throw
     bool writeFiles = true;             // StartRecord creates the output file, like a real engine
+    // Runs inside every operation, once it is recorded and before a scripted failure: what the
+    // test makes happen in the middle of it (an operator's click, a level reading).
+    std::function<void(const QString &name)> onCall;
 
     // Observation.
     QStringList calls;
