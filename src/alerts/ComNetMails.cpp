@@ -2,7 +2,6 @@
 
 #include "alerts/MailComposer.h"
 #include "alerts/MailSender.h"
-#include "common/AppPaths.h"
 #include "common/Recorders.h"
 #include "common/Shell.h"
 #include "common/SplashPauses.h"
@@ -27,9 +26,9 @@ QString ignoredList(const QStringList &entries)
 } // namespace
 
 ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell,
-                         SplashPauses &splashPauses, const AppPaths &paths, MailTransport &transport)
+                         SplashPauses &splashPauses, MailTransport &transport)
     : m_recorders(recorders), m_journal(journal), m_view(view), m_shell(shell), m_splashPauses(splashPauses),
-      m_paths(paths), m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
+      m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
 {
     connect(m_sender.get(), &MailSender::sent, this, &ComNetMails::onSent);
 }

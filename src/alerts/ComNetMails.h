@@ -20,7 +20,6 @@ class Recorders;
 class Shell;
 class SplashPauses;
 class ViewRefresh;
-struct AppPaths;
 struct TComNetMails;
 
 class ComNetMails : public QObject {
@@ -36,7 +35,7 @@ public:
     };
 
     ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, SplashPauses &splashPauses,
-                const AppPaths &paths, MailTransport &transport);
+                MailTransport &transport);
     ~ComNetMails() override;
 
     // Queues one mail with recorder 1's settings; the subject is the prefix, " - " and `sSubject`.
@@ -96,7 +95,6 @@ private:
     ViewRefresh &m_view;
     Shell &m_shell;
     SplashPauses &m_splashPauses;
-    const AppPaths &m_paths;
     MailTransport &m_transport;
     std::unique_ptr<MailSender> m_sender;
     std::deque<Job> m_queue;

@@ -98,8 +98,7 @@ void KorvanelApp::buildSubsystems()
         m_ownMailTransport = std::make_unique<CurlMailTransport>();
         m_seams.mailTransport = m_ownMailTransport.get();
     }
-    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, m_paths,
-                                            *m_seams.mailTransport);
+    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, *m_seams.mailTransport);
     m_journal->Log_SendMailAlert = [mails = m_mails.get()](TDateTime now, TDateTime DTStart, TDateTime DTEnd,
                                                            TLogLineType type, const QString &s) {
         mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);

@@ -49,7 +49,7 @@ struct MailFixture {
         paths.App_SetPaths();
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
-        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, paths, *transport);
+        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, *transport);
         journal.Log_SendMailAlert = [this](TDateTime now, TDateTime s, TDateTime e, TLogLineType t, const QString &x) {
             mails->Log_SendMailAlert(now, s, e, t, x);
         };
