@@ -51,8 +51,12 @@ def fail(message):
 
 
 def birth(path):
-    """The file's birth time (real clock), or None where the filesystem keeps none."""
-    out = subprocess.run(["stat", "-c", "%.9W", path], capture_output=True, text=True).stdout.strip()
+    """The file's birth time (real clock), or None where the filesystem keeps none; FileNotFoundError
+    when the file was renamed or removed meanwhile."""
+    done = subprocess.run(["stat", "-c", "%.9W", path], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise FileNotFoundError(path)
+    out = done.stdout.strip()
     try:
         return float(out) or None
     except ValueError:
@@ -118,10 +122,13 @@ class Torture:
         span = datetime.timedelta(hours=opts.kills // 3 + 3)
         moved = datetime.datetime.fromtimestamp(now) + span
         self.offset = 0 if moved.month == datetime.datetime.fromtimestamp(now).month else -4 * 86400
-        self.files = {}      # inode -> {"name", "size", "mtime", "start", "format", "run"}
+        # A recording is known by its inode and its birth: a file removed at a start-up (a header
+        # without audio) frees an inode the next recording may be given.
+        self.files = {}      # (inode, birth) -> {"start", "format", "run"}
+        self.identities = {}   # (inode, name) -> (status change time, (inode, birth))
         self.runs = []       # per run: its format and the inodes born in it
         self.kills = []
-        self.no_audio = set()   # inodes of small files that held no audio right after a kill
+        self.no_audio = set()   # identities of small files that held no audio right after a kill
         self.proc = None
         self.startup_s = 8.0
         self.close_s = 0.8   # how long a close takes, so that most close kills land inside it
@@ -143,19 +150,29 @@ class Torture:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.runs.append({"format": fmt, "inodes": [], "spawned": time.time()})
 
+    def identity(self, path, st):
+        """(inode, birth): the birth is read again only when the file's status changed."""
+        key = (st.st_ino, os.path.basename(path))
+        known = self.identities.get(key)
+        if known is None or known[0] != st.st_ctime_ns:
+            known = (st.st_ctime_ns, (st.st_ino, birth(path)))
+            self.identities[key] = known
+        return known[1]
+
     def scan(self):
         """Notes the recordings born since the last scan; returns inode -> (name, size, mtime)."""
         seen = {}
         for path in glob.glob(os.path.join(self.rec, "Korvanel01_*")):
             try:
                 st = os.stat(path)
+                ident = self.identity(path, st)
             except FileNotFoundError:
                 continue   # renamed meanwhile: the next scan finds it
-            seen[st.st_ino] = (os.path.basename(path), st.st_size, st.st_mtime_ns)
-            if st.st_ino not in self.files:
-                self.files[st.st_ino] = {"start": birth(path) or time.time(), "format": self.runs[-1]["format"],
+            seen[ident] = (os.path.basename(path), st.st_size, st.st_mtime_ns)
+            if ident not in self.files:
+                self.files[ident] = {"start": ident[1] or time.time(), "format": self.runs[-1]["format"],
                                          "run": len(self.runs) - 1}
-                self.runs[-1]["inodes"].append(st.st_ino)
+                self.runs[-1]["inodes"].append(ident)
         return seen
 
     def wait_recording(self, timeout=RESTART_BOUND_S):
@@ -277,7 +294,7 @@ def report(t, elapsed):
     decoded = {}
     names = {}
     for path in glob.glob(os.path.join(t.rec, "Korvanel01_*")):
-        names[os.stat(path).st_ino] = path
+        names[t.identity(path, os.stat(path))] = path
     figures = {fmt: {"kills": 0, "files": 0, "bad": 0, "loss": [], "restart": []} for fmt in FORMATS}
     ended = {}   # inode -> when the run that wrote it was killed or closed
     for k in t.kills:
