@@ -13,9 +13,9 @@ namespace {
 // `toName` and gives that file's text.
 QByteArray loadAndSave(const QString &from, const QString &toName)
 {
-    TUserPrefs prefs;
+    AppSettings prefs;
     Recorders recorders(prefs);
-    TDriveLowLimits driveLimits;
+    DriveLowLimits driveLimits;
     AppPaths paths;
     paths.AudioPath = ReaderChecks::scratchFolder() + QStringLiteral("Audio/");
     OneDiskVolumes volumes;

@@ -19,8 +19,8 @@ public:
     void Log_AddError(const QString &s) override { lines << s; }
     void Log_AddSysError(const QString &s) override { lines << s; }
     void Log_AddDebug(const QString &s) override { lines << s; }
-    void Log_AddFaultStart(TDateTime, const QString &s) override { lines << s; }
-    void Log_AddFaultEnd(TDateTime, TDateTime, const QString &s) override { lines << s; }
+    void Log_AddFaultStart(DayNumberTime, const QString &s) override { lines << s; }
+    void Log_AddFaultEnd(DayNumberTime, DayNumberTime, const QString &s) override { lines << s; }
     QStringList lines;
 };
 

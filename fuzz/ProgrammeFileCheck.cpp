@@ -10,19 +10,19 @@ QString ReaderChecks::programmeFile(const QByteArray &input)
 {
     const QString home = scratchFolder();
     writeScratchFile(QStringLiteral("AdvProg1.dat"), input);
-    TUserPrefs prefs;
+    AppSettings prefs;
     Recorders recorders(prefs);
     FixedClock clock;
     FuzzJournal journal;
     Programmes programmes(recorders, clock, journal, home);
 
     AdvPlannerList read;
-    TProgListAdvancedArray firstRead{};
+    DatedSlots firstRead{};
     programmes.AdvProg_Load(&read, firstRead, 1, false);
     if (!programmes.AdvProg_Save(read, 1, true))
         return QStringLiteral("the slots could not be saved");
     AdvPlannerList reread;
-    TProgListAdvancedArray secondRead{};
+    DatedSlots secondRead{};
     programmes.AdvProg_Load(&reread, secondRead, 1, true);
     if (reread.list != read.list)
         return QStringLiteral("%1 slots read, %2 after saving them").arg(read.list.size()).arg(reread.list.size());

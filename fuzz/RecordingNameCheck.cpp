@@ -25,7 +25,7 @@ QString nameOf(const QByteArray &input)
     return name == QLatin1String(".") || name == QLatin1String("..") ? QString() : name;
 }
 
-bool parse(const QString &name, TKorvanelFileInfo &info)
+bool parse(const QString &name, RecordingFileInfo &info)
 {
     const QString path = ReaderChecks::writeScratchFile(name, QByteArray());
     const bool parsed = RecordingNames::Files_GetKorvanelFileInfo(path, info);
@@ -34,7 +34,7 @@ bool parse(const QString &name, TKorvanelFileInfo &info)
 }
 
 // The name the program gives a new recording of this slot; empty when `info` names none.
-QString slotName(const QString &name, const TKorvanelFileInfo &info)
+QString slotName(const QString &name, const RecordingFileInfo &info)
 {
     const QDate date(info.YearStart, info.MonthStart, info.DayStart);
     const QString suffix = QFileInfo(name).suffix();
@@ -56,7 +56,7 @@ QString ReaderChecks::recordingName(const QByteArray &input)
     if (input.size() <= kTimesBytes)
         return QString();
     const QString name = nameOf(input);
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     if (name.isEmpty() || !parse(name, info) || slotName(name, info) != name)
         return QString();
 
@@ -68,7 +68,7 @@ QString ReaderChecks::recordingName(const QByteArray &input)
                                 .fileName();
     if (!sameDayForm && start.date() != stop.date())
         return QString();   // the parser reads no times from the two-date form
-    TKorvanelFileInfo back;
+    RecordingFileInfo back;
     if (!parse(renamed, back))
         return QStringLiteral("\"%1\" renamed \"%2\" does not parse").arg(name, renamed);
     const QString read = timesText(back.HourStart, back.MinuteStart, back.SecondStart) + QLatin1Char('-')

@@ -3,7 +3,7 @@
 // same input; peak resident memory of the process. Usage: korvanel_engine_bench FORMAT SECONDS
 #include "recording/engine/Encoder.h"
 #include "recording/engine/SampleConverter.h"
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +52,7 @@ double runEngine(int format, const QString &dir, size_t frames)
     EngineConfig config;
     config.sourceFrames = frames;
     config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
-    TAlsaAudioCtl engine(config);
+    AlsaAudioCtl engine(config);
     for (int i = 0; i < engine.GetDeviceCount(); ++i) {
         if (engine.GetDeviceName(i) == QStringLiteral("Entrée de banc"))
             engine.SetDeviceIndex(i);

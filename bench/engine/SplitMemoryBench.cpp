@@ -3,7 +3,7 @@
 // closed and deleted before the next. Prints the resident size after the first file, after a
 // simulated day and after the week, so a leak per file or per split shows as growth.
 // Usage: korvanel_split_memory_bench FORMAT SECONDS [WEEKS]
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 
     EngineConfig config;
     config.waitForWriter = true;          // unpaced source: wait for the writer, drop nothing
-    TAlsaAudioCtl engine(config);
+    AlsaAudioCtl engine(config);
     for (int i = 0; i < engine.GetDeviceCount(); ++i)
         if (engine.GetDeviceName(i) == QStringLiteral("Entrée de banc"))
             engine.SetDeviceIndex(i);

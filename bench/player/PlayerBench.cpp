@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     AppPaths paths;
     paths.AppPath = home.path() + '/';
-    TUserPrefs prefs;
+    AppSettings prefs;
     Recorders recorders(prefs);
     const QString dest = paths.AppPath + "Audio/";
     recorders[1].OutputDir = dest;

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     AppPaths paths;
     paths.AppPath = home.path() + '/';
-    TUserPrefs prefs;
+    AppSettings prefs;
     prefs.BackupDurationInDays = 31;
     prefs.AudioFilePurgeAuto = true;
     prefs.LogFilePurgeAuto = true;

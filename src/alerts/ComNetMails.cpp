@@ -14,7 +14,7 @@
 namespace {
 constexpr quint32 kGrey = 0x808080, kLime = 0x00FF00, kRed = 0xFF0000;
 
-QString nowText(TDateTime now) { return DateTime_JournalStamp(DateTime_ToQt(now)); }
+QString nowText(DayNumberTime now) { return DateTime_JournalStamp(DateTime_ToQt(now)); }
 
 QString ignoredList(const QStringList &entries)
 {
@@ -42,7 +42,7 @@ QString ComNetMails::testMailSiteLine()
 
 MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &body) const
 {
-    const TComNetMails &c = m_recorders[1].ComNet.Mails;
+    const MailAlertState &c = m_recorders[1].ComNet.Mails;
     MailMessage m;
     m.host = c.SMTPHost;
     m.username = c.SMTPUsername;
@@ -64,7 +64,7 @@ quint64 ComNetMails::ComNetMails_Send(const QString &sSubject, const QStringList
     return enqueue(Kind::Plain, 0, sSubject, Body);
 }
 
-void ComNetMails::Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s)
+void ComNetMails::Log_SendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s)
 {
     if (!m_recorders[1].ComNet.Mails.Active)
         return;
@@ -73,7 +73,7 @@ void ComNetMails::Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime 
             {LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s)});
 }
 
-quint64 ComNetMails::enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body)
+quint64 ComNetMails::enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body)
 {
     const quint64 id = m_nextId++;
     m_queue.push_back(Job{id, kind, now, subject, body, {}});
@@ -88,7 +88,7 @@ void ComNetMails::pump()
     while (!m_busy && !m_queue.empty()) {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        const TComNetMails &c = m_recorders[1].ComNet.Mails;
+        const MailAlertState &c = m_recorders[1].ComNet.Mails;
         if (job.kind == Kind::Alert && c.CountLimit && c.Count >= c.CountLimitValue) {
             writeMailLine(job.now, QStringLiteral("%1 : %2Envoi mail annonce incident non effectué (limite atteinte, "
                                                   "%3 mail(s) envoyé(s) / %4 autorisé(s)).")
@@ -126,7 +126,7 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
 // going and why, so that nobody believes an operator was warned.
 void ComNetMails::journalAlertResult(const MailResult &result)
 {
-    const TComNetMails &c = m_recorders[1].ComNet.Mails;
+    const MailAlertState &c = m_recorders[1].ComNet.Mails;
     const QString name = m_recorders.Korvanel_GetName(1);
     if (!result.ignored.isEmpty())
         m_journal.Log_AddWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
@@ -147,14 +147,14 @@ void ComNetMails::journalAlertResult(const MailResult &result)
 }
 
 // A plain black paragraph of today's journal (and its day file): no fault journal, no table.
-void ComNetMails::writeMailLine(TDateTime now, const QString &text)
+void ComNetMails::writeMailLine(DayNumberTime now, const QString &text)
 {
     m_journal.Log_WriteLine(m_journal.reLog(), now, now, now, lltNone, text);
 }
 
 void ComNetMails::ComNetMails_DetectSMTP()
 {
-    TComNetMails &c = m_recorders[1].ComNet.Mails;
+    MailAlertState &c = m_recorders[1].ComNet.Mails;
     if (m_transport.detect(c.SMTPHost))
         c.SMTPDetected = true;
 }
@@ -172,7 +172,7 @@ void ComNetMails::ComNetMails_StartupCheck(bool lookForServer)
     }
 }
 
-void ComNetMails::ComNetMails_SetCounter(TComNetMails &mails, bool resetCount, bool counterReset)
+void ComNetMails::ComNetMails_SetCounter(MailAlertState &mails, bool resetCount, bool counterReset)
 {
     if (resetCount)
         mails.Count = 0;
@@ -185,7 +185,7 @@ void ComNetMails::ComNetMails_SetCounter(int idx, bool resetCount, bool counterR
     ComNetMails_RefreshResetAction(idx);
 }
 
-bool ComNetMails::resetActionEnabled(const TComNetMails &mails)
+bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
 {
     return mails.Count > 0;
 }
@@ -202,7 +202,7 @@ void ComNetMails::resetAllCounters()
         ComNetMails_SetCounter(idx, true, true);
 }
 
-void ComNetMails::copySettings(const TComNetMails &from, TComNetMails &to)
+void ComNetMails::copySettings(const MailAlertState &from, MailAlertState &to)
 {
     to.Active = from.Active;
     to.CountLimit = from.CountLimit;
@@ -218,7 +218,7 @@ void ComNetMails::copySettings(const TComNetMails &from, TComNetMails &to)
     to.SMTPAllowPlainLogin = from.SMTPAllowPlainLogin;
 }
 
-void ComNetMails::sendTestMail(const TComNetMails &dialogSettings)
+void ComNetMails::sendTestMail(const MailAlertState &dialogSettings)
 {
     const QStringList body{testMailSiteLine(), QStringLiteral("[Incident] Détection absence audio !")};
     setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});

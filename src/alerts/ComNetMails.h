@@ -20,7 +20,7 @@ class Recorders;
 class Shell;
 class SplashPauses;
 class ViewRefresh;
-struct TComNetMails;
+struct MailAlertState;
 
 class ComNetMails : public QObject {
     Q_OBJECT
@@ -42,26 +42,26 @@ public:
     // Its result reaches `mailDone` (and `Count`) once the server has answered.
     quint64 ComNetMails_Send(const QString &sSubject, const QStringList &Body);
     // The journal's hook for fault start and end lines.
-    void Log_SendMailAlert(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s);
+    void Log_SendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
 
     void ComNetMails_DetectSMTP();
     // `lookForServer`: the settings file asks for the server to be looked for at start-up.
     void ComNetMails_StartupCheck(bool lookForServer);
 
     // The counter on its record (the tick's midnight reset uses this form), and through the index.
-    static void ComNetMails_SetCounter(TComNetMails &mails, bool resetCount, bool counterReset);
+    static void ComNetMails_SetCounter(MailAlertState &mails, bool resetCount, bool counterReset);
     void ComNetMails_SetCounter(int idx, bool resetCount, bool counterReset);
     void ComNetMails_RefreshResetAction(int idx);
-    static bool resetActionEnabled(const TComNetMails &mails);
+    static bool resetActionEnabled(const MailAlertState &mails);
     // "Reset compteur mails envoyés": every recorder's counter.
     void resetAllCounters();
 
     // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
     // texts) become recorder 1's at once, then the mail is sent whatever the flags and the cap.
-    void sendTestMail(const TComNetMails &dialogSettings);
+    void sendTestMail(const MailAlertState &dialogSettings);
     // The settings of the options dialog's mail page: the enabled flags, the cap, the six texts and
     // the connection's security; the counters stay as they are.
-    static void copySettings(const TComNetMails &from, TComNetMails &to);
+    static void copySettings(const MailAlertState &from, MailAlertState &to);
     const TestMailLabel &testMailLabel() const { return m_testLabel; }
 
     static QString testMailSiteLine();
@@ -76,17 +76,17 @@ private:
     struct Job {
         quint64 id;
         Kind kind;
-        TDateTime now;
+        DayNumberTime now;
         QString subject;
         QStringList body;
         QString server;     // the host setting the mail went to
     };
-    quint64 enqueue(Kind kind, TDateTime now, const QString &subject, const QStringList &body);
+    quint64 enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body);
     void pump();
     void onSent(quint64 id, const MailResult &result);
     void journalAlertResult(const MailResult &result);
     MailMessage messageFor(const QString &sSubject, const QStringList &body) const;
-    void writeMailLine(TDateTime now, const QString &text);
+    void writeMailLine(DayNumberTime now, const QString &text);
     void showTestResult(const MailResult &result);
     void setTestLabel(const TestMailLabel &label);
 

@@ -122,14 +122,14 @@ void AppLifecycle::Korvanels_Create()
 void AppLifecycle::initRecorderDefaults(int idx)
 {
     TKorvanel &k = m.recorders[idx];
-    for (TProgListRow &row : k.ProgList)
+    for (HourRow &row : k.ProgList)
         row.fill(true);
     k.Stereo = true;
     k.OldHour = 24;
     k.ActualHour = 24;
     k.OutputFormatIdx = 1;
-    const TDateTime now = DateTime_FromQt(m.clock.now());
-    for (TFaultDetectSilence *s : {&k.Faults.DetectSilence, &k.Faults.DetectSilence2}) {
+    const DayNumberTime now = DateTime_FromQt(m.clock.now());
+    for (SilenceWatch *s : {&k.Faults.DetectSilence, &k.Faults.DetectSilence2}) {
         s->LevelLeft = s->LevelRight = 0.0;
         s->ThresLeft = s->ThresRight = -30.0;
         s->DTStartLeft = s->DTStartRight = s->DTEndLeft = s->DTEndRight = now;
@@ -201,7 +201,7 @@ void AppLifecycle::Faults_ResetAll()
 
 void AppLifecycle::Korvanel_GuiReset(int idx)
 {
-    m.recorders[idx].Status = TRecStatus::Inactive;
+    m.recorders[idx].Status = RecordingStatus::Inactive;
     m.view.App_GuiRefresh_Korvanel(idx);
     m.view.App_GuiRefresh_Actions();
 }

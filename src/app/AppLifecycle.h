@@ -25,7 +25,7 @@ class UserPrefsStore;
 class ViewRefresh;
 struct AppPaths;
 struct AppState;
-struct TUserPrefs;
+struct AppSettings;
 struct WindowPlacement;
 
 class AppLifecycle {
@@ -33,7 +33,7 @@ public:
     struct Parts {
         AppState &state;
         AppPaths &paths;
-        TUserPrefs &prefs;
+        AppSettings &prefs;
         Recorders &recorders;
         FaultCounters &counters;
         AudioEngines &engines;

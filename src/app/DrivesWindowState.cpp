@@ -86,7 +86,7 @@ void DrivesWindowState::setLowLimit(int row, const QString &choice)
 {
     if (!isDriveRow(row) || !m_view.drives[row].limitEditable)
         return;
-    TDriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
+    DriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
     limit.LowLimit = choice.toUpper() == DrivesGrid::kYes.toUpper();
     update([&](DrivesView &v) { DrivesGrid::showLimit(v.drives[row], limit); });
 }
@@ -98,7 +98,7 @@ void DrivesWindowState::setLowLimitValue(int row, const QString &text)
     const std::optional<qint64> value = DrivesGrid::typedLimit(text);
     if (!value)
         return;
-    TDriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
+    DriveLowLimit &limit = m.driveLimits[m_view.drives[row].drive];
     limit.LowLimitValue = *value;
     update([&](DrivesView &v) { DrivesGrid::showLimit(v.drives[row], limit); });
 }

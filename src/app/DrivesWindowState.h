@@ -42,7 +42,7 @@ class DrivesWindowState : public QObject {
 public:
     struct Parts {
         Recorders &recorders;
-        TDriveLowLimits &driveLimits;
+        DriveLowLimits &driveLimits;
         VolumeTable &volumes;
         UserPrefsStore &prefsStore;
         const AppPaths &paths;

@@ -99,8 +99,8 @@ void KorvanelApp::buildSubsystems()
         m_seams.mailTransport = m_ownMailTransport.get();
     }
     m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, *m_seams.mailTransport);
-    m_journal->Log_SendMailAlert = [mails = m_mails.get()](TDateTime now, TDateTime DTStart, TDateTime DTEnd,
-                                                           TLogLineType type, const QString &s) {
+    m_journal->Log_SendMailAlert = [mails = m_mails.get()](DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd,
+                                                           LogLineType type, const QString &s) {
         mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);
     };
     m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{

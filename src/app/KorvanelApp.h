@@ -74,12 +74,12 @@ public:
 
     // Records.
     Recorders &recorders() { return m_recorders; }
-    TUserPrefs &userPrefs() { return m_prefs; }
-    TFaults &faults() { return m_faults; }
-    TDriveLowLimits &driveLimits() { return m_driveLimits; }
+    AppSettings &userPrefs() { return m_prefs; }
+    FaultStates &faults() { return m_faults; }
+    DriveLowLimits &driveLimits() { return m_driveLimits; }
     AppPaths &paths() { return m_paths; }
     AppState &state() { return m_state; }
-    TListening &listeningState() { return m_listening; }
+    ListeningState &listeningState() { return m_listening; }
     MainViewState &view() { return m_view; }
 
     // Seams and subsystems.
@@ -118,13 +118,13 @@ private:
     void buildSubsystems();
 
     AppSeams m_seams;
-    TUserPrefs m_prefs;
+    AppSettings m_prefs;
     Recorders m_recorders{m_prefs};
-    TFaults m_faults;
-    TDriveLowLimits m_driveLimits;
+    FaultStates m_faults;
+    DriveLowLimits m_driveLimits;
     AppPaths m_paths;
     AppState m_state;
-    TListening m_listening;
+    ListeningState m_listening;
     MainViewState m_view;
     std::unique_ptr<AudioEngines> m_engines;
     std::unique_ptr<DebugTrace> m_debug;

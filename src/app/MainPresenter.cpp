@@ -27,7 +27,7 @@ QString silver(const QString &text) { return QStringLiteral("<FONT color=\"#C0C0
 // The figures of a measured drive, in the gauge's hint.
 QString gaugeBody(const TKorvanel &k, int rate)
 {
-    const TDiskMeasure &d = k.Disk;
+    const DiskMeasure &d = k.Disk;
     const QString c = rate < 90 ? QStringLiteral("<FONT color=\"#00FF00\">") : QStringLiteral("<FONT color=\"#FF0000\">");
     return silver(QStringLiteral("Total = ")) + green(oneDecimal(d.Total / kGiB) + QStringLiteral(" GO")) + QStringLiteral("<br>")
            + silver(QStringLiteral("Occupé = ")) + green(oneDecimal((d.Total - d.Free) / kGiB) + QStringLiteral(" GO"))
@@ -41,14 +41,14 @@ QString gaugeBody(const TKorvanel &k, int rate)
 }
 }
 
-StatusLook MainPresenter::statusLook(TRecStatus status)
+StatusLook MainPresenter::statusLook(RecordingStatus status)
 {
     const QString waiting = QStringLiteral("Enregistrement en attente");
     switch (status) {
-    case TRecStatus::Waiting: return {waiting, Colors::Silver, Colors::Black, false};
-    case TRecStatus::Stopped: return {waiting, Colors::Maroon, Colors::Black, false};
-    case TRecStatus::Recording: return {QStringLiteral("Enregistrement en cours"), Colors::Red, Colors::Yellow, true};
-    case TRecStatus::Inactive: break;
+    case RecordingStatus::Waiting: return {waiting, Colors::Silver, Colors::Black, false};
+    case RecordingStatus::Stopped: return {waiting, Colors::Maroon, Colors::Black, false};
+    case RecordingStatus::Recording: return {QStringLiteral("Enregistrement en cours"), Colors::Red, Colors::Yellow, true};
+    case RecordingStatus::Inactive: break;
     }
     return {QStringLiteral("Enregistreur désactivé"), Colors::Navy, Colors::Silver, false};
 }
@@ -83,7 +83,7 @@ QString MainPresenter::progHtml(int idx) const
 
 void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) const
 {
-    const TAudioChoice &a = k.Audio;
+    const AudioChoice &a = k.Audio;
     r.devices = a.Devices;
     r.deviceIndex = a.DeviceIndex;
     r.lines = a.Lines;
@@ -95,7 +95,7 @@ void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) cons
     r.params = a.Params;
     r.paramsIndex = a.ParamsIndex;
     r.paramsHint = QStringLiteral("Paramètres pour format de sortie ") + Multimedia::formatNames().value(a.FormatIndex);
-    const TOutputDirCheck &dir = k.OutputDirCheck;
+    const FolderCheck &dir = k.OutputDirCheck;
     r.outputDir = k.OutputDir;
     r.outputDirHintVisible = dir.Checked && (!dir.Exists || dir.CdRom);
     r.outputDirHint = !dir.Exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
@@ -106,21 +106,21 @@ void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) cons
 
 void MainPresenter::composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const
 {
-    const TDiskMeasure &d = k.Disk;
+    const DiskMeasure &d = k.Disk;
     const QString header = QStringLiteral("<b><FONT color=\"#FFFF00\">Espace disque lecteur %1</FONT></b><br>").arg(d.Drive);
     switch (d.State) {
-    case TDiskMeasure::NotMeasured:
+    case DiskMeasure::NotMeasured:
         return;
-    case TDiskMeasure::Unusable:
+    case DiskMeasure::Unusable:
         r.diskPosition = 100;
         r.diskBar = GaugeGrey;
         r.diskHint = header + QStringLiteral("<FONT color=\"#FF0000\">Type de lecteur non supporté\r"
                                              "ou répertoire spécifié inexistant</FONT>");
         return;
-    case TDiskMeasure::Failed:
+    case DiskMeasure::Failed:
         r.diskHint.clear();   // the gauge keeps its last position
         return;
-    case TDiskMeasure::Measured:
+    case DiskMeasure::Measured:
         break;
     }
     const int rate = int((d.Total - d.Free) * 100 / d.Total);
@@ -215,7 +215,7 @@ void MainPresenter::App_GuiRefresh_StatusStrip()
 {
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
                                            : QStringLiteral("Ecoute : Désactivée");
-    const TFaultCpuUsage &cpu = m_faults.CpuUsage;
+    const CpuLoadWatch &cpu = m_faults.CpuUsage;
     m_view.update([&](MainView &v) {
         v.monitorText = monitor;
         v.monitorOn = m_listening.On;
@@ -236,7 +236,7 @@ QString MainPresenter::faultsHint() const
             hint += QStringLiteral("<br>") + many.arg(name, QString::number(count));
     };
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+        const SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
         line(s.FaultCountLeft, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Gauche"),
              QStringLiteral(" - [%1] : %2 défauts Détection silence voie Gauche"), m_recorders[idx].Name);
         line(s.FaultCountRight, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Droite"),

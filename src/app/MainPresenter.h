@@ -10,13 +10,13 @@
 class Clock;
 class Programmes;
 class Recorders;
-struct TListening;
-struct TUserPrefs;
+struct ListeningState;
+struct AppSettings;
 
 class MainPresenter : public ViewRefresh {
 public:
-    MainPresenter(MainViewState &view, const Recorders &recorders, const TUserPrefs &prefs, const TFaults &faults,
-                  const TListening &listening, const Clock &clock)
+    MainPresenter(MainViewState &view, const Recorders &recorders, const AppSettings &prefs, const FaultStates &faults,
+                  const ListeningState &listening, const Clock &clock)
         : m_view(view), m_recorders(recorders), m_prefs(prefs), m_faults(faults), m_listening(listening), m_clock(clock)
     {
     }
@@ -31,7 +31,7 @@ public:
     void App_GuiRefresh_StatusStrip() override;
     void App_GuiRefresh_Faults() override;
 
-    static StatusLook statusLook(TRecStatus status);
+    static StatusLook statusLook(RecordingStatus status);
     static constexpr Rgb GaugeGrey = 0x808080;
 
 private:
@@ -44,9 +44,9 @@ private:
 
     MainViewState &m_view;
     const Recorders &m_recorders;
-    const TUserPrefs &m_prefs;
-    const TFaults &m_faults;
-    const TListening &m_listening;
+    const AppSettings &m_prefs;
+    const FaultStates &m_faults;
+    const ListeningState &m_listening;
     const Clock &m_clock;
     const Programmes *m_programmes = nullptr;
 };

@@ -70,7 +70,7 @@ void OptionsDialog::setRecorderName(const QString &name)
     refreshPreview();
 }
 
-void OptionsDialog::setCheck(bool TUserPrefs::*field, bool checked)
+void OptionsDialog::setCheck(bool AppSettings::*field, bool checked)
 {
     m_view.checks.*field = checked;
     refreshPreview();

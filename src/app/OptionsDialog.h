@@ -21,7 +21,7 @@ class OptionsDialog {
 public:
     struct Parts {
         Recorders &recorders;
-        TUserPrefs &prefs;
+        AppSettings &prefs;
         const Clock &clock;
         Programmes &programmes;
         SilenceDetection &silence;
@@ -49,7 +49,7 @@ public:
     void setRecorderName(const QString &name);
 
     // The settings' check boxes, each by the Boolean it edits, and their spin boxes.
-    void setCheck(bool TUserPrefs::*field, bool checked);
+    void setCheck(bool AppSettings::*field, bool checked);
     void setBackupDurationInDays(int days);
     void setFaultTableFontSize(int points);
     void setHourChangeOffset(int seconds);

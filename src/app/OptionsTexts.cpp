@@ -49,80 +49,80 @@ const QList<PrefCheck> &prefChecks()
          QStringLiteral("Cette option, conseillée mais non obligatoire, permet dès le lancement du logiciel, de "
                         "s'assurer de l'absence de problème qui pourrait par la suite affecter les enregistrements "
                         "audio."),
-         &TUserPrefs::AppStartDoWriteTest},
+         &AppSettings::AppStartDoWriteTest},
         {OptionsPage::Startup,
          QStringLiteral("Redémarrage automatique des enregistrements audio"),
          QStringLiteral("Si le redémarrage de Windows est consécutif à un plantage total du PC ou à une coupure "
                         "secteur, réactivation automatique de l'enregistreur audio si ce dernier était activé au "
                         "moment de la fermeture inopinée du logiciel."),
-         &TUserPrefs::AppStartDoStartRec},
+         &AppSettings::AppStartDoStartRec},
         {OptionsPage::Storage,
          QStringLiteral("Renommer les fichiers audio dont la durée est inférieure à une heure"),
          QStringLiteral("Si cette fonction est activée, les fichiers existants dont la date de création est comprise "
                         "dans la durée de l'archivage et qui ne constituent pas une heure entière (reprise d'un "
                         "enregistrement interrompu en plein milieu d'une tranche horaire) ne sont pas écrasés mais "
                         "renommés avant reprise de l'enregistrement."),
-         &TUserPrefs::AudioFileRename},
+         &AppSettings::AudioFileRename},
         {OptionsPage::Storage, QStringLiteral("Purger automatiquement les fichiers audio anciens"),
-         QString(), &TUserPrefs::AudioFilePurgeAuto},
+         QString(), &AppSettings::AudioFilePurgeAuto},
         {OptionsPage::Storage,
          QStringLiteral("Purger automatiquement les fichiers de suivi (log) anciens"), QString(),
-         &TUserPrefs::LogFilePurgeAuto},
+         &AppSettings::LogFilePurgeAuto},
         {OptionsPage::Storage,
          QStringLiteral("Activer la découpe automatique des fichiers audio (à chaque heure pleine)"),
          QStringLiteral("Si cette fonction est désactivée, un seul fichier audio est créé entre le début et la fin de "
                         "l'enregistrement. Attention dans ce cas à la taille du fichier si l'enregistrement dure "
                         "longtemps !"),
-         &TUserPrefs::AudioFileAutoSplit},
+         &AppSettings::AudioFileAutoSplit},
         {OptionsPage::Journal,
          QStringLiteral("Insérer évenements dans tableau des alarmes et défauts"), QString(),
-         &TUserPrefs::LogInsertEventsToLogTable},
+         &AppSettings::LogInsertEventsToLogTable},
         {OptionsPage::Journal,
          QStringLiteral("Afficher le nom de l'enregistreur dans les lignes du journal des evenements"), QString(),
-         &TUserPrefs::KorvanelNameShowName},
+         &AppSettings::KorvanelNameShowName},
         {OptionsPage::Journal, QStringLiteral("Afficher le numéro de l'enregistreur"),
-         QString(), &TUserPrefs::KorvanelNameShowIndex},
+         QString(), &AppSettings::KorvanelNameShowIndex},
         {OptionsPage::System,
          QStringLiteral("Insérer message alerte \"Charge Processeur élevée\" dans le journal des évenements"),
          QStringLiteral("Notez que l'ajout d'une ligne dans le journal des évenements prend quelques ressources "
                         "supplémentaires. Il est déconseillé d'activer cette option si les surcharges CPU sont très "
                         "fréquentes."),
-         &TUserPrefs::CpuOverloadLogInsertMsg},
+         &AppSettings::CpuOverloadLogInsertMsg},
         {OptionsPage::System,
          QStringLiteral("Arrêter temporairement les enregistrements en cours"),
          QStringLiteral("La mise en pause des enregistrements en cours permet de réduire la consommation CPU pendant "
                         "la période de surcharge, et peut éviter un blocage ou un plantage total du logiciel. D'un "
                         "autre côté, un décalage temporel de quelques secondes est créé à chaque pause. "
                         "L'enregistrement reprend si aucune surcharge CPU n'a lieu pendant au moins 5 secondes."),
-         &TUserPrefs::CpuOverloadPauseRec},
+         &AppSettings::CpuOverloadPauseRec},
         {OptionsPage::System,
          QStringLiteral("Afficher dans une boite de dialogue utilisateur tout message d'erreur système"),
          QStringLiteral("Quelque soit l'état de cette option, les messages d'erreur système sont toujours inclus dans "
                         "le journal des évenements."),
-         &TUserPrefs::SystemErrShowUserMsg},
+         &AppSettings::SystemErrShowUserMsg},
         {OptionsPage::Misc,
          QStringLiteral("Activer affichage graphe historique présence audio"),
          QStringLiteral("Ce graphe permet de visualiser le niveau BF des dernières secondes écoulées. Nécessite des "
                         "ressources processeur supplémentaires, ne pas activer sur un PC \"un peu juste\"."),
-         &TUserPrefs::VuGraphEnabled},
+         &AppSettings::VuGraphEnabled},
         {OptionsPage::Misc,
          QStringLiteral("Raffraichir grille des fichiers audio enregistrés sur fin d'enregistrement"),
          QStringLiteral("Si cette option est activée, le raffraichissement de la grille des fichiers audio est "
                         "assuré à chaque fois qu'un enregistrement est terminé."),
-         &TUserPrefs::RefreshAudioPlayerGridOnRecStop},
+         &AppSettings::RefreshAudioPlayerGridOnRecStop},
         {OptionsPage::Misc,
          QStringLiteral("Colorer différement le panneau de l'enregistreur quand un enregistrement est en cours"),
          QStringLiteral("Couleur Rouge-orangée si enregistrement en cours, couleur bleutée dans les autres cas."),
-         &TUserPrefs::KorvanelPanelColorRec},
+         &AppSettings::KorvanelPanelColorRec},
         {OptionsPage::Misc, QStringLiteral("Interdire la fermeture du logiciel"),
          QStringLiteral("Si cette option est activée, le logiciel refusera de se fermer avec les commande de "
                         "fermeture standard."),
-         &TUserPrefs::appCloseForbidden},
+         &AppSettings::appCloseForbidden},
         {OptionsPage::Misc, QStringLiteral("Activer le mode de debogage"),
          QStringLiteral("Si cette option est activée, le logiciel écrira des informations supplémentaires dans un "
                         "fichier \"debug.txt\". <FONT color=\"#FF0000\">N'activer cette fonction qu'en cas de "
                         "problème avec Korvanel !</FONT>"),
-         &TUserPrefs::AppDebug},
+         &AppSettings::AppDebug},
     };
     return checks;
 }

@@ -28,7 +28,7 @@ struct PrefCheck {
     OptionsPage page;
     QString title;
     QString explanation;
-    bool TUserPrefs::*field;
+    bool AppSettings::*field;
 };
 const QList<PrefCheck> &prefChecks();   // in the order they stand on their pages
 

@@ -15,7 +15,7 @@ struct OptionsProgrammeView {
     int progType = 0;                    // 0 daily, 1 weekly, 2 dated slots
     int dayTag = 0;                      // tag of the selected day tab: 0 every day, 1..7 Monday..Sunday, 8 dated
     std::array<bool, 9> dayTabVisible{};
-    TProgListRow hours{};                // the 24 boxes: the working row shown
+    HourRow hours{};                // the 24 boxes: the working row shown
     bool hoursVisible = true;            // the 24 boxes and the two select buttons
     bool plannerVisible = false;         // the planner and "Effacer dernier"
     QStringList plannerCaptions;         // the 31 days' dates, today first
@@ -23,7 +23,7 @@ struct OptionsProgrammeView {
 };
 
 struct OptionsSilenceView {
-    TFaultDetectSilence values;          // only the seven settings are shown
+    SilenceWatch values;          // only the seven settings are shown
     bool linkEnabled = false;
     bool leftEnabled = false;
     bool rightEnabled = false;
@@ -32,7 +32,7 @@ struct OptionsSilenceView {
 };
 
 struct OptionsMailsView {
-    TComNetMails values;
+    MailAlertState values;
     bool fieldsEnabled = false;          // the limit box, the six texts with their labels, the security
     bool verifyCertificateEnabled = false;   // not without encryption
     bool limitValueEnabled = false;
@@ -42,7 +42,7 @@ struct OptionsView {
     int recorderTab = 0;
     QString name;
     OptionsProgrammeView programme;
-    TUserPrefs checks;                   // the Booleans of OptionsTexts::prefChecks() as the boxes hold them
+    AppSettings checks;                   // the Booleans of OptionsTexts::prefChecks() as the boxes hold them
     int backupDurationInDays = 1;
     int offsetHourChangeDetect = 0;
     int audioFileOverlapSeconds = 0;

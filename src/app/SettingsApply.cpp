@@ -40,7 +40,7 @@ bool SettingsApply::keepInputAndFormatWhileRecording(int idx)
     TKorvanel &k = m.recorders[idx];
     if (!k.RecInProgress)
         return false;
-    const TAudioChoice &a = k.Audio;
+    const AudioChoice &a = k.Audio;
     const bool differs = k.InputDevice != a.Devices.value(a.DeviceIndex) || k.InputDeviceLine != a.Lines.value(a.LineIndex)
                          || k.OutputFormatIdx != a.FormatIndex || k.OutputParamsStr != a.Params.value(a.ParamsIndex);
     k.InputDevice = a.Devices.value(a.DeviceIndex);

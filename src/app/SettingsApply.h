@@ -23,7 +23,7 @@ class SettingsApply {
 public:
     struct Parts {
         Recorders &recorders;
-        TDriveLowLimits &driveLimits;
+        DriveLowLimits &driveLimits;
         const AppPaths &paths;
         VolumeTable &volumes;
         Programmes &programmes;

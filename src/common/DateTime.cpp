@@ -7,14 +7,14 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 }
 
-TDateTime DateTime_FromQt(const QDateTime &dt)
+DayNumberTime DateTime_FromQt(const QDateTime &dt)
 {
     const double days = kEpoch.daysTo(dt.date());
     const double ms = dt.time().msecsSinceStartOfDay();
     return days + ms / kMsPerDay;
 }
 
-QDateTime DateTime_ToQt(TDateTime dt)
+QDateTime DateTime_ToQt(DayNumberTime dt)
 {
     double dayPart = std::floor(dt);
     qint64 ms = std::llround((dt - dayPart) * kMsPerDay);
@@ -25,7 +25,7 @@ QDateTime DateTime_ToQt(TDateTime dt)
     return QDateTime(kEpoch.addDays(qint64(dayPart)), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-TDateTime DateTime_Encode(int year, int month, int day, int hour, int minute, int second, int ms)
+DayNumberTime DateTime_Encode(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     return DateTime_FromQt(QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms)));
 }

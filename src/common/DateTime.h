@@ -4,10 +4,10 @@
 
 #include <QDateTime>
 
-using TDateTime = double;
+using DayNumberTime = double;
 
-TDateTime DateTime_FromQt(const QDateTime &dt);
-QDateTime DateTime_ToQt(TDateTime dt);
-TDateTime DateTime_Encode(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
+DayNumberTime DateTime_FromQt(const QDateTime &dt);
+QDateTime DateTime_ToQt(DayNumberTime dt);
+DayNumberTime DateTime_Encode(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
 // "DD/MM/YYYY, HH:NN:SS", the stamp of journal lines.
 QString DateTime_JournalStamp(const QDateTime &dt);

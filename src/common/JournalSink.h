@@ -16,6 +16,6 @@ public:
     virtual void Log_AddError(const QString &s) = 0;
     virtual void Log_AddSysError(const QString &s) = 0;
     virtual void Log_AddDebug(const QString &s) = 0;
-    virtual void Log_AddFaultStart(TDateTime DTStart, const QString &s) = 0;
-    virtual void Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s) = 0;
+    virtual void Log_AddFaultStart(DayNumberTime DTStart, const QString &s) = 0;
+    virtual void Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) = 0;
 };

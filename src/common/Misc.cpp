@@ -49,7 +49,7 @@ quint16 Misc_CurrentMonth(const QDateTime &now)
     return now.date().isValid() ? quint16(now.date().month()) : 0;
 }
 
-quint16 Misc_DayIndex(TDateTime dt)
+quint16 Misc_DayIndex(DayNumberTime dt)
 {
     return quint16(DateTime_ToQt(dt).date().dayOfWeek());   // Qt counts Monday 1 ... Sunday 7
 }

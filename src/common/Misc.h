@@ -17,6 +17,6 @@ bool Misc_FixDecimalText(QString &s);
 double Misc_MsToDateTime(qint64 ms);
 bool Misc_SplitPair(const QString &s, const QString &sep, QString &left, QString &right);
 quint16 Misc_CurrentMonth(const QDateTime &now);
-quint16 Misc_DayIndex(TDateTime dt);   // Monday 1 ... Sunday 7
+quint16 Misc_DayIndex(DayNumberTime dt);   // Monday 1 ... Sunday 7
 // A real written with the locale's separator, without trailing zeros ("-30", "-12,5").
 QString Misc_FloatToText(double value);

@@ -21,8 +21,8 @@ bool Recorders::Korvanels_RecInProgress() const
     return false;
 }
 
-void Recorders::Korvanel_ProgListAdvancedClear(TProgListAdvancedArray &pla)
+void Recorders::Korvanel_ProgListAdvancedClear(DatedSlots &pla)
 {
-    for (TProgListAdvanced &entry : pla)
-        entry = TProgListAdvanced{};
+    for (DatedSlot &entry : pla)
+        entry = DatedSlot{};
 }

@@ -8,7 +8,7 @@
 
 class Recorders {
 public:
-    explicit Recorders(const TUserPrefs &prefs) : m_prefs(prefs) {}
+    explicit Recorders(const AppSettings &prefs) : m_prefs(prefs) {}
 
     static bool isIndex(int idx) { return idx >= 1 && idx <= KorvanelCount; }
     TKorvanel &operator[](int idx) { return m_records[idx]; }
@@ -18,9 +18,9 @@ public:
     QString Korvanel_GetName(int idx) const;
     bool Korvanels_RecActivated() const;
     bool Korvanels_RecInProgress() const;
-    static void Korvanel_ProgListAdvancedClear(TProgListAdvancedArray &pla);
+    static void Korvanel_ProgListAdvancedClear(DatedSlots &pla);
 
 private:
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     std::array<TKorvanel, KorvanelCount + 1> m_records;
 };

@@ -16,11 +16,11 @@ constexpr int KorvanelCount = 1;
 constexpr int ProgListAdvancedCount = 32;
 constexpr int VuHistoryLength = 128;
 
-struct TSystemErr {
+struct SystemError {
     int FaultCount = 0;
 };
 
-struct TFaultDetectSilence {
+struct SilenceWatch {
     bool Active = false;
     bool LinkLeftRight = false;
     bool AlwaysAnalyse = false;
@@ -38,13 +38,13 @@ struct TFaultDetectSilence {
     int DurationRight = 0;
     int MaxDurationLeft = 0;
     int MaxDurationRight = 0;
-    TDateTime DTStartLeft = 0;
-    TDateTime DTStartRight = 0;
-    TDateTime DTEndLeft = 0;
-    TDateTime DTEndRight = 0;
+    DayNumberTime DTStartLeft = 0;
+    DayNumberTime DTStartRight = 0;
+    DayNumberTime DTEndLeft = 0;
+    DayNumberTime DTEndRight = 0;
 };
 
-struct TFaultCpuUsage {
+struct CpuLoadWatch {
     bool Active = false;
     int CPULoad = 0;
     bool CPUOverload = false;
@@ -54,19 +54,19 @@ struct TFaultCpuUsage {
     bool CPULoadOK = false;
     bool Fault = false;
     int FaultCount = 0;
-    TDateTime DTStart = 0;
-    TDateTime DTEnd = 0;
+    DayNumberTime DTStart = 0;
+    DayNumberTime DTEnd = 0;
 };
 
-struct TFaults {
+struct FaultStates {
     int TotalFaultCount = 0;
-    TSystemErr SystemErr;
-    TFaultDetectSilence DetectSilence;
-    TFaultDetectSilence DetectSilence2;
-    TFaultCpuUsage CpuUsage;
+    SystemError SystemErr;
+    SilenceWatch DetectSilence;
+    SilenceWatch DetectSilence2;
+    CpuLoadWatch CpuUsage;
 };
 
-struct TComNetMails {
+struct MailAlertState {
     bool Active = false;
     int Count = 0;
     bool CountLimit = false;
@@ -84,26 +84,27 @@ struct TComNetMails {
     bool SMTPAllowPlainLogin = false;    // the password may go over a connection without encryption
 };
 
-struct TComNet {
-    TComNetMails Mails;
+struct AlertState {
+    MailAlertState Mails;
 };
 
-struct TProgListAdvanced {
-    TDateTime dtDate = 0;   // 0: empty entry
-    TDateTime dtStart = 0;
-    TDateTime dtEnd = 0;
+// One recording slot on a given day: the day, then the start and end times.
+struct DatedSlot {
+    DayNumberTime dtDate = 0;   // 0: empty entry
+    DayNumberTime dtStart = 0;
+    DayNumberTime dtEnd = 0;
 };
 
-using TProgListRow = std::array<bool, 24>;
-using TProgListAdvancedArray = std::array<TProgListAdvanced, ProgListAdvancedCount>;
+using HourRow = std::array<bool, 24>;   // one box per hour of the day: record in that hour
+using DatedSlots = std::array<DatedSlot, ProgListAdvancedCount>;
 
 // Where the recorder stands, as its panel's status line shows it.
-enum class TRecStatus { Inactive, Waiting, Stopped, Recording };
+enum class RecordingStatus { Inactive, Waiting, Stopped, Recording };
 
 // The input and format choices offered by the capture engine and the ones in force: the input
 // devices the engine accepted, the lines of the chosen device and its level, the parameter sets
 // of the chosen format. Indexes are positions in these lists (-1: none).
-struct TAudioChoice {
+struct AudioChoice {
     QStringList Devices;
     int DeviceIndex = -1;
     QStringList Lines;
@@ -116,7 +117,7 @@ struct TAudioChoice {
 };
 
 // The last check of the destination folder.
-struct TOutputDirCheck {
+struct FolderCheck {
     bool Checked = false;
     bool Exists = false;
     bool CdRom = false;
@@ -124,7 +125,7 @@ struct TOutputDirCheck {
 };
 
 // The last measure of the destination drive, for its gauge.
-struct TDiskMeasure {
+struct DiskMeasure {
     enum Result { NotMeasured, Unusable, Failed, Measured };
     Result State = NotMeasured;
     QString Drive;
@@ -135,10 +136,10 @@ struct TDiskMeasure {
 // A recording file as it was recorded: its working name, when it started and was stopped (with the
 // offsets from UTC then) and how many seconds it went on after the stop (the tail of an
 // overlapping hour split). An empty name: no file.
-struct TRecordedFile {
+struct RecordedFile {
     QString FileName;
-    TDateTime DTStart = 0;
-    TDateTime DTStop = 0;
+    DayNumberTime DTStart = 0;
+    DayNumberTime DTStop = 0;
     int StartUtcOffset = 0;
     int StopUtcOffset = 0;
     double TailSeconds = 0;
@@ -147,8 +148,8 @@ struct TRecordedFile {
 // One recorder: its settings, its live state and what its panel shows.
 struct TKorvanel {
     QString Name;
-    TFaults Faults;
-    TComNet ComNet;
+    FaultStates Faults;
+    AlertState ComNet;
     bool Active = false;
     bool CanRecord = false;
     bool RecInProgress = false;
@@ -165,8 +166,8 @@ struct TKorvanel {
     std::array<int, VuHistoryLength> vuDataLeft{};
     std::array<int, VuHistoryLength> vuDataRight{};
     quint16 ProgType = 0;
-    std::array<TProgListRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
-    TProgListAdvancedArray ProgListAdvanced{};
+    std::array<HourRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
+    DatedSlots ProgListAdvanced{};
     bool Stereo = false;              // saved back as read; the encoding follows the parameter set alone
     QString InputDevice;
     bool InputDeviceOK = false;
@@ -182,15 +183,15 @@ struct TKorvanel {
     bool OutputDirCanBeUsed = false;
     bool PanelVisible = true;
     QString OutputFileName;
-    TDateTime DTStart = 0;
-    TDateTime DTStop = 0;
+    DayNumberTime DTStart = 0;
+    DayNumberTime DTStop = 0;
     int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
     int StopUtcOffset = 0;
-    TRecordedFile TailFile;           // the file of the last overlapping hour split while its tail is written
-    TRecStatus Status = TRecStatus::Inactive;
-    TAudioChoice Audio;
-    TOutputDirCheck OutputDirCheck;
-    TDiskMeasure Disk;
+    RecordedFile TailFile;           // the file of the last overlapping hour split while its tail is written
+    RecordingStatus Status = RecordingStatus::Inactive;
+    AudioChoice Audio;
+    FolderCheck OutputDirCheck;
+    DiskMeasure Disk;
     int MeterLeft = 0;           // bar meter, 0..100
     int MeterRight = 0;
     bool VuChartShown = false;   // the history chart shows vuData; emptied at deactivation
@@ -199,7 +200,7 @@ struct TKorvanel {
     QString recordingDir() const { return FallbackDir.isEmpty() ? OutputDir : FallbackDir; }
 };
 
-struct TUserPrefs {
+struct AppSettings {
     bool IniWritable = false;
     bool appCloseForbidden = false;
     bool AppStartDoWriteTest = false;
@@ -229,17 +230,17 @@ struct TUserPrefs {
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the
 // level meter is quiet meanwhile).
-struct TListening {
+struct ListeningState {
     bool On = false;
     QString Name;
     bool MonitorRouting = false;
 };
 
 // Low limit of free space of one drive (a mounted filesystem), in mebibytes.
-struct TDriveLowLimit {
+struct DriveLowLimit {
     bool LowLimit = false;
     qint64 LowLimitValue = 0;
 };
 
 // The drives' low limits, by mount point. A drive without an entry has no limit (off, 0).
-using TDriveLowLimits = QMap<QString, TDriveLowLimit>;
+using DriveLowLimits = QMap<QString, DriveLowLimit>;

@@ -21,7 +21,7 @@ FaultTable::FaultTable() : m_widths(designWidths())
     Log_ClearTable();
 }
 
-QString FaultTable::stamp(TDateTime dt)
+QString FaultTable::stamp(DayNumberTime dt)
 {
     return DateTime_ToQt(dt).toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss"));
 }
@@ -39,7 +39,7 @@ void FaultTable::Log_ClearTable()
     emit rowsReset();
 }
 
-void FaultTable::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+void FaultTable::Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                                  const QString &s)
 {
     const bool end = type == lltFaultEnd;

@@ -26,7 +26,7 @@ public:
     bool rowBold(int row) const { return row == 0; }
 
     void Log_ClearTable();
-    void Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
+    void Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
     int filledRowCount() const { return int(m_rows.size()) - 2; }
     void dropOldestRows(int count);   // filled rows; the header and the empty row stay
     bool LogTbl_SaveAsExcel(const QString &sFile) const;
@@ -39,7 +39,7 @@ public:
     void setColumnWidths(const QList<int> &widths);
 
     // "DD/MM/YYYY - HH:NN:SS", the table's date pattern.
-    static QString stamp(TDateTime dt);
+    static QString stamp(DayNumberTime dt);
 
 signals:
     void rowsReset();

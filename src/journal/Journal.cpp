@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-Journal::Journal(const Clock &clock, const AppPaths &paths, TUserPrefs &prefs, Dialogs &dialogs)
+Journal::Journal(const Clock &clock, const AppPaths &paths, AppSettings &prefs, Dialogs &dialogs)
     : m_clock(clock), m_paths(paths), m_prefs(prefs), m_window(*this, dialogs, prefs)
 {
 }
 
-TDateTime Journal::now() const { return DateTime_FromQt(m_clock.now()); }
+DayNumberTime Journal::now() const { return DateTime_FromQt(m_clock.now()); }
 
 void Journal::Log_AddEvent(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltEvent, s); }
 void Journal::Log_AddInfo(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltInfo, s); }
@@ -23,18 +23,18 @@ void Journal::Log_AddError(const QString &s) { const auto t = now(); Log_AddLine
 void Journal::Log_AddSysError(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltSysError, s); }
 void Journal::Log_AddDebug(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltDebug, s); }
 
-void Journal::Log_AddFaultStart(TDateTime DTStart, const QString &s)
+void Journal::Log_AddFaultStart(DayNumberTime DTStart, const QString &s)
 {
     const auto t = now();
     Log_AddLine(t, DTStart, t, lltFaultStart, s);
 }
 
-void Journal::Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s)
+void Journal::Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s)
 {
     Log_AddLine(now(), DTStart, DTEnd, lltFaultEnd, s);
 }
 
-void Journal::Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s)
+void Journal::Log_AddLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s)
 {
     Log_WriteLine(m_reLog, now, DTStart, DTEnd, type, s);
     if (LogLineFormat::isFaultKind(type)) {
@@ -55,7 +55,7 @@ void Journal::makeRoomForFault()
         m_tblFaults.dropOldestRows(trim);
 }
 
-void Journal::Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+void Journal::Log_WriteLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                             const QString &s)
 {
     if (&view == &m_reFaults && !m_prefs.LogInsertEventsToLogTable)
@@ -100,7 +100,7 @@ bool Journal::rewriteDayFile()
     return true;
 }
 
-void Journal::Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+void Journal::Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                               const QString &s)
 {
     if (m_prefs.LogInsertEventsToLogTable)

@@ -20,7 +20,7 @@
 struct AppPaths;
 class Clock;
 class Dialogs;
-struct TUserPrefs;
+struct AppSettings;
 
 using JournalLine = RichLine;
 
@@ -28,7 +28,7 @@ class Journal : public QObject, public JournalSink {
     Q_OBJECT
 
 public:
-    Journal(const Clock &clock, const AppPaths &paths, TUserPrefs &prefs, Dialogs &dialogs);
+    Journal(const Clock &clock, const AppPaths &paths, AppSettings &prefs, Dialogs &dialogs);
 
     void Log_AddEvent(const QString &s) override;
     void Log_AddInfo(const QString &s) override;
@@ -37,12 +37,12 @@ public:
     void Log_AddError(const QString &s) override;
     void Log_AddSysError(const QString &s) override;
     void Log_AddDebug(const QString &s) override;
-    void Log_AddFaultStart(TDateTime DTStart, const QString &s) override;
-    void Log_AddFaultEnd(TDateTime DTStart, TDateTime DTEnd, const QString &s) override;
-    void Log_AddLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
-    void Log_WriteLine(LogView &view, TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type,
+    void Log_AddFaultStart(DayNumberTime DTStart, const QString &s) override;
+    void Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) override;
+    void Log_AddLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
+    void Log_WriteLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                        const QString &s);
-    void Log_AddTableRow(TDateTime now, TDateTime DTStart, TDateTime DTEnd, TLogLineType type, const QString &s);
+    void Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
 
     // Day files.
     QString LogApp_GetPathName() const;
@@ -77,7 +77,7 @@ public:
     bool LogAppBackupDone = false;
 
     // Set by the mail alerts: called for lines that open or close a fault.
-    std::function<void(TDateTime, TDateTime, TDateTime, TLogLineType, const QString &)> Log_SendMailAlert;
+    std::function<void(DayNumberTime, DayNumberTime, DayNumberTime, LogLineType, const QString &)> Log_SendMailAlert;
 
     static QString hyphens() { return QString(44, QLatin1Char('-')); }
 
@@ -90,12 +90,12 @@ private:
     bool reopenDayFile(const QString &sFile, const QString &when);
     void writeToDayFile(const RichLine &line);
     bool rewriteDayFile();
-    TDateTime now() const;
+    DayNumberTime now() const;
     void makeRoomForFault();
 
     const Clock &m_clock;
     const AppPaths &m_paths;
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     LogView m_reLog;
     LogView m_reLogViewer;
     LogView m_reFaults;

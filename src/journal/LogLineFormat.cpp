@@ -30,11 +30,11 @@ quint32 LogLineFormat::Log_GetLineTypeColor(quint8 type)
     }
 }
 
-TLogLineType LogLineFormat::Log_GetLineTypeFromName(const QString &name)
+LogLineType LogLineFormat::Log_GetLineTypeFromName(const QString &name)
 {
-    static const TLogLineType kOrder[] = {lltNone, lltInfo, lltEvent, lltOK, lltDebug,
+    static const LogLineType kOrder[] = {lltNone, lltInfo, lltEvent, lltOK, lltDebug,
                                           lltWarning, lltFaultStart, lltFaultEnd, lltError, lltSysError};
-    for (TLogLineType type : kOrder) {
+    for (LogLineType type : kOrder) {
         if (Log_GetLineTypeName(type) == name)
             return type;
     }
@@ -47,7 +47,7 @@ bool LogLineFormat::isFaultKind(quint8 type)
         || type == lltSysError;
 }
 
-QString LogLineFormat::durationText(TDateTime from, TDateTime to)
+QString LogLineFormat::durationText(DayNumberTime from, DayNumberTime to)
 {
     const double span = to - from;
     qint64 seconds = std::llround((span - std::floor(span)) * 86400.0) % 86400;
@@ -57,7 +57,7 @@ QString LogLineFormat::durationText(TDateTime from, TDateTime to)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString LogLineFormat::Log_ComposeLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type,
+QString LogLineFormat::Log_ComposeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type,
                                        const QString &s)
 {
     if (type == lltNone || type == lltInfo || type > lltSysError)

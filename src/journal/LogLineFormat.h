@@ -6,7 +6,7 @@
 
 #include <QString>
 
-enum TLogLineType : quint8 {
+enum LogLineType : quint8 {
     lltNone = 0,
     lltInfo = 1,
     lltEvent = 2,
@@ -23,12 +23,12 @@ class LogLineFormat {
 public:
     static QString Log_GetLineTypeName(quint8 type);
     static quint32 Log_GetLineTypeColor(quint8 type);
-    static TLogLineType Log_GetLineTypeFromName(const QString &name);
-    static QString Log_ComposeLine(TDateTime now, TDateTime DTStart, TDateTime DTEnd, quint8 type, const QString &s);
+    static LogLineType Log_GetLineTypeFromName(const QString &name);
+    static QString Log_ComposeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
 
     // Errors, faults, warnings and system errors: copied to the fault journal and table.
     static bool isFaultKind(quint8 type);
     static bool isMailKind(quint8 type) { return type == lltFaultStart || type == lltFaultEnd; }
     // A duration shown as a time of day: only its part below 24 hours ("HH:NN:SS").
-    static QString durationText(TDateTime from, TDateTime to);
+    static QString durationText(DayNumberTime from, DayNumberTime to);
 };

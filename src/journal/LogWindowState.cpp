@@ -147,7 +147,7 @@ void LogWindowState::showFaultsAsTable(bool table)
 
 void LogWindowState::applyPrefs()
 {
-    const TUserPrefs &prefs = m_prefs;
+    const AppSettings &prefs = m_prefs;
     m_journal.tblFaults().setFontSize(prefs.LogFaultsFontSize);
     showFaultsAsTable(prefs.LogFaultsViewTable);
 }

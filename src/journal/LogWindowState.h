@@ -9,7 +9,7 @@
 
 class Dialogs;
 class Journal;
-struct TUserPrefs;
+struct AppSettings;
 
 struct LogWindowView {
     QString caption = QStringLiteral("Journal général des évenements et des défauts");
@@ -32,7 +32,7 @@ public:
     static const QString kRtfFilter;
     static const QString kXlsFilter;
 
-    LogWindowState(Journal &journal, Dialogs &dialogs, TUserPrefs &prefs)
+    LogWindowState(Journal &journal, Dialogs &dialogs, AppSettings &prefs)
         : m_journal(journal), m_dialogs(dialogs), m_prefs(prefs)
     {
     }
@@ -66,6 +66,6 @@ private:
 
     Journal &m_journal;
     Dialogs &m_dialogs;
-    TUserPrefs &m_prefs;
+    AppSettings &m_prefs;
     LogWindowView m_view;
 };

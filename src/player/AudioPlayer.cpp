@@ -151,7 +151,7 @@ void AudioPlayer::Files_AddFoundFile(const QString &sFile)
     const QString name = QFileInfo(sFile).fileName();
     if (name.toUpper().contains(QStringLiteral("TEST")))
         return;
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     if (!RecordingNames::Files_GetKorvanelFileInfo(sFile, info)) {
         m.journal.Log_AddWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
         return;

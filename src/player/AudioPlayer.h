@@ -18,7 +18,7 @@ class MediaPlayback;
 class Recorders;
 class Shell;
 struct AppState;
-struct TUserPrefs;
+struct AppSettings;
 
 struct AudioPlayerView {
     QString caption = QStringLiteral("Enregistrements audio effectués");
@@ -41,7 +41,7 @@ class AudioPlayer : public QObject {
 public:
     struct Parts {
         const Recorders &recorders;
-        const TUserPrefs &prefs;
+        const AppSettings &prefs;
         const AppState &state;
         const Clock &clock;
         JournalSink &journal;

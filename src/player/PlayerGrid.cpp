@@ -10,7 +10,7 @@ void PlayerGrid::Grid_Init(const QDate &today)
     }
 }
 
-void PlayerGrid::Grid_MarkFile(const TKorvanelFileInfo &info)
+void PlayerGrid::Grid_MarkFile(const RecordingFileInfo &info)
 {
     if (!validCol(info.HourStart + 1))
         return;

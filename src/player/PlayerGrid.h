@@ -10,7 +10,7 @@
 
 #include <array>
 
-struct TKorvanelFileInfo;
+struct RecordingFileInfo;
 
 struct CellLook {
     QString text;
@@ -29,7 +29,7 @@ public:
     // Dates from `today` backwards, every count cleared.
     void Grid_Init(const QDate &today);
     // One mark in the cell of the name's date and start hour; nothing when the date has no row.
-    void Grid_MarkFile(const TKorvanelFileInfo &info);
+    void Grid_MarkFile(const RecordingFileInfo &info);
 
     QDate date(int row) const { return validRow(row) ? m_dates[row - 1] : QDate(); }
     int count(int col, int row) const { return validCol(col) && validRow(row) ? m_counts[row - 1][col - 1] : 0; }

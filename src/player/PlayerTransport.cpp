@@ -19,7 +19,7 @@ QString clockText(qint64 msOfDay)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-qint64 msOfDay(TDateTime t) { return qRound64(t * kMsPerDay); }
+qint64 msOfDay(DayNumberTime t) { return qRound64(t * kMsPerDay); }
 } // namespace
 
 PlayerTransport::PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback)
@@ -67,7 +67,7 @@ void PlayerTransport::Player_LoadFile(const QString &sFile, int idx)
     m_view.sliderMax = 0;
     m_view.sliderPosition = 0;
     m_held = false;
-    m_info = TKorvanelFileInfo{};
+    m_info = RecordingFileInfo{};
     RecordingNames::Files_GetKorvanelFileInfo(sFile, m_info);
     m_loading = true;
     Player_Open(sFile);
@@ -107,7 +107,7 @@ void PlayerTransport::Player_Unload()
     m_timer.stop();
     if (m_playback)
         m_playback->close();
-    m_info = TKorvanelFileInfo{};
+    m_info = RecordingFileInfo{};
     m_held = false;
     m_view.sliderMax = m_view.sliderPosition = 0;
     setTransportEnabled(false);

@@ -42,7 +42,7 @@ public:
     PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback);
 
     const PlayerMediaView &view() const { return m_view; }
-    const TKorvanelFileInfo &PlayerFileInfo() const { return m_info; }
+    const RecordingFileInfo &PlayerFileInfo() const { return m_info; }
     const QTimer &timer() const { return m_timer; }
     bool loading() const { return m_loading; }
 
@@ -78,7 +78,7 @@ private:
     const Recorders &m_recorders;
     const AppState &m_state;
     MediaPlayback *m_playback;
-    TKorvanelFileInfo m_info;
+    RecordingFileInfo m_info;
     PlayerMediaView m_view;
     PlayerMediaView m_published;
     QTimer m_timer;

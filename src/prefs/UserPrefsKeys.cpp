@@ -22,7 +22,7 @@ enum class Sect { System, Files, Rec };
 // folder of the moment (the destination folder's default). Saving goes through the same table on
 // copies, so the records themselves are only read.
 struct Target {
-    TUserPrefs &prefs;
+    AppSettings &prefs;
     TKorvanel &k;
     const QString &audioPath;
     QList<UserPrefsKeys::Correction> *corrections = nullptr;   // numbers brought into their range
@@ -275,7 +275,7 @@ void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
 }
 }
 
-QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders,
+QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, AppSettings &prefs, Recorders &recorders,
                                                         const QString &audioPath)
 {
     QList<Correction> corrections;
@@ -288,10 +288,10 @@ QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, TUse
     return corrections;
 }
 
-void UserPrefsKeys::saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders)
+void UserPrefsKeys::saveAll(IniFile &ini, const AppSettings &prefs, const Recorders &recorders)
 {
     ini.writeBool(System, QStringLiteral("FirstUse"), false);
-    TUserPrefs prefsCopy = prefs;
+    AppSettings prefsCopy = prefs;
     TKorvanel first = recorders[1];
     const QString noPath;
     writeKeys(ini, headKeys(), {prefsCopy, first, noPath}, 1);
@@ -302,15 +302,15 @@ void UserPrefsKeys::saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorde
     writeKeys(ini, tailKeys(), {prefsCopy, first, noPath}, 1);
 }
 
-TProgListRow UserPrefsKeys::maskFromText(const QString &text)
+HourRow UserPrefsKeys::maskFromText(const QString &text)
 {
-    TProgListRow row{};
+    HourRow row{};
     for (int h = 0; h < 24; ++h)
         row[h] = h < text.size() && text[h] == QChar('1');
     return row;
 }
 
-QString UserPrefsKeys::maskToText(const TProgListRow &row)
+QString UserPrefsKeys::maskToText(const HourRow &row)
 {
     QString text;
     for (bool programmed : row)

@@ -29,14 +29,14 @@ public:
     // their defaults, numbers out of range the nearest bound, or the default where the lowest bound
     // destroys something (the corrections are returned). "DirDest" defaults to the audio folder as
     // it is at that moment.
-    static QList<Correction> loadAll(const IniFile &ini, TUserPrefs &prefs, Recorders &recorders,
+    static QList<Correction> loadAll(const IniFile &ini, AppSettings &prefs, Recorders &recorders,
                                      const QString &audioPath);
     // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.
-    static void saveAll(IniFile &ini, const TUserPrefs &prefs, const Recorders &recorders);
+    static void saveAll(IniFile &ini, const AppSettings &prefs, const Recorders &recorders);
 
     // An hour mask: 24 characters, "1" for a programmed hour; a shorter text leaves the rest off.
-    static TProgListRow maskFromText(const QString &text);
-    static QString maskToText(const TProgListRow &row);
+    static HourRow maskFromText(const QString &text);
+    static QString maskToText(const HourRow &row);
     static QString maskKey(int row) { return QStringLiteral("ProgListDay%1").arg(row); }
 
     // Keys of one drive's low limit, by its mount point.

@@ -207,7 +207,7 @@ void UserPrefsStore::loadDriveLimits(const IniFile &ini)
     for (const Volume &v : m_volumes.volumes()) {
         if (!v.ready)
             continue;
-        TDriveLowLimit &limit = m_driveLimits[v.mountPoint];
+        DriveLowLimit &limit = m_driveLimits[v.mountPoint];
         limit.LowLimit = ini.readBool(kSystem, UserPrefsKeys::driveLowLimitKey(v.mountPoint), true);
         limit.LowLimitValue = ini.readInteger(kSystem, UserPrefsKeys::driveLowLimitValueKey(v.mountPoint), 100);
     }

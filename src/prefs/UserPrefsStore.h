@@ -24,7 +24,7 @@ struct WindowPlacement {
 
 class UserPrefsStore {
 public:
-    UserPrefsStore(TUserPrefs &prefs, Recorders &recorders, TDriveLowLimits &driveLimits, AppPaths &paths,
+    UserPrefsStore(AppSettings &prefs, Recorders &recorders, DriveLowLimits &driveLimits, AppPaths &paths,
                    VolumeTable &volumes, JournalSink &journal, DebugTrace &debug)
         : m_prefs(prefs), m_recorders(recorders), m_driveLimits(driveLimits), m_paths(paths), m_volumes(volumes),
           m_journal(journal), m_debug(debug)
@@ -72,9 +72,9 @@ private:
     void loadDriveLimits(const IniFile &ini);
     void saveDriveLimits(IniFile &ini);
 
-    TUserPrefs &m_prefs;
+    AppSettings &m_prefs;
     Recorders &m_recorders;
-    TDriveLowLimits &m_driveLimits;
+    DriveLowLimits &m_driveLimits;
     AppPaths &m_paths;
     VolumeTable &m_volumes;
     JournalSink &m_journal;

@@ -19,7 +19,7 @@
 void GuiShell::splashCreate()
 {
     qApp->installEventFilter(new HtmlHint(qApp));
-    m_splash = std::make_unique<TfmAbout>(App_GetMainVersion());
+    m_splash = std::make_unique<AboutWindow>(App_GetMainVersion());
     m_splash->prepareAsSplash();
     QApplication::processEvents();
 }
@@ -65,14 +65,14 @@ MainWindowParts GuiShell::partsOf(KorvanelApp &a)
 
 void GuiShell::createWindows()
 {
-    m_main = std::make_unique<TfmMain>(partsOf(*m_app));
-    QObject::connect(m_main.get(), &TfmMain::closing, m_main.get(), [this] { saveOnClose(); });
+    m_main = std::make_unique<MainWindow>(partsOf(*m_app));
+    QObject::connect(m_main.get(), &MainWindow::closing, m_main.get(), [this] { saveOnClose(); });
     // The meter polls the engine only while the operator can see it.
     new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
     m_main->show();
-    m_log = std::make_unique<TfmLog>(m_app->journal());
-    m_player = std::make_unique<TfmAudioPlayer>(m_app->player());
-    QObject::connect(m_player.get(), &TfmAudioPlayer::closing, m_player.get(), [this] { savePlayerPlacement(); });
+    m_log = std::make_unique<LogWindow>(m_app->journal());
+    m_player = std::make_unique<PlayerWindow>(m_app->player());
+    QObject::connect(m_player.get(), &PlayerWindow::closing, m_player.get(), [this] { savePlayerPlacement(); });
     const WindowPlacement p = m_app->prefs().readPlacement(m_app->paths().IniFileName, QStringLiteral("fmAudioPlayer"));
     if (p.saved) {
         m_player->setGeometry(p.rect);

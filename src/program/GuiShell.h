@@ -6,11 +6,11 @@
 
 #include "common/Shell.h"
 #include "common/SplashPauses.h"
+#include "ui/AboutWindow.h"
+#include "ui/LogWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
-#include "ui/frmAbout.h"
-#include "ui/frmAudioPlayer.h"
-#include "ui/frmLog.h"
-#include "ui/frmMain.h"
+#include "ui/PlayerWindow.h"
 
 #include <memory>
 
@@ -34,10 +34,10 @@ public:
     void showAudioPlayer() override;
     bool openDocument(const QString &path) override;
 
-    TfmMain *mainWindow() const { return m_main.get(); }
-    TfmLog *logWindow() const { return m_log.get(); }
-    TfmAbout *splash() const { return m_splash.get(); }
-    TfmAudioPlayer *playerWindow() const { return m_player.get(); }
+    MainWindow *mainWindow() const { return m_main.get(); }
+    LogWindow *logWindow() const { return m_log.get(); }
+    AboutWindow *splash() const { return m_splash.get(); }
+    PlayerWindow *playerWindow() const { return m_player.get(); }
 
 private:
     void keepSplashShown(unsigned ms) override;
@@ -47,8 +47,8 @@ private:
 
 
     KorvanelApp *m_app = nullptr;
-    std::unique_ptr<TfmAbout> m_splash;
-    std::unique_ptr<TfmMain> m_main;
-    std::unique_ptr<TfmLog> m_log;
-    std::unique_ptr<TfmAudioPlayer> m_player;
+    std::unique_ptr<AboutWindow> m_splash;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<LogWindow> m_log;
+    std::unique_ptr<PlayerWindow> m_player;
 };

@@ -31,7 +31,7 @@ void CrashLeftovers::tidyAfterCrash()
 
 void CrashLeftovers::tidy(int idx, const QString &path)
 {
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     if (!isSlotName(QFileInfo(path).fileName()) || !RecordingNames::Files_GetKorvanelFileInfo(path, info)
         || info.KorvanelIndex != idx)
         return;

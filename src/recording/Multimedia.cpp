@@ -57,7 +57,7 @@ void Multimedia::Multimedia_GetDevices()
 {
     m_journal.Log_AddEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
     m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetDevices..."));
-    TAudioChoice &audio = m_recorders[1].Audio;
+    AudioChoice &audio = m_recorders[1].Audio;
     audio.Devices.clear();
     audio.DeviceIndex = -1;
     changed(1);
@@ -179,7 +179,7 @@ bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
 
 void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
 {
-    TAudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = m_recorders[idx].Audio;
     audio.Lines.clear();
     audio.LineIndex = -1;
     changed(idx);
@@ -295,7 +295,7 @@ void Multimedia::Multimedia_ConnectPPMMeter()
 
 void Multimedia::selectDevice(int idx, int selected)
 {
-    const TAudioChoice &audio = m_recorders[idx].Audio;
+    const AudioChoice &audio = m_recorders[idx].Audio;
     if (selected < 0 || selected >= audio.Devices.size())
         return;
     Korvanel_SetAudioDevice(idx, audio.Devices[selected]);
@@ -312,7 +312,7 @@ void Multimedia::selectLine(int idx, int selected)
 
 void Multimedia::setLineLevel(int idx, int position)
 {
-    TAudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = m_recorders[idx].Audio;
     const QString line = audio.Lines.value(audio.LineIndex);
     audio.LineLevel = std::clamp(position, 0, 100);
     changed(idx);
@@ -324,7 +324,7 @@ void Multimedia::Multimedia_GetFormats()
 {
     m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats..."));
     AudioCtl *engine = m_engines.AudioCapture(1);
-    TAudioChoice &audio = m_recorders[1].Audio;
+    AudioChoice &audio = m_recorders[1].Audio;
     audio.FormatIndex = 0;
     changed(1);
     const QString formatsError = QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement");
@@ -355,7 +355,7 @@ void Multimedia::Multimedia_GetFormats()
 
 // Appends the names of the current format's parameter sets and their estimated rates; on a
 // refusal the sets read so far stay in the list before the error goes on.
-void Multimedia::readParameterSets(AudioCtl &engine, TAudioChoice &audio, int format)
+void Multimedia::readParameterSets(AudioCtl &engine, AudioChoice &audio, int format)
 {
     const int count = engine.GetWaveFormatCount();
     for (int i = 0; i < count; ++i) {
@@ -394,7 +394,7 @@ void Multimedia::Korvanel_LoadOutputParams(int idx, int FormatIdx)
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
-    TAudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = m_recorders[idx].Audio;
     audio.Params.clear();
     audio.ParamsBytesPerSecond.clear();
     audio.ParamsIndex = -1;

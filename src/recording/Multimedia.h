@@ -2,7 +2,7 @@
 // The audio system as a recorder sees it: the input devices the engine accepts, the lines of the
 // chosen device and their level, the output formats and their parameter sets, the level meter's
 // connection, and the rate tables of the disk-space estimate. Lists and choices are kept in the
-// recorder's record (TAudioChoice); the engine is reached through its boundary only. UI thread;
+// recorder's record (AudioChoice); the engine is reached through its boundary only. UI thread;
 // the engine applies every choice at once, so nothing waits (start-up only lets the splash screen
 // show each device found).
 
@@ -18,7 +18,7 @@ class Shell;
 class SplashPauses;
 class ViewRefresh;
 struct AppState;
-struct TAudioChoice;
+struct AudioChoice;
 
 class Multimedia {
 public:
@@ -72,7 +72,7 @@ public:
 
 private:
     void setLinePosition(int idx, int position);
-    void readParameterSets(AudioCtl &engine, TAudioChoice &audio, int format);
+    void readParameterSets(AudioCtl &engine, AudioChoice &audio, int format);
     void changed(int idx);
 
     Recorders &m_recorders;

@@ -106,7 +106,7 @@ QString RecorderControl::currentLineName(int idx) const
 
 QString RecorderControl::Korvanel_GetFormatText(int idx) const
 {
-    const TAudioChoice &audio = m.recorders[idx].Audio;
+    const AudioChoice &audio = m.recorders[idx].Audio;
     return QStringLiteral("%1, %2").arg(Multimedia::formatNames().value(audio.FormatIndex),
                                         audio.Params.value(audio.ParamsIndex));
 }
@@ -176,7 +176,7 @@ void RecorderControl::activate(int idx)
         log.Log_AddEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(idx));
     log.Log_AddEvent(prefix + QStringLiteral("Format audio = ") + Korvanel_GetFormatText(idx));
     k.StopRequest = false;
-    k.Status = TRecStatus::Waiting;
+    k.Status = RecordingStatus::Waiting;
     k.Active = true;
     log.Log_AddOK(prefix + QStringLiteral("Enregistreur activé."));
     log.Log_AddOK(prefix + (m.prefs.AudioFileAutoSplit
@@ -205,7 +205,7 @@ void RecorderControl::deactivate(int idx)
     Korvanel_CloseTail(idx);
     k.Active = false;
     k.WaitingForSpace = false;
-    k.Status = TRecStatus::Inactive;
+    k.Status = RecordingStatus::Inactive;
     if (stopped)
         m.journal.Log_AddOK(prefix + QStringLiteral("Enregistreur désactivé."));
     else
@@ -285,12 +285,12 @@ bool RecorderControl::stopRecording(int idx, StopKind kind)
         k.DTStop = DateTime_FromQt(now);
         k.StopUtcOffset = now.offsetFromUtc();
         k.RecInProgress = false;
-        k.Status = TRecStatus::Stopped;
+        k.Status = RecordingStatus::Stopped;
         if (closed)
             m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement arrêté."));
     }
     finishTail(idx);
-    TRecordedFile file{k.OutputFileName, k.DTStart, k.DTStop, k.StartUtcOffset, k.StopUtcOffset, 0};
+    RecordedFile file{k.OutputFileName, k.DTStart, k.DTStop, k.StartUtcOffset, k.StopUtcOffset, 0};
     if (overlap > 0 && tailOpen(idx)) {
         file.TailSeconds = overlap;
         k.TailFile = file;
@@ -311,7 +311,7 @@ void RecorderControl::Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs)
 }
 
 // The file has its final name, then its command; the player hears of it.
-void RecorderControl::fileFinished(int idx, const TRecordedFile &file)
+void RecorderControl::fileFinished(int idx, const RecordedFile &file)
 {
     if (QFileInfo::exists(file.FileName))
         m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx, file));
@@ -326,7 +326,7 @@ void RecorderControl::finishTail(int idx)
     TKorvanel &k = m.recorders[idx];
     if (k.TailFile.FileName.isEmpty())
         return;
-    TRecordedFile file = std::exchange(k.TailFile, TRecordedFile());
+    RecordedFile file = std::exchange(k.TailFile, RecordedFile());
     const double lasted = double(DateTime_ToQt(file.DTStop).msecsTo(m.clock.now())) / 1000.0;
     file.TailSeconds = std::clamp(lasted, 0.0, file.TailSeconds);
     fileFinished(idx, file);
@@ -334,7 +334,7 @@ void RecorderControl::finishTail(int idx)
 
 void RecorderControl::Korvanel_TailStep(int idx)
 {
-    const TRecordedFile &tail = m.recorders[idx].TailFile;
+    const RecordedFile &tail = m.recorders[idx].TailFile;
     if (tail.FileName.isEmpty())
         return;
     if (tailOpen(idx)) {
@@ -414,7 +414,7 @@ void RecorderControl::Korvanel_RecPause(int idx)
     try {
         if (AudioCtl *engine = m.engines.AudioCapture(idx))
             engine->PauseRecord();
-        k.Status = TRecStatus::Stopped;
+        k.Status = RecordingStatus::Stopped;
         m.view.App_GuiRefresh_Korvanel(idx);
     } catch (const AudioCtlError &) {
         m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors de la mise en pause de l'enregistrement en cours !"));
@@ -430,7 +430,7 @@ void RecorderControl::Korvanel_RecResume(int idx)
         if (AudioCtl *engine = m.engines.AudioCapture(idx))
             engine->ResumeRecord();
         k.Paused = false;
-        k.Status = TRecStatus::Recording;
+        k.Status = RecordingStatus::Recording;
         m.view.App_GuiRefresh_Korvanel(idx);
     } catch (const AudioCtlError &) {
         m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors de la reprise de l'enregistrement en cours !"));
@@ -473,7 +473,7 @@ void RecorderControl::startSlotRecording(int idx)
             k.Paused = false;
             k.RecStartErrorCount = 0;
             m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement en cours."));
-            k.Status = TRecStatus::Recording;
+            k.Status = RecordingStatus::Recording;
         } else {
             recStartFailed(idx);
         }
@@ -528,7 +528,7 @@ void RecorderControl::recStartFailed(int idx)
             QStringLiteral("%1Erreur d'enregistrement >= %2, désactivation enregistrement pour cette tranche horaire.")
                 .arg(prefix, QString::number(MaxRecStartErrors)));
     }
-    k.Status = TRecStatus::Stopped;
+    k.Status = RecordingStatus::Stopped;
 }
 
 // A failure anywhere in the test, the choice of parameter set included, is journaled and the
@@ -573,7 +573,7 @@ void RecorderControl::Korvanels_WriteTest()
     QDir().mkpath(m.paths.AudioPath);
     m.journal.Log_AddEvent(QStringLiteral("Test écriture fichiers..."));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const TAudioChoice audio = m.recorders[idx].Audio;
+        const AudioChoice audio = m.recorders[idx].Audio;
         if (audio.DeviceIndex < 0 && !audio.Devices.isEmpty())
             m.multimedia.Korvanel_SetAudioDevice(idx, audio.Devices.first());
         m.view.App_GuiRefresh_Korvanel(idx);

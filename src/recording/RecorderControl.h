@@ -12,7 +12,7 @@
 #include <functional>
 
 struct TKorvanel;
-struct TRecordedFile;
+struct RecordedFile;
 class AudioEngines;
 class Clock;
 class JournalSink;
@@ -27,14 +27,14 @@ class ViewRefresh;
 struct AppPaths;
 struct AppState;
 struct RecordTags;
-struct TUserPrefs;
+struct AppSettings;
 
 class RecorderControl {
 public:
     // What the recorder works with; every member is owned elsewhere.
     struct Parts {
         Recorders &recorders;
-        const TUserPrefs &prefs;
+        const AppSettings &prefs;
         AudioEngines &engines;
         const Clock &clock;
         JournalSink &journal;
@@ -121,7 +121,7 @@ private:
     bool stopEngine(int idx, bool split);
     bool tailOpen(int idx) const;
     void finishTail(int idx);
-    void fileFinished(int idx, const TRecordedFile &file);
+    void fileFinished(int idx, const RecordedFile &file);
     static int endingSlotHour(const TKorvanel &k);
     void refreshAfter(int idx);
     void activate(int idx);

@@ -69,12 +69,12 @@ QTime parseTime(const QString &s)
     return t;
 }
 
-TDateTime timeOfDay(const QTime &t)
+DayNumberTime timeOfDay(const QTime &t)
 {
     return t.msecsSinceStartOfDay() / 86400000.0;
 }
 
-int hourOf(TDateTime dt)
+int hourOf(DayNumberTime dt)
 {
     return DateTime_ToQt(dt).time().hour();
 }
@@ -124,12 +124,12 @@ QString Programmes::AdvProg_FileName(int idx, bool bTmp) const
     return m_appPath + QStringLiteral("AdvProg%1.%2").arg(idx).arg(bTmp ? QStringLiteral("tmp") : QStringLiteral("dat"));
 }
 
-void Programmes::AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp)
+void Programmes::AdvProg_Load(DatedSlots &pla, int idx, bool bTmp)
 {
     AdvProg_Load(nullptr, pla, idx, bTmp);
 }
 
-void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &pla, int idx, bool bTmp)
+void Programmes::AdvProg_Load(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp)
 {
     const QString fileName = AdvProg_FileName(idx, bTmp);
     QFile file(fileName);
@@ -167,7 +167,7 @@ void Programmes::AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &p
 
 // One line of a programme file: a slot of today or later, at index i when there is room.
 void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanner *planner,
-                          TProgListAdvancedArray &pla, int i, int idx, const QString &fileName)
+                          DatedSlots &pla, int i, int idx, const QString &fileName)
 {
     if (!line.contains(QLatin1String("Date=")) || !line.contains(QLatin1String("Start="))
         || !line.contains(QLatin1String("End=")))
@@ -185,7 +185,7 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
     if (planner)
         planner->addItem(AdvPlannerItem{int(today.daysTo(date)), texts.date, start, end});
     if (i < ProgListAdvancedCount)
-        pla[i] = TProgListAdvanced{DateTime_FromQt(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
+        pla[i] = DatedSlot{DateTime_FromQt(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
 }
 
 void Programmes::journalReadError(int idx, const QString &fileName)
@@ -219,13 +219,13 @@ bool Programmes::AdvProg_CopyTmpToDat(int idx)
 }
 
 // The slots of today, in index order.
-QList<TProgListAdvanced> Programmes::todaysSlots(int idx) const
+QList<DatedSlot> Programmes::todaysSlots(int idx) const
 {
-    QList<TProgListAdvanced> found;
+    QList<DatedSlot> found;
     if (idx < 1 || idx > KorvanelCount)
         return found;
     const QDate today = m_clock.now().date();
-    for (const TProgListAdvanced &slot : m_recorders[idx].ProgListAdvanced)
+    for (const DatedSlot &slot : m_recorders[idx].ProgListAdvanced)
         if (slot.dtDate != 0 && DateTime_ToQt(slot.dtDate).date() == today)
             found.append(slot);
     return found;
@@ -234,7 +234,7 @@ QList<TProgListAdvanced> Programmes::todaysSlots(int idx) const
 bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
 {
     const int hour = m_clock.now().time().hour();
-    for (const TProgListAdvanced &slot : todaysSlots(idx))
+    for (const DatedSlot &slot : todaysSlots(idx))
         if (hourOf(slot.dtStart) <= hour && hour < hourOf(slot.dtEnd))
             return true;
     return false;
@@ -245,7 +245,7 @@ QString Programmes::Korvanel_GetProgAdvancedText(int idx) const
 {
     const int hour = m_clock.now().time().hour();
     QString list;
-    for (const TProgListAdvanced &slot : todaysSlots(idx)) {
+    for (const DatedSlot &slot : todaysSlots(idx)) {
         const int startHour = hourOf(slot.dtStart);
         const int endHour = hourOf(slot.dtEnd);
         const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(endHour);

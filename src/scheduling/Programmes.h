@@ -27,8 +27,8 @@ public:
 
     // Dated slots and their files.
     QString AdvProg_FileName(int idx, bool bTmp) const;
-    void AdvProg_Load(TProgListAdvancedArray &pla, int idx, bool bTmp);
-    void AdvProg_Load(AdvProgPlanner *planner, TProgListAdvancedArray &pla, int idx, bool bTmp);
+    void AdvProg_Load(DatedSlots &pla, int idx, bool bTmp);
+    void AdvProg_Load(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp);
     bool AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp);
     bool AdvProg_CopyDatToTmp(int idx);
     bool AdvProg_CopyTmpToDat(int idx);
@@ -36,10 +36,10 @@ public:
     QString Korvanel_GetProgAdvancedText(int idx) const;
 
 private:
-    void readLine(const QString &line, const QDate &today, AdvProgPlanner *planner, TProgListAdvancedArray &pla,
+    void readLine(const QString &line, const QDate &today, AdvProgPlanner *planner, DatedSlots &pla,
                   int i, int idx, const QString &fileName);
     void journalReadError(int idx, const QString &fileName);
-    QList<TProgListAdvanced> todaysSlots(int idx) const;
+    QList<DatedSlot> todaysSlots(int idx) const;
 
     Recorders &m_recorders;
     const Clock &m_clock;

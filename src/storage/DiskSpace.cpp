@@ -107,19 +107,19 @@ void DiskSpace::App_GuiRefresh_DiskSpace(int idx, const QString &sPath)
     if (!Recorders::isIndex(idx))
         return;
     TKorvanel &k = m_recorders[idx];
-    TDiskMeasure &disk = k.Disk;
+    DiskMeasure &disk = k.Disk;
     disk.Drive = driveName(sPath);
     if (!k.OutputDirCanBeUsed || !QFileInfo(k.OutputDir).isDir()) {
-        disk.State = TDiskMeasure::Unusable;
+        disk.State = DiskMeasure::Unusable;
     } else {
         qint64 total = 0, free = 0;
         Files(m_volumes).Files_GetDiskSpace(sPath, total, free);
         if (total <= 0 || free < 0 || free > total) {
-            disk.State = TDiskMeasure::Failed;
+            disk.State = DiskMeasure::Failed;
             m_journal.Log_AddWarning(QStringLiteral("%1Erreur détectée durant la mesure d'espace disque libre.")
                                          .arg(m_recorders.Korvanel_GetName(idx)));
         } else {
-            disk.State = TDiskMeasure::Measured;
+            disk.State = DiskMeasure::Measured;
             disk.Total = total;
             disk.Free = free;
         }

@@ -11,7 +11,7 @@ class VolumeTable;
 
 class DriveLimits {
 public:
-    DriveLimits(TDriveLowLimits &limits, VolumeTable &volumes) : m_limits(limits), m_volumes(volumes) {}
+    DriveLimits(DriveLowLimits &limits, VolumeTable &volumes) : m_limits(limits), m_volumes(volumes) {}
 
     // A path on no known drive names no entry: the getters give False and 0, the setters do nothing.
     bool Drive_GetFreeDiskSpaceLowLimit(const QString &sDrive);
@@ -23,6 +23,6 @@ public:
     QString driveOf(const QString &path);
 
 private:
-    TDriveLowLimits &m_limits;
+    DriveLowLimits &m_limits;
     VolumeTable &m_volumes;
 };

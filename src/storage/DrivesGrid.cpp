@@ -43,7 +43,7 @@ bool DrivesGrid::listed(const Volume &volume, const QStringList &destinationDriv
     return volume.typeCode != kRamDisk && !kSystemImages.contains(volume.fsType);
 }
 
-QList<DriveRowView> DrivesGrid::rows(VolumeTable &volumes, const TDriveLowLimits &limits,
+QList<DriveRowView> DrivesGrid::rows(VolumeTable &volumes, const DriveLowLimits &limits,
                                      const QStringList &destinationDrives)
 {
     QList<Volume> drives = volumes.volumes();
@@ -59,7 +59,7 @@ QList<DriveRowView> DrivesGrid::rows(VolumeTable &volumes, const TDriveLowLimits
     return result;
 }
 
-std::optional<DriveRowView> DrivesGrid::row(const Volume &v, const TDriveLowLimit &limit)
+std::optional<DriveRowView> DrivesGrid::row(const Volume &v, const DriveLowLimit &limit)
 {
     DriveRowView r;
     r.drive = v.mountPoint;
@@ -82,7 +82,7 @@ std::optional<DriveRowView> DrivesGrid::row(const Volume &v, const TDriveLowLimi
     return r;
 }
 
-void DrivesGrid::showLimit(DriveRowView &r, const TDriveLowLimit &limit)
+void DrivesGrid::showLimit(DriveRowView &r, const DriveLowLimit &limit)
 {
     r.limit = limit.LowLimit ? kYes : kNo;
     r.limitValue = limit.LowLimit ? QString::number(limit.LowLimitValue) : QStringLiteral("-");

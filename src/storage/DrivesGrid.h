@@ -41,14 +41,14 @@ public:
 
     // The listed drives in mount point order. `destinationDrives` are the drives of the recorders'
     // folders: they are listed whatever their kind.
-    static QList<DriveRowView> rows(VolumeTable &volumes, const TDriveLowLimits &limits,
+    static QList<DriveRowView> rows(VolumeTable &volumes, const DriveLowLimits &limits,
                                     const QStringList &destinationDrives);
     // Ready with a size, and not a RAM disk (the system's run-time areas) nor a read-only system image.
     static bool listed(const Volume &volume, const QStringList &destinationDrives);
     // The row of one drive; none when its figures cannot be right (free space above the size).
-    static std::optional<DriveRowView> row(const Volume &volume, const TDriveLowLimit &limit);
+    static std::optional<DriveRowView> row(const Volume &volume, const DriveLowLimit &limit);
     // The limit columns of a usable drive's row, for the drive's limit.
-    static void showLimit(DriveRowView &row, const TDriveLowLimit &limit);
+    static void showLimit(DriveRowView &row, const DriveLowLimit &limit);
     // Green below 90 %, red from 90 %.
     static Rgb fillColour(double rate);
     // The limit a typed text sets: digits only, within what the settings file holds; none otherwise.

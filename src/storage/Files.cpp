@@ -12,7 +12,7 @@
 
 namespace {
 
-TDateTime fromStatx(const struct statx_timestamp &t)
+DayNumberTime fromStatx(const struct statx_timestamp &t)
 {
     const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
     return DateTime_FromQt(QDateTime::fromMSecsSinceEpoch(ms));
@@ -97,8 +97,8 @@ bool Files::Files_Move(const QString &sSrc, const QString &sDst)
 }
 
 // Creation is the birth time where the filesystem keeps one, else the last status change.
-bool Files::Files_GetFileTimes(const QString &sFile, TDateTime &dtCreation, TDateTime &dtLastWrite,
-                               TDateTime &dtLastAccess)
+bool Files::Files_GetFileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
+                               DayNumberTime &dtLastAccess)
 {
     dtCreation = dtLastWrite = dtLastAccess = 0;
     struct statx stx {};
@@ -113,15 +113,15 @@ bool Files::Files_GetFileTimes(const QString &sFile, TDateTime &dtCreation, TDat
     return true;
 }
 
-bool Files::Files_GetFileCreation(const QString &sFile, TDateTime &dt)
+bool Files::Files_GetFileCreation(const QString &sFile, DayNumberTime &dt)
 {
-    TDateTime lastWrite = 0, lastAccess = 0;
+    DayNumberTime lastWrite = 0, lastAccess = 0;
     return Files_GetFileTimes(sFile, dt, lastWrite, lastAccess);
 }
 
 quint16 Files::Files_GetFileCreationMonth(const QString &sFile)
 {
-    TDateTime dt = 0;
+    DayNumberTime dt = 0;
     if (!Files_GetFileCreation(sFile, dt))
         return 0;
     return quint16(DateTime_ToQt(dt).date().month());

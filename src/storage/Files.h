@@ -23,9 +23,9 @@ public:
     static bool Files_Copy(const QString &sSrc, const QString &sDst);
     static bool Files_Delete(const QString &sFile);
     static bool Files_Move(const QString &sSrc, const QString &sDst);
-    static bool Files_GetFileTimes(const QString &sFile, TDateTime &dtCreation, TDateTime &dtLastWrite,
-                                   TDateTime &dtLastAccess);
-    static bool Files_GetFileCreation(const QString &sFile, TDateTime &dt);
+    static bool Files_GetFileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
+                                   DayNumberTime &dtLastAccess);
+    static bool Files_GetFileCreation(const QString &sFile, DayNumberTime &dt);
     static quint16 Files_GetFileCreationMonth(const QString &sFile);
     static QString Files_SizeToText(double x);
 

@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-FinishedFileHook::FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal,
+FinishedFileHook::FinishedFileHook(const AppSettings &prefs, const Recorders &recorders, JournalSink &journal,
                                    const QString &pendingFile)
     : m_prefs(prefs), m_recorders(recorders), m_journal(journal), m_pendingFile(pendingFile)
 {

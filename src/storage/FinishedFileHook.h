@@ -19,7 +19,7 @@
 class JournalSink;
 class QProcess;
 class Recorders;
-struct TUserPrefs;
+struct AppSettings;
 
 class FinishedFileHook : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     static constexpr int CloseGraceMs = 10000;
 
     // `pendingFile` keeps the files whose command has not finished, across a close or a crash.
-    FinishedFileHook(const TUserPrefs &prefs, const Recorders &recorders, JournalSink &journal,
+    FinishedFileHook(const AppSettings &prefs, const Recorders &recorders, JournalSink &journal,
                      const QString &pendingFile);
     ~FinishedFileHook() override;
 
@@ -62,7 +62,7 @@ private:
     void savePending() const;
     QString prefix() const;
 
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     const Recorders &m_recorders;
     JournalSink &m_journal;
     std::deque<Job> m_queue;

@@ -41,7 +41,7 @@ void Purge::Korvanel_PurgeAuto(int idx)
 {
     if (idx < 1 || idx > KorvanelCount)
         return;
-    const TUserPrefs &prefs = m_prefs;
+    const AppSettings &prefs = m_prefs;
     Journal &journal = m_journal;
     journal.Log_AddEvent(QStringLiteral("Purge automatique, recherche des fichiers dont l'âge est supérieur à %1 jours...")
                              .arg(prefs.BackupDurationInDays));
@@ -113,7 +113,7 @@ void Purge::deleteIfExpired(const QString &AName)
         return;   // only regular files are ever deleted
     if (isBeingRecorded(info))
         return;
-    TDateTime created = 0;
+    DayNumberTime created = 0;
     if (!Files::Files_GetFileCreation(AName, created))
         return;
     const int age = int(std::floor(DateTime_FromQt(m_clock.now()) - created));

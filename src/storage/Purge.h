@@ -13,11 +13,11 @@
 class Clock;
 class Journal;
 class Recorders;
-struct TUserPrefs;
+struct AppSettings;
 
 class Purge {
 public:
-    Purge(const Recorders &recorders, const TUserPrefs &prefs, const Clock &clock, Journal &journal)
+    Purge(const Recorders &recorders, const AppSettings &prefs, const Clock &clock, Journal &journal)
         : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_journal(journal)
     {
     }
@@ -36,7 +36,7 @@ private:
     bool isBeingRecorded(const QFileInfo &file) const;
 
     const Recorders &m_recorders;
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     const Clock &m_clock;
     Journal &m_journal;
 };

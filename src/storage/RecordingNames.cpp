@@ -37,13 +37,13 @@ int number(const QString &text)
     return ok && n >= 0 ? n : -1;
 }
 
-TDateTime timeOfDay(int h, int m, int s, int ms) { return (((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms) / 86400000.0; }
+DayNumberTime timeOfDay(int h, int m, int s, int ms) { return (((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms) / 86400000.0; }
 
 // Positions count from 1, as in the name's layout.
 QChar charAt(const QString &s, int pos) { return pos >= 1 && pos <= s.size() ? s.at(pos - 1).toUpper() : QChar(); }
 int numberAt(const QString &s, int pos, int len) { return number(s.mid(pos - 1, len)); }
 
-bool parseTimeStamped(const QString &n, TKorvanelFileInfo &info)
+bool parseTimeStamped(const QString &n, RecordingFileInfo &info)
 {
     if (charAt(n, 32) != QLatin1Char('-'))
         return false;
@@ -70,7 +70,7 @@ bool parseTimeStamped(const QString &n, TKorvanelFileInfo &info)
     return true;
 }
 
-bool parseDate(const QString &n, TKorvanelFileInfo &info)
+bool parseDate(const QString &n, RecordingFileInfo &info)
 {
     const int day = numberAt(n, 12, 2);
     if (day < 0 || day > 31)
@@ -117,7 +117,7 @@ QString RecordingNames::Korvanel_GetOutputFileName(int idx) const
     return slotFileName(k.recordingDir(), idx, m_clock.now(), k.OutputFormatIdx);
 }
 
-QString RecordingNames::timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm)
+QString RecordingNames::timeStampedName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, bool sameDayForm)
 {
     const QFileInfo file(slotFile);
     const QString baseName = file.completeBaseName();
@@ -150,30 +150,30 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
 // of its slot and stopped in the first minute of the next hour (its tail, if any, runs after that).
-QString RecordingNames::Files_KorvanelFileRename(int idx, const TRecordedFile &file)
+QString RecordingNames::Files_KorvanelFileRename(int idx, const RecordedFile &file)
 {
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
-    const TDateTime dtStop = stopAsStartSaw(file);
+    const DayNumberTime dtStop = stopAsStartSaw(file);
     const QDateTime start = DateTime_ToQt(file.DTStart), stop = DateTime_ToQt(dtStop);
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
     if (autoSplit && fullHour)
         return file.FileName;
-    const TDateTime dtEnd = dtStop + file.TailSeconds / 86400.0;
+    const DayNumberTime dtEnd = dtStop + file.TailSeconds / 86400.0;
     const QString renamed = timeStampedName(file.FileName, file.DTStart, dtEnd, autoSplit);
     return moveJournaled(idx, file.FileName, renamed) ? renamed : file.FileName;
 }
 
 // The stop time on the clock of the start: when the clocks went back during the recording, the stop
 // read on the new clock would come before the start.
-TDateTime RecordingNames::stopAsStartSaw(const TRecordedFile &file)
+DayNumberTime RecordingNames::stopAsStartSaw(const RecordedFile &file)
 {
     if (file.StopUtcOffset >= file.StartUtcOffset)
         return file.DTStop;
     return file.DTStop + (file.StartUtcOffset - file.StopUtcOffset) / 86400.0;
 }
 
-QString RecordingNames::movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy)
+QString RecordingNames::movedAsideName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, int copy)
 {
     const QFileInfo file(slotFile);
     const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
@@ -187,7 +187,7 @@ bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
 {
     if (!QFileInfo::exists(sFile))
         return true;
-    TDateTime created = 0, written = 0, accessed = 0;
+    DayNumberTime created = 0, written = 0, accessed = 0;
     if (!Files::Files_GetFileTimes(sFile, created, written, accessed))
         created = written = DateTime_FromQt(m_clock.now());
     // A copied file can be born after its last write; its audio cannot start after it ends.
@@ -198,7 +198,7 @@ bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
     return moveJournaled(idx, sFile, target);
 }
 
-bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFileInfo &info)
+bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, RecordingFileInfo &info)
 {
     info.FileLength = 0;
     if (!QFileInfo(sFile).isFile())

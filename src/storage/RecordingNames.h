@@ -15,30 +15,30 @@ class JournalSink;
 class Recorders;
 class VolumeTable;
 struct TKorvanel;
-struct TRecordedFile;
-struct TUserPrefs;
+struct RecordedFile;
+struct AppSettings;
 
 // What a recording's file name says, plus the file's times and the player's figures.
-struct TKorvanelFileInfo {
+struct RecordingFileInfo {
     QString FileName;
     int FileLength = 0;       // ms, in the media player
     int FilePosition = 0;     // ms
     bool MPOpened = false;
-    TDateTime DTCreation = 0;
-    TDateTime DTLastWrite = 0;
-    TDateTime DTLastAccess = 0;
+    DayNumberTime DTCreation = 0;
+    DayNumberTime DTLastWrite = 0;
+    DayNumberTime DTLastAccess = 0;
     int KorvanelIndex = 0;
-    TDateTime DTStart = 0;    // time of day only
+    DayNumberTime DTStart = 0;    // time of day only
     quint16 YearStart = 0, MonthStart = 0, DayStart = 0;
     quint16 HourStart = 0, MinuteStart = 0, SecondStart = 0, MilliSecondStart = 0;
-    TDateTime DTStop = 0;     // time of day only
+    DayNumberTime DTStop = 0;     // time of day only
     quint16 YearStop = 0, Month = 0, DayStop = 0;
     quint16 HourStop = 0, MinuteStop = 0, SecondStop = 0, MilliSecondStop = 0;
 };
 
 class RecordingNames {
 public:
-    RecordingNames(Recorders &recorders, const TUserPrefs &prefs, const Clock &clock, VolumeTable &volumes,
+    RecordingNames(Recorders &recorders, const AppSettings &prefs, const Clock &clock, VolumeTable &volumes,
                    JournalSink &journal, Dialogs &dialogs, DiskSpace &diskSpace)
         : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_volumes(volumes), m_journal(journal),
           m_dialogs(dialogs), m_diskSpace(diskSpace)
@@ -56,19 +56,19 @@ public:
 
     // The name a finished recording takes from its real start and stop times ("" when it cannot be
     // built). `sameDayForm` forces the one-date form (automatic split).
-    static QString timeStampedName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, bool sameDayForm);
+    static QString timeStampedName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, bool sameDayForm);
     // Returns the path the file has afterwards. The name's stop time is the end of the file's tail;
     // the slot name is kept when the hour split ended it, the tail aside.
-    QString Files_KorvanelFileRename(int idx, const TRecordedFile &file);
+    QString Files_KorvanelFileRename(int idx, const RecordedFile &file);
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
     bool Files_MoveAside(int idx, const QString &sFile);
     // The name a slot file takes when moved aside: the time-stamped form dated by its real start
     // ("Korvanel01_05-03-2024_14h03m10s-14h42m07s.mp3"), which the parser reads back; copy 2 and
     // later ones carry their number before the extension ("....14h42m07s.2.mp3").
-    static QString movedAsideName(const QString &slotFile, TDateTime dtStart, TDateTime dtStop, int copy);
+    static QString movedAsideName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, int copy);
 
-    static bool Files_GetKorvanelFileInfo(const QString &sFile, TKorvanelFileInfo &info);
+    static bool Files_GetKorvanelFileInfo(const QString &sFile, RecordingFileInfo &info);
 
     // The destination folder.
     void Korvanel_SetOutputDir(int idx, const QString &sPath);
@@ -78,11 +78,11 @@ public:
     void Korvanel_CreateOutputDir(int idx);
 
 private:
-    static TDateTime stopAsStartSaw(const TRecordedFile &file);
+    static DayNumberTime stopAsStartSaw(const RecordedFile &file);
     bool moveJournaled(int idx, const QString &from, const QString &to);
 
     Recorders &m_recorders;
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     const Clock &m_clock;
     VolumeTable &m_volumes;
     JournalSink &m_journal;

@@ -11,7 +11,7 @@
 
 void CpuLoad::switchCpuUsage(bool byOperator)
 {
-    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    CpuLoadWatch &cpu = m.faults.CpuUsage;
     if (byOperator)
         cpu.Active = !cpu.Active;
     if (!cpu.Active)
@@ -23,7 +23,7 @@ void CpuLoad::switchCpuUsage(bool byOperator)
 // recordings it paused go on.
 void CpuLoad::measurementEnds()
 {
-    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    CpuLoadWatch &cpu = m.faults.CpuUsage;
     cpu.CPULoad = 0;
     cpu.OverloadDuration = 0;
     if (cpu.CPUOverload)
@@ -38,7 +38,7 @@ void CpuLoad::applyPrefs()
 
 void CpuLoad::Faults_CpuUsageStep()
 {
-    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    CpuLoadWatch &cpu = m.faults.CpuUsage;
     if (!cpu.Active)
         return;
     cpu.CPULoad = int(std::nearbyint(m.reader.GetUsage()));   // halves to even
@@ -57,7 +57,7 @@ void CpuLoad::Faults_CpuUsageStep()
 
 void CpuLoad::overloadBegins(int load)
 {
-    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    CpuLoadWatch &cpu = m.faults.CpuUsage;
     cpu.CPUOverload = true;
     ++cpu.OverloadCount;
     m.counters.Faults_CpuUsageCount();
@@ -76,7 +76,7 @@ void CpuLoad::overloadBegins(int load)
 
 void CpuLoad::overloadEnds()
 {
-    TFaultCpuUsage &cpu = m.faults.CpuUsage;
+    CpuLoadWatch &cpu = m.faults.CpuUsage;
     cpu.CPUOverload = false;
     cpu.CPULoadOKDuration = 0;
     for (int idx = 1; idx <= KorvanelCount; ++idx) {

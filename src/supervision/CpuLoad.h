@@ -18,8 +18,8 @@ class ViewRefresh;
 class CpuLoad {
 public:
     struct Parts {
-        TFaults &faults;
-        const TUserPrefs &prefs;
+        FaultStates &faults;
+        const AppSettings &prefs;
         Recorders &recorders;
         CpuUsageReader &reader;
         JournalSink &journal;

@@ -14,7 +14,7 @@ void FaultCounters::Faults_Refresh()
 
 void FaultCounters::Faults_DetectSilenceCount(int idx, bool bLeft, bool bRight)
 {
-    TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
     s.FaultCountLeft += bLeft ? 1 : 0;
     s.FaultCountRight += bRight ? 1 : 0;
     Faults_Refresh();
@@ -22,7 +22,7 @@ void FaultCounters::Faults_DetectSilenceCount(int idx, bool bLeft, bool bRight)
 
 void FaultCounters::Faults_DetectSilenceReset(int idx, bool bLeft, bool bRight)
 {
-    TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
     if (bLeft)
         s.FaultCountLeft = 0;
     if (bRight)
@@ -48,7 +48,7 @@ void FaultCounters::Faults_ResetAll()
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         Faults_DetectSilenceReset(idx, true, true);
-        TComNetMails &mails = m_recorders[idx].ComNet.Mails;
+        MailAlertState &mails = m_recorders[idx].ComNet.Mails;
         mails.Count = 0;
         mails.counterReset = true;
     }

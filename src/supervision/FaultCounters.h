@@ -5,11 +5,11 @@
 
 class Recorders;
 class ViewRefresh;
-struct TFaults;
+struct FaultStates;
 
 class FaultCounters {
 public:
-    FaultCounters(Recorders &recorders, TFaults &faults, ViewRefresh &view)
+    FaultCounters(Recorders &recorders, FaultStates &faults, ViewRefresh &view)
         : m_recorders(recorders), m_faults(faults), m_view(view)
     {
     }
@@ -24,6 +24,6 @@ public:
 
 private:
     Recorders &m_recorders;
-    TFaults &m_faults;
+    FaultStates &m_faults;
     ViewRefresh &m_view;
 };

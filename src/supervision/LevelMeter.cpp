@@ -27,8 +27,8 @@ ShownLevels shownLevels(const TKorvanel &k)
 }
 }
 
-LevelMeter::LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppState &state, AudioEngines &engines,
-                       const TListening &listening, ViewRefresh &view, QObject *parent)
+LevelMeter::LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, AudioEngines &engines,
+                       const ListeningState &listening, ViewRefresh &view, QObject *parent)
     : QObject(parent), m_recorders(recorders), m_prefs(prefs), m_state(state), m_engines(engines),
       m_listening(listening), m_view(view)
 {

@@ -13,15 +13,15 @@ class AudioEngines;
 class Recorders;
 class ViewRefresh;
 struct AppState;
-struct TListening;
-struct TUserPrefs;
+struct ListeningState;
+struct AppSettings;
 
 class LevelMeter : public QObject {
     Q_OBJECT
 
 public:
-    LevelMeter(Recorders &recorders, const TUserPrefs &prefs, const AppState &state, AudioEngines &engines,
-               const TListening &listening, ViewRefresh &view, QObject *parent = nullptr);
+    LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, AudioEngines &engines,
+               const ListeningState &listening, ViewRefresh &view, QObject *parent = nullptr);
 
     static constexpr int PollMs = 100;
     static constexpr int StallPolls = 3;          // ~300 ms without a new measurement: silence
@@ -44,10 +44,10 @@ private:
     void advanceHistory(int idx, int AChannel);
 
     Recorders &m_recorders;
-    const TUserPrefs &m_prefs;
+    const AppSettings &m_prefs;
     const AppState &m_state;
     AudioEngines &m_engines;
-    const TListening &m_listening;
+    const ListeningState &m_listening;
     ViewRefresh &m_view;
     void runTimerIfWanted();
 

@@ -16,7 +16,7 @@ class ViewRefresh;
 
 class Listening {
 public:
-    Listening(TListening &state, const Recorders &recorders, AudioEngines &engines, JournalSink &journal,
+    Listening(ListeningState &state, const Recorders &recorders, AudioEngines &engines, JournalSink &journal,
               ViewRefresh &view)
         : m_state(state), m_recorders(recorders), m_engines(engines), m_journal(journal), m_view(view)
     {
@@ -29,7 +29,7 @@ public:
 private:
     void rewire(AudioCtl &engine, int idx, bool bListen);
 
-    TListening &m_state;
+    ListeningState &m_state;
     const Recorders &m_recorders;
     AudioEngines &m_engines;
     JournalSink &m_journal;

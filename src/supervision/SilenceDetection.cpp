@@ -16,12 +16,12 @@ QString oneDecimal(double value)
 }
 }
 
-double SilenceDetection::effectiveThresRight(const TFaultDetectSilence &s)
+double SilenceDetection::effectiveThresRight(const SilenceWatch &s)
 {
     return s.LinkLeftRight ? s.ThresLeft : s.ThresRight;
 }
 
-int SilenceDetection::effectiveDurationRight(const TFaultDetectSilence &s)
+int SilenceDetection::effectiveDurationRight(const SilenceWatch &s)
 {
     return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
 }
@@ -29,7 +29,7 @@ int SilenceDetection::effectiveDurationRight(const TFaultDetectSilence &s)
 void SilenceDetection::readEngineLevels(int idx)
 {
     TKorvanel &k = m_recorders[idx];
-    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    SilenceWatch &s = k.Faults.DetectSilence;
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine || !k.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
         return;
@@ -56,7 +56,7 @@ void SilenceDetection::readEngineLevels(int idx)
 void SilenceDetection::Faults_DetectSilenceStep(int idx)
 {
     TKorvanel &k = m_recorders[idx];
-    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    SilenceWatch &s = k.Faults.DetectSilence;
     if (k.StopRequest || !k.Active || !s.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
         return;
     const double now = DateTime_FromQt(m_clock.now());
@@ -79,7 +79,7 @@ void SilenceDetection::Faults_DetectSilenceStep(int idx)
 }
 
 // A level strictly below the threshold counts as silence.
-void SilenceDetection::stepChannel(TFaultDetectSilence &s, int channel, double now)
+void SilenceDetection::stepChannel(SilenceWatch &s, int channel, double now)
 {
     const double threshold = channel == 0 ? s.ThresLeft : effectiveThresRight(s);
     const double level = channel == 0 ? s.LevelLeft : s.LevelRight;
@@ -96,7 +96,7 @@ void SilenceDetection::stepChannel(TFaultDetectSilence &s, int channel, double n
 
 void SilenceDetection::Faults_DetectSilenceLog(int idx, int iChannel, bool bStart)
 {
-    const TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    const SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
     const QString p = m_recorders.Korvanel_GetName(idx);
     const bool left = iChannel == 0;
     const QString side = left ? QStringLiteral("G") : QStringLiteral("D");
@@ -114,7 +114,7 @@ void SilenceDetection::Faults_DetectSilenceLog(int idx, int iChannel, bool bStar
 
 void SilenceDetection::Faults_DetectSilenceCloseAll(int idx)
 {
-    TFaultDetectSilence &s = m_recorders[idx].Faults.DetectSilence;
+    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
     if (!s.FaultLeft && !s.FaultRight)
         return;
     const double now = DateTime_FromQt(m_clock.now());
@@ -130,12 +130,12 @@ void SilenceDetection::Faults_DetectSilenceCloseAll(int idx)
     s.DurationLeft = s.DurationRight = 0;
 }
 
-SilenceSettings SilenceDetection::settingsOf(const TFaultDetectSilence &s)
+SilenceSettings SilenceDetection::settingsOf(const SilenceWatch &s)
 {
     return {s.Active, s.LinkLeftRight, s.AlwaysAnalyse, s.ThresLeft, s.ThresRight, s.MaxDurationLeft, s.MaxDurationRight};
 }
 
-void SilenceDetection::copySettings(const SilenceSettings &from, TFaultDetectSilence &to)
+void SilenceDetection::copySettings(const SilenceSettings &from, SilenceWatch &to)
 {
     to.Active = from.Active;
     to.LinkLeftRight = from.LinkLeftRight;
@@ -149,7 +149,7 @@ void SilenceDetection::copySettings(const SilenceSettings &from, TFaultDetectSil
 void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings &settings)
 {
     TKorvanel &k = m_recorders[idx];
-    TFaultDetectSilence &s = k.Faults.DetectSilence;
+    SilenceWatch &s = k.Faults.DetectSilence;
     const bool switched = s.Active != settings.Active;
     copySettings(settings, s);
     if (!switched)

@@ -17,7 +17,7 @@ class Clock;
 class FaultCounters;
 class JournalSink;
 class Recorders;
-struct TFaultDetectSilence;
+struct SilenceWatch;
 
 // The settings the options dialog gives silence detection.
 struct SilenceSettings {
@@ -51,14 +51,14 @@ public:
     void Faults_DetectSilenceApply(int idx, const SilenceSettings &settings);
 
     // The seven settings of a record, and the same written into a record (its live state untouched).
-    static SilenceSettings settingsOf(const TFaultDetectSilence &s);
-    static void copySettings(const SilenceSettings &from, TFaultDetectSilence &to);
+    static SilenceSettings settingsOf(const SilenceWatch &s);
+    static void copySettings(const SilenceSettings &from, SilenceWatch &to);
 
-    static double effectiveThresRight(const TFaultDetectSilence &s);
-    static int effectiveDurationRight(const TFaultDetectSilence &s);
+    static double effectiveThresRight(const SilenceWatch &s);
+    static int effectiveDurationRight(const SilenceWatch &s);
 
 private:
-    void stepChannel(TFaultDetectSilence &s, int channel, double now);
+    void stepChannel(SilenceWatch &s, int channel, double now);
 
     Recorders &m_recorders;
     AudioEngines &m_engines;

@@ -21,7 +21,7 @@ class Purge;
 class RecorderControl;
 class Recorders;
 class ViewRefresh;
-struct TUserPrefs;
+struct AppSettings;
 
 class SupervisionTick : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     // What the tick drives; every member is owned elsewhere.
     struct Parts {
         Recorders &recorders;
-        const TUserPrefs &prefs;
+        const AppSettings &prefs;
         AudioEngines &engines;
         const Clock &clock;
         Journal &journal;

@@ -11,10 +11,10 @@
 #include "player/AudioPlayer.h"
 #include "supervision/CpuLoad.h"
 #include "supervision/FaultCounters.h"
+#include "ui/AboutWindow.h"
+#include "ui/DrivesWindow.h"
 #include "ui/MainWindowParts.h"
-#include "ui/frmAbout.h"
-#include "ui/frmOptions.h"
-#include "ui/frmDrives.h"
+#include "ui/OptionsWindow.h"
 #include "app/ConfigFileActions.h"
 #include "app/OptionsDialog.h"
 #include "recording/RecorderControl.h"
@@ -54,7 +54,7 @@ void MainActions::addFileActions()
         [this] { exploreRecordings(); });
     add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
     add(QStringLiteral("ActDrives"), QStringLiteral("Lecteurs..."), [this] {
-        TfmDrives drives(m.drives, m_window);
+        DrivesWindow drives(m.drives, m_window);
         drives.exec();
     });
     add(QStringLiteral("ActAudioPlayer"), QStringLiteral("Fichiers audio enregistrés..."),
@@ -114,7 +114,7 @@ void MainActions::addHelpActions()
     add(QStringLiteral("ActAppDoc"), QStringLiteral("Document de présentation..."),
         [this] { m.shell.openDocument(App_DocumentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
-        TfmAbout about(App_GetMainVersion(), m_window);
+        AboutWindow about(App_GetMainVersion(), m_window);
         about.exec();
     });
 }
@@ -131,7 +131,7 @@ void MainActions::exploreRecordings()
 void MainActions::openOptions()
 {
     m.options.Options_GetParams();
-    TfmOptions dialog(m.options, m.mails, action(QStringLiteral("ActDrives")), m_window);
+    OptionsWindow dialog(m.options, m.mails, action(QStringLiteral("ActDrives")), m_window);
     dialog.exec();
     m.options.Options_Closed();
 }

@@ -50,10 +50,10 @@ struct MailFixture {
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
         mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, *transport);
-        journal.Log_SendMailAlert = [this](TDateTime now, TDateTime s, TDateTime e, TLogLineType t, const QString &x) {
+        journal.Log_SendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t, const QString &x) {
             mails->Log_SendMailAlert(now, s, e, t, x);
         };
-        TComNetMails &c = mail();
+        MailAlertState &c = mail();
         c.Active = true;
         c.CountLimit = true;
         c.CountLimitValue = 30;
@@ -74,7 +74,7 @@ struct MailFixture {
     }
     static QString keyFile() { return QFileInfo(certFile()).absolutePath() + QStringLiteral("/key.pem"); }
 
-    TComNetMails &mail() { return recorders[1].ComNet.Mails; }
+    MailAlertState &mail() { return recorders[1].ComNet.Mails; }
     bool waitIdle(int ms = 30000)
     {
         QElapsedTimer t;
@@ -100,7 +100,7 @@ struct MailFixture {
     ScriptedDialogs dialogs;
     FakeShell shell;
     AppPaths paths;
-    TUserPrefs prefs;
+    AppSettings prefs;
     Recorders recorders{prefs};
     Journal journal{clock, paths, prefs, dialogs};
     CountingView view;
@@ -128,7 +128,7 @@ TEST(MailAlerts, FaultStartAndEndMailEveryRecipientOverStartTls)
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().MsgToAddresses = QStringLiteral(" chef@radio.test ; ; tech@radio.test,");
-    const TDateTime t0 = DateTime_FromQt(f.clock.now());
+    const DayNumberTime t0 = DateTime_FromQt(f.clock.now());
     f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie G"));
     const QString startStamp = stamp(f.clock);
     f.clock.advanceMs(65000);
@@ -171,7 +171,7 @@ TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().CountLimitValue = 2;
-    const TDateTime t0 = DateTime_FromQt(f.clock.now());
+    const DayNumberTime t0 = DateTime_FromQt(f.clock.now());
     for (int i = 0; i < 3; ++i)
         f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie D"));
     ASSERT_TRUE(f.waitIdle());
@@ -471,7 +471,7 @@ TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
     ASSERT_TRUE(server.start(tlsServer()));
     MailFixture f;
     f.mail().Count = 5;
-    TComNetMails dialog = f.mail();
+    MailAlertState dialog = f.mail();
     dialog.Active = false;
     dialog.CountLimitValue = 5;
     dialog.SMTPHost = server.host();
@@ -522,7 +522,7 @@ TEST(MailAlerts, ASuccessfulTestDoesNotHideTheNextFailure)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(tlsServer()));
     MailFixture f;
-    TComNetMails dialog = f.mail();
+    MailAlertState dialog = f.mail();
     dialog.SMTPHost = server.host();
     f.mails->sendTestMail(dialog);
     ASSERT_TRUE(f.waitIdle());

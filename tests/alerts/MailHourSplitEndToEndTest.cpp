@@ -58,7 +58,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     RealEngineApp real(clock, dir.path(), &transport);
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
-    TComNetMails &mails = app.recorders()[1].ComNet.Mails;
+    MailAlertState &mails = app.recorders()[1].ComNet.Mails;
     mails.Active = true;
     mails.SMTPHost = server.host();
     mails.MsgToAddresses = QStringLiteral("chef@radio.test");

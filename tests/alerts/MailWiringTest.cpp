@@ -23,7 +23,7 @@ TEST(MailWiring, FaultLinesOfTheJournalLeaveAsMails)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(QJsonObject{}));
     AppFixture f;
-    TComNetMails &c = f.app->recorders()[1].ComNet.Mails;
+    MailAlertState &c = f.app->recorders()[1].ComNet.Mails;
     c.Active = true;
     c.CountLimitValue = 30;
     c.SMTPHost = server.host();
@@ -53,7 +53,7 @@ TEST(MailWiring, TickResetsTheCounterOnceAtMidnightAndReArmsAfter)
     f.clock.set(at(0, 10, 0, 5));
     f.app->lifecycle().App_Start();
     f.app->recorder().Korvanel_Activate(1);
-    TComNetMails &c = f.app->recorders()[1].ComNet.Mails;
+    MailAlertState &c = f.app->recorders()[1].ComNet.Mails;
     EXPECT_TRUE(c.counterReset);   // the start-up reset
     f.clock.set(at(0, 10, 1, 5));
     f.app->tick().superviseAll();   // the first tick comes into hour 0

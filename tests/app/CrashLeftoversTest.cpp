@@ -37,7 +37,7 @@ TEST(CrashLeftovers, ACrashLeavesNoPartialSlotFileAndNoFileWithoutAudio)
     ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
     EXPECT_TRUE(QFile::exists(partial) && QFile::exists(empty)) << "tidied after a normal close";
 
-    TDateTime created = 0, written = 0, accessed = 0;
+    DayNumberTime created = 0, written = 0, accessed = 0;
     ASSERT_TRUE(Files::Files_GetFileTimes(partial, created, written, accessed));
     const QString renamed = RecordingNames::movedAsideName(partial, created, written, 1);
     f.restart();   // the run before was killed

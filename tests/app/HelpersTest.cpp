@@ -87,7 +87,7 @@ TEST(Recorder, ActivityQueriesAndAdvancedClear)
     EXPECT_FALSE(app.recorders().Korvanels_RecInProgress());
     app.recorders()[1].RecInProgress = true;
     EXPECT_TRUE(app.recorders().Korvanels_RecInProgress());
-    TProgListAdvancedArray pla;
+    DatedSlots pla;
     pla[31] = {1.0, 2.0, 3.0};
     Recorders::Korvanel_ProgListAdvancedClear(pla);
     EXPECT_EQ(pla[31].dtDate, 0);

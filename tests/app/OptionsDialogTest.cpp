@@ -128,37 +128,37 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
 // exactly its key.
 TEST_F(Options, EachCheckBoxFlipsOnlyItsOwnKey)
 {
-    struct Box { bool TUserPrefs::*field; const char *section, *key; };
+    struct Box { bool AppSettings::*field; const char *section, *key; };
     const Box boxes[] = {
-        {&TUserPrefs::AppStartDoWriteTest, "System", "AppStartDoWriteTest"},
-        {&TUserPrefs::AppStartDoStartRec, "System", "AppStartDoStartRec"},
-        {&TUserPrefs::AudioFileRename, "Files", "AudioFileRename"},
-        {&TUserPrefs::AudioFilePurgeAuto, "Files", "AudioFilePurgeAuto"},
-        {&TUserPrefs::LogFilePurgeAuto, "System", "LogFilePurgeAuto"},
-        {&TUserPrefs::AudioFileAutoSplit, "Files", "AudioFileAutoSplit"},
-        {&TUserPrefs::LogInsertEventsToLogTable, "System", "LogInsertEventsToLogTable"},
-        {&TUserPrefs::KorvanelNameShowName, "System", "KorvanelNameShowName"},
-        {&TUserPrefs::KorvanelNameShowIndex, "System", "KorvanelNameShowIndex"},
-        {&TUserPrefs::CpuOverloadLogInsertMsg, "System", "CpuOverloadLogInsertMsg"},
-        {&TUserPrefs::CpuOverloadPauseRec, "System", "CpuOverloadPauseRec"},
-        {&TUserPrefs::SystemErrShowUserMsg, "System", "SystemErrShowUserMsg"},
-        {&TUserPrefs::VuGraphEnabled, "Rec1", "VuGraphEnabled"},
-        {&TUserPrefs::RefreshAudioPlayerGridOnRecStop, "Files", "RefreshAudioPlayerGridOnRecStop"},
-        {&TUserPrefs::KorvanelPanelColorRec, "System", "KorvanelPanelColorRec"},
-        {&TUserPrefs::appCloseForbidden, "System", "sAppCloseForbiden"},
-        {&TUserPrefs::AppDebug, "System", "AppDebug"}};
+        {&AppSettings::AppStartDoWriteTest, "System", "AppStartDoWriteTest"},
+        {&AppSettings::AppStartDoStartRec, "System", "AppStartDoStartRec"},
+        {&AppSettings::AudioFileRename, "Files", "AudioFileRename"},
+        {&AppSettings::AudioFilePurgeAuto, "Files", "AudioFilePurgeAuto"},
+        {&AppSettings::LogFilePurgeAuto, "System", "LogFilePurgeAuto"},
+        {&AppSettings::AudioFileAutoSplit, "Files", "AudioFileAutoSplit"},
+        {&AppSettings::LogInsertEventsToLogTable, "System", "LogInsertEventsToLogTable"},
+        {&AppSettings::KorvanelNameShowName, "System", "KorvanelNameShowName"},
+        {&AppSettings::KorvanelNameShowIndex, "System", "KorvanelNameShowIndex"},
+        {&AppSettings::CpuOverloadLogInsertMsg, "System", "CpuOverloadLogInsertMsg"},
+        {&AppSettings::CpuOverloadPauseRec, "System", "CpuOverloadPauseRec"},
+        {&AppSettings::SystemErrShowUserMsg, "System", "SystemErrShowUserMsg"},
+        {&AppSettings::VuGraphEnabled, "Rec1", "VuGraphEnabled"},
+        {&AppSettings::RefreshAudioPlayerGridOnRecStop, "Files", "RefreshAudioPlayerGridOnRecStop"},
+        {&AppSettings::KorvanelPanelColorRec, "System", "KorvanelPanelColorRec"},
+        {&AppSettings::appCloseForbidden, "System", "sAppCloseForbiden"},
+        {&AppSettings::AppDebug, "System", "AppDebug"}};
     const QList<OptionsTexts::PrefCheck> &checks = OptionsTexts::prefChecks();
     ASSERT_EQ(std::size(boxes), std::size_t(checks.size()));
     for (const Box &box : boxes) {
         SCOPED_TRACE(box.key);
         ASSERT_TRUE(std::any_of(checks.begin(), checks.end(),
                                 [&](const OptionsTexts::PrefCheck &check) { return check.field == box.field; }));
-        const TUserPrefs before = f.app->userPrefs();
+        const AppSettings before = f.app->userPrefs();
         open();
         dlg().setCheck(box.field, !(before.*box.field));
         ok();
         EXPECT_EQ(IniFile(f.iniPath()).readBool(box.section, box.key, before.*box.field), !(before.*box.field));
-        TUserPrefs expected = before;
+        AppSettings expected = before;
         expected.*box.field = !(before.*box.field);
         for (const OptionsTexts::PrefCheck &other : checks)
             EXPECT_EQ(f.app->userPrefs().*other.field, expected.*other.field) << other.title.toStdString();
@@ -175,7 +175,7 @@ TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
     open();
     dlg().setSilenceThreshold(false, -60);
     dlg().setRecorderName(QStringLiteral("Autre"));
-    dlg().setCheck(&TUserPrefs::AppDebug, true);
+    dlg().setCheck(&AppSettings::AppDebug, true);
     dlg().programme().setProgType(2);
     dlg().programme().addSlot(3, QTime(10, 0), QTime(12, 0));
     cancel();
@@ -306,7 +306,7 @@ TEST_F(Options, PreviewAndPurgeCaptions)
 {
     open();
     EXPECT_EQ(dlg().view().namePreview, QStringLiteral("12/10/2006 - 14:00:00 : Démarrage enregistrement..."));
-    dlg().setCheck(&TUserPrefs::KorvanelNameShowName, true);
+    dlg().setCheck(&AppSettings::KorvanelNameShowName, true);
     dlg().setRecorderName(QStringLiteral("Antenne"));
     EXPECT_EQ(dlg().view().namePreview,
               QStringLiteral("12/10/2006 - 14:00:00 : Antenne - Démarrage enregistrement..."));
@@ -324,7 +324,7 @@ TEST_F(Options, PreviewAndPurgeCaptions)
 // fault in the journal, and the fault table takes the new font size at once.
 TEST_F(Options, OkReachesTheRunningProgram)
 {
-    TFaultDetectSilence &s = rec().Faults.DetectSilence;
+    SilenceWatch &s = rec().Faults.DetectSilence;
     rec().Active = true;
     s.Active = true;
     s.FaultLeft = true;

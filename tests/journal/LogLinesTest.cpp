@@ -31,8 +31,8 @@ TEST(LogLines, LayoutNameAndColourByCode)
         {9, "Erreur Système", 0xFF0000, "05/03/2016, 14:07:09 : [Erreur Système] x"},
         {10, "", 0x000000, "x"},
     };
-    const TDateTime kNow = DateTime_Encode(2016, 3, 5, 14, 7, 9);
-    const TDateTime start = kNow - (2 * 60 + 10) / 86400.0;
+    const DayNumberTime kNow = DateTime_Encode(2016, 3, 5, 14, 7, 9);
+    const DayNumberTime start = kNow - (2 * 60 + 10) / 86400.0;
     for (const LayoutCase &c : cases) {
         EXPECT_EQ(LogLineFormat::Log_GetLineTypeName(quint8(c.code)), QString::fromUtf8(c.name)) << c.code;
         EXPECT_EQ(LogLineFormat::Log_GetLineTypeColor(quint8(c.code)), c.color) << c.code;
@@ -54,7 +54,7 @@ TEST(LogLines, TypeFromName)
 // Catches durations shown with days or rounded wrongly: only the part below 24 hours shows.
 TEST(LogLines, DurationIsATimeOfDay)
 {
-    const TDateTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
+    const DayNumberTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
     EXPECT_EQ(LogLineFormat::durationText(start, start + 25.0 / 24), QStringLiteral("01:00:00"));
     EXPECT_EQ(LogLineFormat::durationText(start, start + 5.0 / 1440), QStringLiteral("00:05:00"));
     EXPECT_EQ(LogLineFormat::durationText(start, start + 86399.0 / 86400), QStringLiteral("23:59:59"));
@@ -67,11 +67,11 @@ TEST(LogLines, RoutingFollowsTypeAndSetting)
     for (bool collect : {true, false}) {
         JournalFixture f;
         f.app->userPrefs().LogInsertEventsToLogTable = collect;
-        QList<TLogLineType> mailed;
-        f.journal().Log_SendMailAlert = [&](TDateTime, TDateTime, TDateTime, TLogLineType t, const QString &) {
+        QList<LogLineType> mailed;
+        f.journal().Log_SendMailAlert = [&](DayNumberTime, DayNumberTime, DayNumberTime, LogLineType t, const QString &) {
             mailed << t;
         };
-        const TDateTime now = DateTime_FromQt(f.app->clock().now());
+        const DayNumberTime now = DateTime_FromQt(f.app->clock().now());
         Journal &j = f.journal();
         j.Log_AddInfo(QStringLiteral("i"));
         j.Log_AddEvent(QStringLiteral("e"));
@@ -84,7 +84,7 @@ TEST(LogLines, RoutingFollowsTypeAndSetting)
         j.Log_AddFaultEnd(now, now, QStringLiteral("fe"));
         EXPECT_EQ(j.liveLines().size(), 9);
         EXPECT_EQ(j.liveLines()[0], (RichLine{QStringLiteral("i"), 0}));
-        EXPECT_EQ(mailed, (QList<TLogLineType>{lltFaultStart, lltFaultEnd}));
+        EXPECT_EQ(mailed, (QList<LogLineType>{lltFaultStart, lltFaultEnd}));
         const QStringList faults = textsOf(j.faultLines());
         EXPECT_EQ(faults.size(), collect ? 5 : 0);
         EXPECT_EQ(j.tblFaults().rows().size(), collect ? 7 : 2);   // header + 5 + empty row
@@ -101,7 +101,7 @@ TEST(LogLines, FaultTableRows)
 {
     JournalFixture f;
     const QDate d(2016, 3, 5);
-    const TDateTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
+    const DayNumberTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
     f.clock.set(QDateTime(d, QTime(10, 0, 30)));
     f.journal().Log_AddFaultStart(start, QStringLiteral("Silence"));
     f.clock.set(QDateTime(d, QTime(10, 5, 1)));

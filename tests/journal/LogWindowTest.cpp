@@ -2,7 +2,7 @@
 // fault table's rows and look, the view and pane switching, captions, and operator events
 // forwarded to the core.
 #include "JournalTestSupport.h"
-#include "ui/frmLog.h"
+#include "ui/LogWindow.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -26,11 +26,11 @@ struct WindowTest : JournalFixture {
     {
         clock.set(realMonthTime(9, 0));
         journal().createForWindow();
-        window = std::make_unique<TfmLog>(app->journal());
+        window = std::make_unique<LogWindow>(app->journal());
         window->resize(800, 600);
         window->show();
     }
-    std::unique_ptr<TfmLog> window;
+    std::unique_ptr<LogWindow> window;
 };
 }
 

@@ -377,7 +377,7 @@ TEST(PlayerGrid, LooksAndWidths)
 {
     PlayerGrid g;
     g.Grid_Init(QDate(2024, 3, 5));
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     info.DayStart = 4, info.MonthStart = 3, info.YearStart = 2024, info.HourStart = 23;
     g.Grid_MarkFile(info);
     g.Grid_MarkFile(info);

@@ -2,7 +2,7 @@
 // operator's events reaching the browser, closing that only hides, and its picture with marks
 // (docs/player-window.png when KORVANEL_UPDATE_SCREENSHOT is set).
 #include "PlayerTestSupport.h"
-#include "ui/frmAudioPlayer.h"
+#include "ui/PlayerWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,7 @@ struct WindowFixture {
         for (const char *name : {"Korvanel01_{0}_14h-15h.mp3", "Korvanel01_{0}_14h20m00s-14h45m00s.mp3",
                                  "Korvanel01_{1}_08h-09h.mp3", "2024/Korvanel01_{3}_23h-24h.wav"})
             f.write(name);
-        window = std::make_unique<TfmAudioPlayer>(f.player());
+        window = std::make_unique<PlayerWindow>(f.player());
         window->show();
         f.player().Files_SearchFiles(true);
     }
@@ -34,7 +34,7 @@ struct WindowFixture {
     }
 
     PlayerFixture f;
-    std::unique_ptr<TfmAudioPlayer> window;
+    std::unique_ptr<PlayerWindow> window;
 };
 } // namespace
 
@@ -91,7 +91,7 @@ TEST(PlayerWindow, TransportAndSlider)
 TEST(PlayerWindow, CloseOnlyHides)
 {
     WindowFixture w;
-    QSignalSpy closing(w.window.get(), &TfmAudioPlayer::closing);
+    QSignalSpy closing(w.window.get(), &PlayerWindow::closing);
     w.window->close();
     EXPECT_FALSE(w.window->isVisible());
     EXPECT_EQ(closing.count(), 1);

@@ -34,7 +34,7 @@ TEST(SettingsFile, MissingFileGivesDefaults)
     EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
     EXPECT_EQ(IniFile(f.iniPath()).readString("System", "IniWriteTest", ""), "OK");
     const TKorvanel &k = f.app->recorders()[1];
-    for (const TProgListRow &row : k.ProgList)
+    for (const HourRow &row : k.ProgList)
         for (bool hour : row)
             EXPECT_TRUE(hour);
     EXPECT_EQ(k.Name, "Rec");
@@ -234,14 +234,14 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     const TKorvanel &k = f.app->recorders()[1];
     ASSERT_EQ(k.OutputDir, folder);
     EXPECT_TRUE(k.OutputDirCanBeUsed);
-    EXPECT_EQ(k.Disk.State, TDiskMeasure::Measured);
+    EXPECT_EQ(k.Disk.State, DiskMeasure::Measured);
     const RecorderPanelView &r = f.app->view().get().recorder;
     EXPECT_EQ(r.diskPosition, 50);
     EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(r.powerEnabled);
 
     f.app->diskSpace().App_GuiRefresh_DiskSpace(1, k.OutputDir);   // a click on the gauge
-    EXPECT_EQ(k.Disk.State, TDiskMeasure::Measured);
+    EXPECT_EQ(k.Disk.State, DiskMeasure::Measured);
 
     const QString dat = f.home() + "cd.dat";   // a configuration file naming a folder on a CD
     const QString cdrom = f.home() + "cdrom";

@@ -50,7 +50,7 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
     EXPECT_TRUE(k.Active);
     EXPECT_TRUE(k.CanRecord);
     EXPECT_FALSE(k.StopRequest);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Waiting));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Waiting));
     EXPECT_FALSE(f.app->view().get().recorder.startEnabled);
     EXPECT_TRUE(f.app->view().get().recorder.stopEnabled);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel (Activé)");
@@ -86,7 +86,7 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     EXPECT_TRUE(k.StopRequest);
     EXPECT_FALSE(f.engine->recording);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3"});
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Inactive));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
     EXPECT_EQ(f.app->view().get().recorder.elapsed, "--:--:--");
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
@@ -141,7 +141,7 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
 {
     Named f;
     f.rec().Korvanel_Activate(1);
-    TFaultDetectSilence &s = f.app->recorders()[1].Faults.DetectSilence;
+    SilenceWatch &s = f.app->recorders()[1].Faults.DetectSilence;
     s.FaultLeft = true;
     s.DurationLeft = 42;
     s.DurationRight = 3;
@@ -235,7 +235,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             EXPECT_TRUE(lines.contains("[-] Studio - Démarrage enregistrement tranche horaire 15h-16h..."));
             EXPECT_TRUE(f.engine->recording);
             EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
-            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
             from = f.mark();
             f.tickAt(f.at(15, 0, 1));
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - échec simulé de StopRecord"));
@@ -246,7 +246,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             EXPECT_EQ(lines.last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
             EXPECT_FALSE(f.app->recorders()[1].Active);
             EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
-            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Inactive));
+            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
             EXPECT_EQ(activeOnAppStart(f), "0");
         }
         EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
@@ -265,14 +265,14 @@ TEST(RecStop, PauseAndResume)
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
     EXPECT_TRUE(f.engine->paused);
     EXPECT_TRUE(f.app->recorders()[1].Paused);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Stopped));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     from = f.mark();
     f.rec().Korvanel_RecResume(1);
     EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
     EXPECT_FALSE(f.engine->paused);
     EXPECT_FALSE(f.app->recorders()[1].Paused);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.engine->failing.insert("ResumeRecord");
     f.rec().Korvanel_RecPause(1);

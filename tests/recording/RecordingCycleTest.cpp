@@ -60,7 +60,7 @@ TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
               QStringList{"[Erreur] Erreur d'enregistrement >= 5, désactivation enregistrement pour cette tranche horaire."});
     EXPECT_EQ(f.engineCalls("StartRecord"), 6);   // five starts and the unblocking test
     EXPECT_FALSE(f.app->recorders()[1].CanRecord);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Stopped));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     // The next hour tries again, and a start that succeeds clears the count.
     f.engine->failing.clear();
@@ -106,7 +106,7 @@ TEST(RecStart, StartsTheSlotFileAndJournalsIt)
     EXPECT_TRUE(f.lines(from).contains("[-] Fichier = " + file));
     EXPECT_EQ(f.app->recorders()[1].OutputFileName, file);
     EXPECT_TRUE(f.engine->calls.contains("StartRecord(2,44100)"));
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
     EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
     f.tickAt(f.at(14, 10, 3));
     const QString elapsed = f.app->view().get().recorder.elapsed;   // the waits inside the start move the clock a little
@@ -133,7 +133,7 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
     QFile moved(f.folder + aside);
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), "before the crash");
-    TKorvanelFileInfo info;   // the name it was moved to reads back as one of ours
+    RecordingFileInfo info;   // the name it was moved to reads back as one of ours
     EXPECT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + aside, info)) << aside.toStdString();
 }
 
@@ -326,7 +326,7 @@ TEST(RecStart, AFullDiskWaitsForSpaceThenRecordsANewFile)
     EXPECT_EQ(f.engineCalls("StartRecord"), 0);
     EXPECT_TRUE(k.Active);
     EXPECT_FALSE(k.RecInProgress);
-    EXPECT_NE(f.app->view().get().recorder.status, MainPresenter::statusLook(TRecStatus::Recording));
+    EXPECT_NE(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.volumes.entries[0].freeBytes = 50LL << 30;
     for (int s = 13; s <= 17; ++s)
@@ -430,7 +430,7 @@ struct ParisClock {
 void expectStopsAfterStarts(const QString &folder, const QStringList &files)
 {
     for (const QString &file : files) {
-        TKorvanelFileInfo info;
+        RecordingFileInfo info;
         ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(folder + file, info)) << file.toStdString();
         EXPECT_GE(info.DTStop, info.DTStart) << file.toStdString();
     }

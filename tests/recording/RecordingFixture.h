@@ -49,7 +49,7 @@ struct RecordingFixture : AppFixture {
     {
         TKorvanel &k = app->recorders()[1];
         k.ProgType = 0;
-        for (TProgListRow &row : k.ProgList)
+        for (HourRow &row : k.ProgList)
             row.fill(false);
         for (int h : hours)
             k.ProgList[0][h] = true;

@@ -137,17 +137,17 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().App_Start(), 0);
-    TUserPrefs &prefs = app.userPrefs();
+    AppSettings &prefs = app.userPrefs();
     prefs.AudioFilePurgeAuto = true;
     prefs.LogFilePurgeAuto = false;   // the journal's day files are written in real time: always of age here
     prefs.BackupDurationInDays = backupDays;
     TKorvanel &k = app.recorders()[1];
-    TFaultDetectSilence &silence = k.Faults.DetectSilence;
+    SilenceWatch &silence = k.Faults.DetectSilence;
     silence.Active = true;
     silence.LinkLeftRight = true;
     silence.ThresLeft = -30.0;
     silence.MaxDurationLeft = 2;   // ticks
-    TComNetMails &mails = k.ComNet.Mails;
+    MailAlertState &mails = k.ComNet.Mails;
     mails.Active = true;
     mails.CountLimit = true;
     mails.CountLimitValue = kMailCap;

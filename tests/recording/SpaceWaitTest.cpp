@@ -24,7 +24,7 @@ struct NoonRecorder : RecordingFixture {
     void setFree(qint64 bytes) { volumes.entries[0].freeBytes = bytes; }
     qint64 bytesPerMinute() const
     {
-        const TAudioChoice &a = app->recorders()[1].Audio;
+        const AudioChoice &a = app->recorders()[1].Audio;
         return a.ParamsBytesPerSecond.value(a.ParamsIndex) * 60;
     }
     void ticks(int fromSecond, int toSecond)

@@ -44,7 +44,7 @@ protected:
         return int(f.journalTexts().filter(QStringLiteral("lecture du fichier de programmation horaire")).size());
     }
     Programmes &programmes() { return f.app->programmes(); }
-    TProgListAdvancedArray &pla() { return f.app->recorders()[1].ProgListAdvanced; }
+    DatedSlots &pla() { return f.app->recorders()[1].ProgListAdvanced; }
 
     AppFixture f;
     void SetUp() override { f.app->recorders()[1].ProgType = 2; }
@@ -116,7 +116,7 @@ TEST_F(AdvProg, APipeOrADeviceIsNotRead)
             ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
         else
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        pla()[0] = TProgListAdvanced{1.0, 2.0, 3.0};
+        pla()[0] = DatedSlot{1.0, 2.0, 3.0};
         programmes().AdvProg_Load(pla(), 1, false);
         EXPECT_EQ(pla()[0].dtDate, 0.0);
         EXPECT_FALSE(f.journalTexts().filter(QStringLiteral("n'est pas un fichier ordinaire")).isEmpty());
@@ -135,7 +135,7 @@ TEST_F(AdvProg, MoreThan32LinesGivePlannerItemsOnly)
     programmes().AdvProg_Load(&planner, pla(), 1, false);
     EXPECT_EQ(planner.list.size(), 40);
     EXPECT_EQ(planner.list[35].column, 4);
-    for (const TProgListAdvanced &slot : pla())
+    for (const DatedSlot &slot : pla())
         EXPECT_NE(slot.dtDate, 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(AdvProg, GarbageAndHugeFilesAreHarmless)
 // when their source is missing.
 TEST_F(AdvProg, MissingFilesChangeNothing)
 {
-    pla()[3] = TProgListAdvanced{DateTime_Encode(2024, 3, 5), 0, 0.5};
+    pla()[3] = DatedSlot{DateTime_Encode(2024, 3, 5), 0, 0.5};
     programmes().AdvProg_Load(pla(), 1, false);
     EXPECT_NE(pla()[3].dtDate, 0);
 

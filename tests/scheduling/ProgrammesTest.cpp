@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-TProgListRow onlyHour(int hour)
+HourRow onlyHour(int hour)
 {
-    TProgListRow row{};
+    HourRow row{};
     row[hour] = true;
     return row;
 }
@@ -56,7 +56,7 @@ TEST(TimeProgramme, UnknownKindProgrammesNothing)
     AppFixture f;
     TKorvanel &k = f.app->recorders()[1];
     k.ProgType = 3;
-    for (TProgListRow &row : k.ProgList)
+    for (HourRow &row : k.ProgList)
         row.fill(true);
     for (int hour = 0; hour < 24; ++hour)
         EXPECT_FALSE(programmedAt(f, QDateTime(QDate(2024, 3, 10), QTime(hour, 0)))) << hour;

@@ -41,7 +41,7 @@ protected:
     }
     void setFormat(const QString &format, const QString &params)
     {
-        TAudioChoice &audio = f.app->recorders()[1].Audio;
+        AudioChoice &audio = f.app->recorders()[1].Audio;
         audio.FormatIndex = int(Multimedia::formatNames().indexOf(format));
         audio.Params = {params};
         audio.ParamsBytesPerSecond = {DiskSpace::Files_GetBytesPerSecond(format, params)};

@@ -48,7 +48,7 @@ struct Drives : ::testing::Test {
     {
         f.app->paths().App_SetPaths();
         f.volumes.entries = stationMounts();
-        TDriveLowLimits &limits = f.app->driveLimits();
+        DriveLowLimits &limits = f.app->driveLimits();
         limits["/"] = {true, 100};
         limits["/media/usb"] = {false, 250};
         f.app->recorders()[1].OutputDir = QStringLiteral("/media/usb/Audio");
@@ -84,7 +84,7 @@ TEST(DriveLimits, APathNamesTheDeepestMountThatHoldsIt)
     FakeVolumeTable volumes;
     volumes.entries = {volume("/", "ext4", 3, "Hard Disk", true, GiB, GiB),
                        volume("/media/usb", "vfat", 2, "Removable Drive", true, GiB, GiB)};
-    TDriveLowLimits table{{"/", {true, 100}}, {"/media/usb", {true, 500}}};
+    DriveLowLimits table{{"/", {true, 100}}, {"/media/usb", {true, 500}}};
     DriveLimits limits(table, volumes);
     EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/media/usb/Audio/2024"), 500);
     EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/media/usb"), 500);

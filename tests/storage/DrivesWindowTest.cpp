@@ -3,9 +3,9 @@
 #include "AppFixture.h"
 #include "app/DrivesWindowState.h"
 #include "program/GuiShell.h"
+#include "ui/DrivesWindow.h"
 #include "ui/MainActions.h"
-#include "ui/frmDrives.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +39,7 @@ struct WindowFixture {
             {"/mnt/nas-antenne", "nfs4", "nas:/antenne", 4, "Remote Drive", true, 3725 * GiB, 2410 * GiB},
             {"/run", "tmpfs", "tmpfs", 6, "RAM-Disk", true, GiB, GiB},
         };
-        TDriveLowLimits &limits = f.app->driveLimits();
+        DriveLowLimits &limits = f.app->driveLimits();
         limits["/"] = {true, 100};
         limits["/home"] = {true, 100};
         limits["/media/radio/ARCHIVES"] = {false, 250};
@@ -93,7 +93,7 @@ int pixelsOf(QTableWidget *grid, int row, int column, const QColor &colour)
 TEST(DrivesWindow, RendersTheDrivesAndTheirFillPies)
 {
     WindowFixture w;
-    TfmDrives window(w.f.app->drives());
+    DrivesWindow window(w.f.app->drives());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.lblHeader->text(), DrivesWindowState::kHeader);
@@ -126,7 +126,7 @@ TEST(DrivesWindow, RendersTheDrivesAndTheirFillPies)
 TEST(DrivesWindow, EditorsReachTheCore)
 {
     WindowFixture w;
-    TfmDrives window(w.f.app->drives());
+    DrivesWindow window(w.f.app->drives());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int usb = w.rowOf("/media/radio/ARCHIVES");
@@ -168,7 +168,7 @@ TEST(DrivesWindow, CloseHandsTheLimitAndKeepsThePlacement)
     WindowFixture w;
     TKorvanel &k = w.f.app->recorders()[1];
     {
-        TfmDrives window(w.f.app->drives());
+        DrivesWindow window(w.f.app->drives());
         window.setGeometry(QRect(60, 70, 720, 380));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -178,7 +178,7 @@ TEST(DrivesWindow, CloseHandsTheLimitAndKeepsThePlacement)
         EXPECT_TRUE(k.FreeDiskSpaceLowLimit);
         EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 250);
     }
-    TfmDrives again(w.f.app->drives());
+    DrivesWindow again(w.f.app->drives());
     EXPECT_EQ(again.geometry(), QRect(60, 70, 720, 380));
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
@@ -193,7 +193,7 @@ TEST(DrivesWindow, MainWindowActionOpensItModally)
 {
     WindowFixture w;
     w.f.app->lifecycle().Korvanels_Create();
-    TfmMain main(GuiShell::partsOf(*w.f.app));
+    MainWindow main(GuiShell::partsOf(*w.f.app));
     main.show();
     QAction *action = main.actions().action(QStringLiteral("ActDrives"));
     ASSERT_NE(action, nullptr);
@@ -201,7 +201,7 @@ TEST(DrivesWindow, MainWindowActionOpensItModally)
     bool modal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *drives = qobject_cast<TfmDrives *>(top); drives && drives->isVisible()) {
+            if (auto *drives = qobject_cast<DrivesWindow *>(top); drives && drives->isVisible()) {
                 modal = drives->isModal() && QApplication::activeModalWidget() == drives;
                 drives->close();
             }
@@ -214,7 +214,7 @@ TEST(DrivesWindow, MainWindowActionOpensItModally)
 TEST(DrivesWindow, Screenshot)
 {
     WindowFixture w;
-    TfmDrives window(w.f.app->drives());
+    DrivesWindow window(w.f.app->drives());
     window.resize(900, 330);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

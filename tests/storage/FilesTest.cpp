@@ -111,10 +111,10 @@ TEST(Files, ReadsFileTimesInLocalTime)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    TDateTime created = 0, written = 0, accessed = 0;
+    DayNumberTime created = 0, written = 0, accessed = 0;
     ASSERT_TRUE(Files::Files_GetFileTimes(path, created, written, accessed));
     const QDateTime after = QDateTime::currentDateTime().addSecs(2);
-    for (TDateTime t : {created, written, accessed}) {
+    for (DayNumberTime t : {created, written, accessed}) {
         EXPECT_GE(DateTime_ToQt(t), before);
         EXPECT_LE(DateTime_ToQt(t), after);
     }

@@ -30,7 +30,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.close();
-        TDateTime created = 0;
+        DayNumberTime created = 0;
         EXPECT_TRUE(Files::Files_GetFileCreation(path, created));
         return DateTime_ToQt(created);
     }

@@ -180,7 +180,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
         const QDateTime lastWrite = run.written.isValid() ? run.written : QDateTime::currentDateTime().addSecs(3600);
         ASSERT_TRUE(file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
         file.close();
-        TDateTime created = 0, written = 0, accessed = 0;
+        DayNumberTime created = 0, written = 0, accessed = 0;
         ASSERT_TRUE(Files::Files_GetFileTimes(slot, created, written, accessed));
         const QDateTime start = DateTime_ToQt(run.startIsWrite ? written : created), stop = DateTime_ToQt(written);
 
@@ -193,7 +193,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
         ASSERT_EQ(added.size(), 1) << run.what;
         asides << added.first();
 
-        TKorvanelFileInfo info;
+        RecordingFileInfo info;
         ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + added.first(), info))
             << run.what << ": " << added.first().toStdString();
         EXPECT_EQ(info.KorvanelIndex, 1);
@@ -229,7 +229,7 @@ TEST_P(ParseName, ReadsBackWhatTheNameSays)
     QTemporaryDir dir;
     const QString path = dir.path() + "/" + c.name;
     touch(path);
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     info.FileLength = 1234;
     ASSERT_EQ(RecordingNames::Files_GetKorvanelFileInfo(path, info), c.ok) << c.name;
     EXPECT_EQ(info.FileLength, 0);
@@ -282,7 +282,7 @@ TEST(RecordingNames, ParserRefusesWhatIsNotAFile)
     QTemporaryDir dir;
     const QString folder = dir.path() + "/Korvanel01_05-03-2024_14h-15h.mp3";
     QDir().mkpath(folder);
-    TKorvanelFileInfo info;
+    RecordingFileInfo info;
     EXPECT_FALSE(RecordingNames::Files_GetKorvanelFileInfo(folder, info));
     EXPECT_FALSE(RecordingNames::Files_GetKorvanelFileInfo(dir.path() + "/Korvanel01_05-03-2024_15h-16h.mp3", info));
     EXPECT_TRUE(info.FileName.isEmpty());

@@ -84,10 +84,10 @@ TEST(LevelMeter, MalformedEventsAreIgnored)
 // that stops moving between recordings.
 TEST(LevelMeter, HistoryNeedsRecordingAndTheGraph)
 {
-    const std::function<void(TKorvanel &, TUserPrefs &)> changes[] = {
-        [](TKorvanel &k, TUserPrefs &) { k.RecInProgress = false; },
-        [](TKorvanel &k, TUserPrefs &) { k.Active = false; k.RecInProgress = false; },
-        [](TKorvanel &, TUserPrefs &p) { p.VuGraphEnabled = false; },
+    const std::function<void(TKorvanel &, AppSettings &)> changes[] = {
+        [](TKorvanel &k, AppSettings &) { k.RecInProgress = false; },
+        [](TKorvanel &k, AppSettings &) { k.Active = false; k.RecInProgress = false; },
+        [](TKorvanel &, AppSettings &p) { p.VuGraphEnabled = false; },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         MeterFixture m;

@@ -15,7 +15,7 @@ struct Silence : AppFixture {
         k.Name = QStringLiteral("Studio");
         k.Active = true;
         k.RecInProgress = true;
-        TFaultDetectSilence &s = k.Faults.DetectSilence;
+        SilenceWatch &s = k.Faults.DetectSilence;
         s.Active = true;
         s.ThresLeft = s.ThresRight = -30.0;
         s.MaxDurationLeft = s.MaxDurationRight = 30;
@@ -23,7 +23,7 @@ struct Silence : AppFixture {
         QLocale::setDefault(QLocale(QLocale::French));
     }
     ~Silence() { QLocale::setDefault(QLocale::c()); }
-    TFaultDetectSilence &s() { return app->recorders()[1].Faults.DetectSilence; }
+    SilenceWatch &s() { return app->recorders()[1].Faults.DetectSilence; }
     // `n` steps one second apart with the given levels.
     void steps(int n, double left, double right)
     {
@@ -192,7 +192,7 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         TKorvanel &k = f.app->recorders()[1];
         k.Active = true;
         k.RecInProgress = c.recording;
-        TFaultDetectSilence &s = k.Faults.DetectSilence;
+        SilenceWatch &s = k.Faults.DetectSilence;
         s.AlwaysAnalyse = c.alwaysAnalyse;
         s.LevelLeft = s.LevelRight = -55.0;
         f.engine->SetStreamEnabled(true);

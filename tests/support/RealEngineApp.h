@@ -53,7 +53,7 @@ struct RealEngineApp {
         app.multimedia().selectParams(1, 0);
         app.userPrefs().AudioFileAutoSplit = true;
         app.userPrefs().OffsetHourChangeDetect = 0;
-        for (TProgListRow &row : k.ProgList)
+        for (HourRow &row : k.ProgList)
             row.fill(true);
         k.ProgType = 0;
         app.recorder().requestStart(1);

@@ -1,13 +1,14 @@
 #include "recording/engine/EngineFactory.h"
 
 #include "recording/engine/AudioProbe.h"
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include <alsa/asoundlib.h>
 
 AudioCtlFactory Engine_DefaultFactory()
 {
-    return {QStringLiteral("TAlsaAudioCtl"), []() -> std::unique_ptr<AudioCtl> { return std::make_unique<TAlsaAudioCtl>(); },
+    // The start-up trace keeps the engine name it has always shown.
+    return {QStringLiteral("TAlsaAudioCtl"), []() -> std::unique_ptr<AudioCtl> { return std::make_unique<AlsaAudioCtl>(); },
             Engine_FileHoldsAudio};
 }
 

@@ -6,14 +6,14 @@
 #include "program/GuiShell.h"
 #include "ui/LevelChartWidget.h"
 #include "ui/MainActions.h"
+#include "ui/MainWindow.h"
 #include "ui/RecorderPanel.h"
 #include "ui/VuMeterWidget.h"
-#include "ui/frmMain.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "player/AudioPlayer.h"
-#include "ui/frmAudioPlayer.h"
+#include "ui/PlayerWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,7 +39,7 @@ struct WindowFixture {
         f.app->paths().App_SetPaths();
         f.app->lifecycle().Korvanels_Create();
         f.app->recorders()[1].Name = QStringLiteral("Studio A");
-        window = std::make_unique<TfmMain>(GuiShell::partsOf(*f.app));
+        window = std::make_unique<MainWindow>(GuiShell::partsOf(*f.app));
         window->show();
     }
     RecorderPanel &panel() const { return window->panel(); }
@@ -57,7 +57,7 @@ struct WindowFixture {
     }
 
     AppFixture f;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // The colour covering most of the control: its background.
@@ -137,7 +137,7 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
     w.f.app->presenter().App_GuiRefresh_Korvanel(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
     w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    TProgListAdvanced &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
+    DatedSlot &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
     slot.dtDate = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     slot.dtStart = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
     slot.dtEnd = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
@@ -204,7 +204,7 @@ TEST(MainWindow, ShowingTheJournalRestoresAMinimisedWindow)
     GuiShell shell;
     shell.attach(f.app.get());
     shell.createWindows();
-    TfmLog *log = shell.logWindow();
+    LogWindow *log = shell.logWindow();
     for (const bool maximised : {false, true}) {
         log->showNormal();
         if (maximised)
@@ -418,14 +418,14 @@ TEST(MainWindow, ScreenshotWhileRecording)
     app.userPrefs().KorvanelPanelColorRec = true;
     app.userPrefs().VuGraphEnabled = true;
     app.recorders()[1].Active = app.recorders()[1].RecInProgress = true;
-    app.recorders()[1].Status = TRecStatus::Recording;
+    app.recorders()[1].Status = RecordingStatus::Recording;
     app.presenter().App_GuiRefresh_Actions();
     app.presenter().App_GuiRefresh_Korvanel(1);
     app.presenter().App_GuiRefresh_MainStatus();
     app.counters().Faults_DetectSilenceCount(1, true, false);   // the fault label shows a count
     EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
-        v.recorder.status = MainPresenter::statusLook(TRecStatus::Recording);
+        v.recorder.status = MainPresenter::statusLook(RecordingStatus::Recording);
         v.recorder.elapsed = QStringLiteral("00:07:09");
         v.recorder.diskPosition = 42;
     });

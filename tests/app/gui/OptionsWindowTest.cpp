@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "app/OptionsDialog.h"
 #include "ui/DayPlannerWidget.h"
-#include "ui/frmOptions.h"
+#include "ui/OptionsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct OptionsWindow {
-    OptionsWindow()
+struct OptionsWindowFixture {
+    OptionsWindowFixture()
     {
         f.app->paths().App_SetPaths();
         f.app->lifecycle().Korvanels_Create();
@@ -29,7 +29,7 @@ struct OptionsWindow {
         f.app->prefs().UserPrefs_Load(f.iniPath());
         f.app->recorders()[1].Name = QStringLiteral("Studio A");
         f.app->options().Options_GetParams();
-        dialog = std::make_unique<TfmOptions>(f.app->options(), f.app->mails(), nullptr);
+        dialog = std::make_unique<OptionsWindow>(f.app->options(), f.app->mails(), nullptr);
         dialog->show();
     }
     template <typename T>
@@ -51,7 +51,7 @@ struct OptionsWindow {
     }
 
     AppFixture f;   // clock: 05/03/2024 14:07:09
-    std::unique_ptr<TfmOptions> dialog;
+    std::unique_ptr<OptionsWindow> dialog;
 };
 
 // Into the build folder, and into docs/ when the pictures are being renewed.
@@ -69,7 +69,7 @@ void saveShot(const QImage &shot, const QString &file)
 // not put the drawn programme into force.
 TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
 {
-    OptionsWindow w;
+    OptionsWindowFixture w;
     QTest::mouseClick(w.dialog->findChildren<QRadioButton *>().at(2), Qt::LeftButton);
     DayPlannerWidget *p = w.dialog->planner();
     ASSERT_TRUE(p->isVisible());
@@ -112,7 +112,7 @@ TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
 // misses its box. Also takes the pictures of the pages (docs/options-*.png).
 TEST(OptionsWindow, PagesRenderTheirStates)
 {
-    OptionsWindow w;
+    OptionsWindowFixture w;
     QCheckBox *active = w.child<QCheckBox>("cbFaultDetectSilenceActive");
     active->click();
     EXPECT_TRUE(w.f.app->options().view().silence.values.Active);
@@ -134,7 +134,7 @@ TEST(OptionsWindow, PagesRenderTheirStates)
     EXPECT_TRUE(w.f.app->options().view().mails.values.SMTPAllowPlainLogin);
 
     QLabel *preview = w.child<QLabel>("lblKorvanelNamePreview");
-    w.dialog->checkBox(&TUserPrefs::KorvanelNameShowName)->click();
+    w.dialog->checkBox(&AppSettings::KorvanelNameShowName)->click();
     EXPECT_EQ(preview->text(), QStringLiteral("12/10/2006 - 14:00:00 : Studio A - Démarrage enregistrement..."));
     EXPECT_FALSE(w.child<QWidget>("BtnDrives")->isEnabled());   // no drives action given
 

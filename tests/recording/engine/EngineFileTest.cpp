@@ -34,9 +34,9 @@ class EngineFileTest : public ::testing::Test {
 protected:
     void SetUp() override { EngineTestKit::setUp(); }
 
-    std::unique_ptr<TAlsaAudioCtl> makeEngine(EngineConfig config)
+    std::unique_ptr<AlsaAudioCtl> makeEngine(EngineConfig config)
     {
-        auto engine = std::make_unique<TAlsaAudioCtl>(config);
+        auto engine = std::make_unique<AlsaAudioCtl>(config);
         const int index = EngineTestKit::deviceIndex(*engine, EngineTestKit::inputName());
         EXPECT_GE(index, 0);
         engine->SetDeviceIndex(index);
@@ -47,7 +47,7 @@ protected:
 
     // An engine reading `input` unpaced, with a 1 s ring: the capture waits for the writer, so
     // nothing is dropped and a split lands mid-input.
-    std::unique_ptr<TAlsaAudioCtl> makeUnpacedEngine(const std::vector<int16_t> &input, int format)
+    std::unique_ptr<AlsaAudioCtl> makeUnpacedEngine(const std::vector<int16_t> &input, int format)
     {
         EngineTestKit::setInput(input);
         EngineConfig config;
@@ -60,7 +60,7 @@ protected:
     }
 
     // An engine reading `input` as fast as it can, but only as far as the test has opened it.
-    std::unique_ptr<TAlsaAudioCtl> makeGatedEngine(GatedInput &input, int format)
+    std::unique_ptr<AlsaAudioCtl> makeGatedEngine(GatedInput &input, int format)
     {
         EngineConfig config;
         config.ringFrames = Rate;
@@ -73,14 +73,14 @@ protected:
     }
 
     // Lets the gated input deliver up to `frames` and waits until the engine has captured them.
-    static bool captureUpTo(TAlsaAudioCtl &engine, GatedInput &input, uint64_t frames)
+    static bool captureUpTo(AlsaAudioCtl &engine, GatedInput &input, uint64_t frames)
     {
         input.openUpTo(frames);
         return EngineTestKit::waitCaptured(engine, frames);
     }
 
     // Records everything the input delivers (`frames`) into one file.
-    void recordAll(TAlsaAudioCtl &engine, const QString &file, quint64 frames)
+    void recordAll(AlsaAudioCtl &engine, const QString &file, quint64 frames)
     {
         engine.SetOutputFileName(file);
         engine.StartRecord(2, 44100);
@@ -93,7 +93,7 @@ protected:
 // broken device accepted as usable.
 TEST_F(EngineFileTest, ListsOperatorInputsWithUniqueNamesAndRefusesBrokenOnes)
 {
-    TAlsaAudioCtl engine;
+    AlsaAudioCtl engine;
     QStringList names;
     for (int i = 0; i < engine.GetDeviceCount(); ++i)
         names << engine.GetDeviceName(i);
@@ -131,7 +131,7 @@ TEST_F(EngineFileTest, MakingAnEngineLeavesAlsasErrorHandlerAlone)
 
 TEST_F(EngineFileTest, ParameterSetsNamesAndDefaults)
 {
-    TAlsaAudioCtl engine;
+    AlsaAudioCtl engine;
     engine.SetFILEFORMAT(afWAV);
     EXPECT_EQ(engine.GetWaveFormatName(), QStringLiteral("44100 Hz, 16 bits, Stéréo"));
     for (int i = 0; i < engine.GetWaveFormatCount(); ++i) {
@@ -290,7 +290,7 @@ TEST_F(EngineFileTest, AStartNotAskedToJoinBeginsAtItsOwnMoment)
 }
 
 // Waits (up to 10 s) for the tail of an overlapping split to end.
-bool waitTailClosed(TAlsaAudioCtl &engine)
+bool waitTailClosed(AlsaAudioCtl &engine)
 {
     for (int i = 0; i < 1000 && engine.IsTailOpen(); ++i)
         QThread::msleep(10);
@@ -469,7 +469,7 @@ TEST_F(EngineFileTest, OverrunIsReported)
 // Catches a start that reports success without a file, or leaves a stray file behind.
 TEST_F(EngineFileTest, RefusedStartsThrowAndLeaveNoFile)
 {
-    TAlsaAudioCtl bare;
+    AlsaAudioCtl bare;
     bare.SetOutputFileName(path(QStringLiteral("nodevice.wav")));
     EXPECT_THROW(bare.StartRecord(2, 44100), AudioCtlError);
 

@@ -75,7 +75,7 @@ TEST_P(EngineOutageTest, InputFailsAndComesBack)
     ScriptedInput input(c.pattern);
     EngineConfig config;
     config.makePcm = input.factory();
-    TAlsaAudioCtl engine(config);
+    AlsaAudioCtl engine(config);
     engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
     const QString file = EngineTestKit::tempDir() + QStringLiteral("/outage-%1.wav").arg(QLatin1String(c.pattern.name));
     engine.SetOutputFileName(file);
@@ -172,7 +172,7 @@ TEST_P(EngineLateStartTest, AStreamIsNotLostBeforeItsFirstBlock)
     ScriptedInput input({"Stalled", 0, 0, 0, 0, false});
     EngineConfig config;
     config.makePcm = input.factory();
-    TAlsaAudioCtl engine(config);
+    AlsaAudioCtl engine(config);
     engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
     input.breakIt();
     const int opensBefore = input.opens();

@@ -92,7 +92,7 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
 // its time of day, and two contiguous files would not meet on the clock.
 TEST_F(EnginePulseTest, AJoinedFileIsDatedFromItsFirstSample)
 {
-    TAlsaAudioCtl engine;
+    AlsaAudioCtl engine;
     engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, PulseName));
     engine.SetStreamEnabled(true);
     QThread::msleep(3000);   // the first read of a fresh server can stall up to 2 s
@@ -132,7 +132,7 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     const QByteArray shared = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(own) + "/runtime/native");
 
-    TAlsaAudioCtl engine;
+    AlsaAudioCtl engine;
     engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, PulseName));
     const QString file = path(QStringLiteral("lost.wav"));
     engine.SetOutputFileName(file);

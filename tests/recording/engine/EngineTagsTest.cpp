@@ -33,7 +33,7 @@ protected:
         EngineTestKit::setInput(EngineTestKit::sine(Rate, -6, -6));
         EngineConfig config;
         config.sourceFrames = Rate;
-        TAlsaAudioCtl engine(config);
+        AlsaAudioCtl engine(config);
         engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
         engine.SetFILEFORMAT(format);
         engine.SetWaveFormatIdx(set);
@@ -142,7 +142,7 @@ TEST_F(EngineTagsTest, AStartWithoutTagsIsDatedByTheEngineAndNeverReusesEarlierO
     EngineTestKit::setInput(EngineTestKit::sine(Rate * 2, -6, -6));
     EngineConfig config;
     config.sourceFrames = Rate * 2;
-    TAlsaAudioCtl engine(config);
+    AlsaAudioCtl engine(config);
     engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
     const QString first = path(QStringLiteral("tagged.wav"));
     const QString second = path(QStringLiteral("untagged.wav"));

@@ -119,7 +119,7 @@ std::vector<int16_t> EngineTestKit::ramp(size_t frames)
     return out;
 }
 
-bool EngineTestKit::waitCaptured(TAlsaAudioCtl &engine, quint64 frames, int timeoutMs)
+bool EngineTestKit::waitCaptured(AlsaAudioCtl &engine, quint64 frames, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (engine.capturedFrames() < frames) {

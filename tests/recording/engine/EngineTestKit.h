@@ -4,7 +4,7 @@
 // makers, and decoding of recorded files with ffmpeg/sox; their metadata read back with ffprobe
 // and libsndfile. Main thread of the test program.
 
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include <QMap>
 #include <QString>
@@ -47,7 +47,7 @@ public:
     static std::vector<int16_t> ramp(size_t frames);
 
     // Waits (up to `timeoutMs`) until the engine has captured `frames`.
-    static bool waitCaptured(TAlsaAudioCtl &engine, quint64 frames, int timeoutMs = 30000);
+    static bool waitCaptured(AlsaAudioCtl &engine, quint64 frames, int timeoutMs = 30000);
 
     static Decoded decode(const QString &path);
     static Decoded decodeVox(const QString &path, int rate);

@@ -3,7 +3,7 @@
 // once the file is started.
 #include "KillHelperTags.h"
 #include "recording/engine/EngineFactory.h"
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         return 2;
     silenceAlsaErrorOutput();
     try {
-        TAlsaAudioCtl engine;
+        AlsaAudioCtl engine;
         int device = -1;
         for (int i = 0; i < engine.GetDeviceCount(); ++i) {
             if (engine.GetDeviceName(i) == QStringLiteral("PulseAudio Sound Server"))

@@ -29,12 +29,12 @@ class QTabBar;
 class QTabWidget;
 class QVBoxLayout;
 
-class TfmOptions : public QDialog {
+class OptionsWindow : public QDialog {
     Q_OBJECT
 
 public:
     // `drives` is the main window's action that opens the drives window.
-    TfmOptions(OptionsDialog &logic, ComNetMails &mails, QAction *drives, QWidget *parent = nullptr);
+    OptionsWindow(OptionsDialog &logic, ComNetMails &mails, QAction *drives, QWidget *parent = nullptr);
 
     // Shows the view's values, enabled states and captions; no control reports back meanwhile.
     void render();
@@ -42,7 +42,7 @@ public:
     QTabWidget *pages() const { return m_pages; }
     DayPlannerWidget *planner() const { return m_planner; }
     // The box of a Boolean of OptionsTexts::prefChecks() (null for any other).
-    QCheckBox *checkBox(bool TUserPrefs::*field) const;
+    QCheckBox *checkBox(bool AppSettings::*field) const;
 
     void accept() override;
 
@@ -80,7 +80,7 @@ private:
     QWidget *m_plannerBox = nullptr;
     QStackedWidget *m_rowsOrPlanner = nullptr;   // the hour boxes or the planner, as the kind wants
     // Settings' boxes, captions that change, spins.
-    QList<std::pair<bool TUserPrefs::*, QCheckBox *>> m_checks;
+    QList<std::pair<bool AppSettings::*, QCheckBox *>> m_checks;
     QMap<QCheckBox *, QLabel *> m_captions;
     QSpinBox *m_backupDays = nullptr;
     QSpinBox *m_fontSize = nullptr;

@@ -17,12 +17,12 @@ class QPushButton;
 class RecorderPanel;
 class TickingLabel;
 
-class TfmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfmMain(const MainWindowParts &parts, QWidget *parent = nullptr);
-    ~TfmMain() override;
+    explicit MainWindow(const MainWindowParts &parts, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // A close request nobody can answer (a signal, the desktop logging out).
     void requestClose(bool interactive);

@@ -1,4 +1,4 @@
-#include "ui/frmOptions.h"
+#include "ui/OptionsWindow.h"
 
 #include "alerts/ComNetMails.h"
 #include "app/OptionsDialog.h"
@@ -56,7 +56,7 @@ QString rgbText(quint32 rgb)
 }
 }
 
-TfmOptions::TfmOptions(OptionsDialog &logic, ComNetMails &mails, QAction *drives, QWidget *parent)
+OptionsWindow::OptionsWindow(OptionsDialog &logic, ComNetMails &mails, QAction *drives, QWidget *parent)
     : QDialog(parent), m(logic), m_mails(mails)
 {
     setObjectName(QStringLiteral("fmOptions"));
@@ -110,7 +110,7 @@ TfmOptions::TfmOptions(OptionsDialog &logic, ComNetMails &mails, QAction *drives
     setFixedSize(sizeHint().expandedTo(QSize(820, 600)));
 }
 
-void TfmOptions::accept()
+void OptionsWindow::accept()
 {
     m.Options_SetParams();
     QDialog::accept();
@@ -118,7 +118,7 @@ void TfmOptions::accept()
 
 // An operator's change: the logic takes it and the dialog shows the outcome. Changes the dialog
 // makes itself while rendering are not reported.
-void TfmOptions::onEdit(const std::function<void()> &change)
+void OptionsWindow::onEdit(const std::function<void()> &change)
 {
     if (m_rendering)
         return;
@@ -128,7 +128,7 @@ void TfmOptions::onEdit(const std::function<void()> &change)
 
 // ---- Pages ----
 
-QWidget *TfmOptions::buildProgrammePage()
+QWidget *OptionsWindow::buildProgrammePage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -196,7 +196,7 @@ QWidget *TfmOptions::buildProgrammePage()
     return page;
 }
 
-void TfmOptions::connectPlanner()
+void OptionsWindow::connectPlanner()
 {
     OptionsProgrammePage &p = m.programme();
     connect(m_planner, &DayPlannerWidget::itemInsert, this, [this, &p](int column, const QTime &start, const QTime &end) {
@@ -213,7 +213,7 @@ void TfmOptions::connectPlanner()
             [this, &p](int item) { onEdit([&] { p.removeSlot(item); }); });
 }
 
-QWidget *TfmOptions::buildStartupPage()
+QWidget *OptionsWindow::buildStartupPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -223,7 +223,7 @@ QWidget *TfmOptions::buildStartupPage()
     return page;
 }
 
-QWidget *TfmOptions::buildStoragePage(QAction *drives)
+QWidget *OptionsWindow::buildStoragePage(QAction *drives)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -245,7 +245,7 @@ QWidget *TfmOptions::buildStoragePage(QAction *drives)
     return page;
 }
 
-QWidget *TfmOptions::buildSilencePage()
+QWidget *OptionsWindow::buildSilencePage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -290,7 +290,7 @@ QWidget *TfmOptions::buildSilencePage()
     return page;
 }
 
-QWidget *TfmOptions::buildJournalPage()
+QWidget *OptionsWindow::buildJournalPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -305,7 +305,7 @@ QWidget *TfmOptions::buildJournalPage()
     always->setChecked(true);
     always->setEnabled(false);
     addPrefChecks(groupLayout, OptionsPage::Journal);
-    checkBox(&TUserPrefs::KorvanelNameShowIndex)->setEnabled(false);
+    checkBox(&AppSettings::KorvanelNameShowIndex)->setEnabled(false);
     groupLayout->addWidget(new QLabel(QStringLiteral("Aperçu :"), group));
     m_preview = new QLabel(group);
     m_preview->setObjectName(QStringLiteral("lblKorvanelNamePreview"));
@@ -315,7 +315,7 @@ QWidget *TfmOptions::buildJournalPage()
     return page;
 }
 
-QWidget *TfmOptions::buildSystemPage()
+QWidget *OptionsWindow::buildSystemPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -332,7 +332,7 @@ QWidget *TfmOptions::buildSystemPage()
     return page;
 }
 
-QWidget *TfmOptions::buildMailsPage()
+QWidget *OptionsWindow::buildMailsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -402,7 +402,7 @@ QWidget *TfmOptions::buildMailsPage()
     return page;
 }
 
-QWidget *TfmOptions::buildMiscPage()
+QWidget *OptionsWindow::buildMiscPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -411,7 +411,7 @@ QWidget *TfmOptions::buildMiscPage()
     return page;
 }
 
-void TfmOptions::addPrefChecks(QVBoxLayout *layout, OptionsPage page)
+void OptionsWindow::addPrefChecks(QVBoxLayout *layout, OptionsPage page)
 {
     for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks()) {
         if (check.page != page)
@@ -423,7 +423,7 @@ void TfmOptions::addPrefChecks(QVBoxLayout *layout, OptionsPage page)
     }
 }
 
-QCheckBox *TfmOptions::checkBox(bool TUserPrefs::*field) const
+QCheckBox *OptionsWindow::checkBox(bool AppSettings::*field) const
 {
     for (const auto &[boxField, box] : m_checks)
         if (boxField == field)
@@ -431,7 +431,7 @@ QCheckBox *TfmOptions::checkBox(bool TUserPrefs::*field) const
     return nullptr;
 }
 
-QCheckBox *TfmOptions::addHtmlCheck(QVBoxLayout *layout, const QString &name, const QString &html)
+QCheckBox *OptionsWindow::addHtmlCheck(QVBoxLayout *layout, const QString &name, const QString &html)
 {
     auto *row = new QHBoxLayout;
     auto *box = new QCheckBox(layout->parentWidget());
@@ -445,7 +445,7 @@ QCheckBox *TfmOptions::addHtmlCheck(QVBoxLayout *layout, const QString &name, co
     return box;
 }
 
-QSpinBox *TfmOptions::addSpin(QVBoxLayout *layout, const OptionsTexts::PrefSpin &spin)
+QSpinBox *OptionsWindow::addSpin(QVBoxLayout *layout, const OptionsTexts::PrefSpin &spin)
 {
     auto *row = new QHBoxLayout;
     auto *box = new QSpinBox(layout->parentWidget());
@@ -460,7 +460,7 @@ QSpinBox *TfmOptions::addSpin(QVBoxLayout *layout, const OptionsTexts::PrefSpin 
 
 // ---- Rendering ----
 
-void TfmOptions::render()
+void OptionsWindow::render()
 {
     const bool wasRendering = std::exchange(m_rendering, true);
     const OptionsView &v = m.view();
@@ -469,8 +469,8 @@ void TfmOptions::render()
         m_name->setText(v.name);
     for (const auto &[field, box] : m_checks)
         box->setChecked(v.checks.*field);
-    m_captions.value(checkBox(&TUserPrefs::AudioFilePurgeAuto))->setText(v.purgeAudioCaption);
-    m_captions.value(checkBox(&TUserPrefs::LogFilePurgeAuto))->setText(v.purgeLogCaption);
+    m_captions.value(checkBox(&AppSettings::AudioFilePurgeAuto))->setText(v.purgeAudioCaption);
+    m_captions.value(checkBox(&AppSettings::LogFilePurgeAuto))->setText(v.purgeLogCaption);
     m_backupDays->setValue(v.backupDurationInDays);
     m_fontSize->setValue(v.logFaultsFontSize);
     m_hourOffset->setValue(v.offsetHourChangeDetect);
@@ -483,7 +483,7 @@ void TfmOptions::render()
     m_rendering = wasRendering;
 }
 
-void TfmOptions::renderProgramme()
+void OptionsWindow::renderProgramme()
 {
     const OptionsProgrammeView &p = m.view().programme;
     m_progType->button(p.progType)->setChecked(true);
@@ -497,7 +497,7 @@ void TfmOptions::renderProgramme()
     m_planner->setItems(p.plannerItems);
 }
 
-void TfmOptions::renderSilence()
+void OptionsWindow::renderSilence()
 {
     const OptionsSilenceView &s = m.view().silence;
     m_silenceActive->setChecked(s.values.Active);
@@ -517,7 +517,7 @@ void TfmOptions::renderSilence()
 }
 
 // The encryption, the certificate check and the password over a connection without encryption.
-void TfmOptions::addMailSecurity(QWidget *page, QGridLayout *form, int row)
+void OptionsWindow::addMailSecurity(QWidget *page, QGridLayout *form, int row)
 {
     auto *label = new QLabel(OptionsTexts::mailEncryptionLabel(), page);
     m_mailEncryption = new QComboBox(page);
@@ -540,7 +540,7 @@ void TfmOptions::addMailSecurity(QWidget *page, QGridLayout *form, int row)
     m_mailFieldWidgets << label << m_mailEncryption << m_mailAllowPlain;
 }
 
-void TfmOptions::renderMails()
+void OptionsWindow::renderMails()
 {
     const OptionsMailsView &mails = m.view().mails;
     m_mailsActive->setChecked(mails.values.Active);
@@ -560,7 +560,7 @@ void TfmOptions::renderMails()
     m_mailAllowPlain->setChecked(mails.values.SMTPAllowPlainLogin);
 }
 
-void TfmOptions::renderTestMailLabel()
+void OptionsWindow::renderTestMailLabel()
 {
     const ComNetMails::TestMailLabel &label = m_mails.testMailLabel();
     m_testMailLabel->setVisible(label.visible);

@@ -15,11 +15,11 @@ class QSlider;
 class QTabBar;
 class QTableWidget;
 
-class TfmAudioPlayer : public QWidget {
+class PlayerWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfmAudioPlayer(AudioPlayer &player, QWidget *parent = nullptr);
+    explicit PlayerWindow(AudioPlayer &player, QWidget *parent = nullptr);
 
     QTabBar *AdvTabSet1 = nullptr;
     QLabel *lblKorvanelName = nullptr;

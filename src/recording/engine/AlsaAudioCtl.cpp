@@ -1,4 +1,4 @@
-#include "recording/engine/TAlsaAudioCtl.h"
+#include "recording/engine/AlsaAudioCtl.h"
 
 #include "recording/engine/AlsaCapturePcm.h"
 
@@ -21,7 +21,7 @@ QString seconds(uint64_t frames, int decimals)
 
 } // namespace
 
-TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
+AlsaAudioCtl::AlsaAudioCtl(const EngineConfig &config)
     : m_makePcm(config.makePcm ? config.makePcm : [] { return std::unique_ptr<CapturePcm>(new AlsaCapturePcm); }),
       m_ring(config.ringFrames),
       m_monitorRing(44100 / 2),
@@ -32,7 +32,7 @@ TAlsaAudioCtl::TAlsaAudioCtl(const EngineConfig &config)
     m_devices = AlsaDeviceList::enumerate();
 }
 
-TAlsaAudioCtl::~TAlsaAudioCtl()
+AlsaAudioCtl::~AlsaAudioCtl()
 {
     if (m_recording) {
         QString error;
@@ -42,31 +42,31 @@ TAlsaAudioCtl::~TAlsaAudioCtl()
     m_capture.stop();
 }
 
-const AlsaDevice &TAlsaAudioCtl::device() const
+const AlsaDevice &AlsaAudioCtl::device() const
 {
     requireDevice();
     return m_devices[size_t(m_device)];
 }
 
-void TAlsaAudioCtl::requireDevice() const
+void AlsaAudioCtl::requireDevice() const
 {
     if (m_device < 0)
         refuse(QStringLiteral("Aucune interface audio sélectionnée"));
 }
 
-int TAlsaAudioCtl::GetDeviceCount()
+int AlsaAudioCtl::GetDeviceCount()
 {
     return int(m_devices.size());
 }
 
-QString TAlsaAudioCtl::GetDeviceName(int nID)
+QString AlsaAudioCtl::GetDeviceName(int nID)
 {
     if (nID < 0 || nID >= GetDeviceCount())
         refuse(QStringLiteral("Interface audio #%1 inexistante").arg(nID));
     return m_devices[size_t(nID)].name;
 }
 
-void TAlsaAudioCtl::SetDeviceIndex(int nID)
+void AlsaAudioCtl::SetDeviceIndex(int nID)
 {
     const QString name = GetDeviceName(nID);
     if (m_recording)
@@ -85,18 +85,18 @@ void TAlsaAudioCtl::SetDeviceIndex(int nID)
         m_capture.start(std::move(pcm), m_devices[size_t(nID)].pcm);
 }
 
-int TAlsaAudioCtl::GetDeviceIndex()
+int AlsaAudioCtl::GetDeviceIndex()
 {
     return m_device;
 }
 
-int TAlsaAudioCtl::GetDeviceLineCount()
+int AlsaAudioCtl::GetDeviceLineCount()
 {
     requireDevice();
     return m_lines.count();
 }
 
-QString TAlsaAudioCtl::GetDeviceLineName(int nID)
+QString AlsaAudioCtl::GetDeviceLineName(int nID)
 {
     requireDevice();
     if (nID < 0 || nID >= m_lines.count())
@@ -104,7 +104,7 @@ QString TAlsaAudioCtl::GetDeviceLineName(int nID)
     return m_lines.name(nID);
 }
 
-void TAlsaAudioCtl::SetDeviceLineIndex(int nID)
+void AlsaAudioCtl::SetDeviceLineIndex(int nID)
 {
     const QString name = GetDeviceLineName(nID);
     if (!m_lines.select(nID))
@@ -112,13 +112,13 @@ void TAlsaAudioCtl::SetDeviceLineIndex(int nID)
     m_capture.setGain(m_lines.softwareGain());
 }
 
-int TAlsaAudioCtl::GetDeviceLineIndex()
+int AlsaAudioCtl::GetDeviceLineIndex()
 {
     requireDevice();
     return m_lines.selected();
 }
 
-void TAlsaAudioCtl::SetDeviceLineVolume(int level)
+void AlsaAudioCtl::SetDeviceLineVolume(int level)
 {
     requireDevice();
     if (!m_lines.setVolume(level))
@@ -126,13 +126,13 @@ void TAlsaAudioCtl::SetDeviceLineVolume(int level)
     m_capture.setGain(m_lines.softwareGain());
 }
 
-int TAlsaAudioCtl::GetDeviceLineVolume()
+int AlsaAudioCtl::GetDeviceLineVolume()
 {
     requireDevice();
     return m_lines.volume();
 }
 
-void TAlsaAudioCtl::SetFILEFORMAT(int format)
+void AlsaAudioCtl::SetFILEFORMAT(int format)
 {
     if (!FormatCatalog::isValidFormat(format))
         refuse(QStringLiteral("Format d'enregistrement #%1 inconnu").arg(format));
@@ -142,17 +142,17 @@ void TAlsaAudioCtl::SetFILEFORMAT(int format)
     m_set = 0;
 }
 
-int TAlsaAudioCtl::GetWaveFormatCount()
+int AlsaAudioCtl::GetWaveFormatCount()
 {
     return int(FormatCatalog::sets(m_format).size());
 }
 
-QString TAlsaAudioCtl::GetWaveFormatName()
+QString AlsaAudioCtl::GetWaveFormatName()
 {
     return FormatCatalog::sets(m_format)[size_t(m_set)].name;
 }
 
-void TAlsaAudioCtl::SetWaveFormatIdx(int idx)
+void AlsaAudioCtl::SetWaveFormatIdx(int idx)
 {
     if (idx < 0 || idx >= GetWaveFormatCount())
         refuse(QStringLiteral("Paramètres d'enregistrement #%1 inexistants").arg(idx));
@@ -161,12 +161,12 @@ void TAlsaAudioCtl::SetWaveFormatIdx(int idx)
     m_set = idx;
 }
 
-int TAlsaAudioCtl::GetWaveFormatIdx()
+int AlsaAudioCtl::GetWaveFormatIdx()
 {
     return m_set;
 }
 
-void TAlsaAudioCtl::SetOutputFileName(const QString &fileName)
+void AlsaAudioCtl::SetOutputFileName(const QString &fileName)
 {
     m_fileName = fileName;
 }
@@ -175,14 +175,14 @@ void TAlsaAudioCtl::SetOutputFileName(const QString &fileName)
 // the call, less the samples a file that joins the previous one takes from before it (those that
 // followed the previous stop, and those before it of an overlapping split). Without a time from
 // the program, the engine's own clock.
-FileTags TAlsaAudioCtl::nextFileTags(bool joins) const
+FileTags AlsaAudioCtl::nextFileTags(bool joins) const
 {
     const QDateTime now = m_tags.now.isValid() ? m_tags.now : QDateTime::currentDateTime();
     const uint64_t earlier = joins ? m_ring.writePos() - m_lastStopPosition + m_leadInFrames : 0;
     return FileTags(m_tags, now.addMSecs(-qint64(earlier * 1000 / CaptureThread::Rate)));
 }
 
-std::unique_ptr<Encoder> TAlsaAudioCtl::openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter)
+std::unique_ptr<Encoder> AlsaAudioCtl::openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter)
 {
     const ParamSet &set = FormatCatalog::sets(m_format)[size_t(m_set)];
     std::unique_ptr<Encoder> encoder = Encoder::create(m_format, set);
@@ -198,7 +198,7 @@ std::unique_ptr<Encoder> TAlsaAudioCtl::openEncoder(const FileTags &tags, std::u
     return encoder;
 }
 
-void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
+void AlsaAudioCtl::StartRecord(int channels, int sampleRate)
 {
     // The file follows the parameter set; the arguments are always 2 and 44100.
     Q_UNUSED(channels);
@@ -235,7 +235,7 @@ void TAlsaAudioCtl::StartRecord(int channels, int sampleRate)
 // (the audio after the stop belongs to the next file whatever became of this one). The failure
 // reaches the caller twice on purpose, with the same text: thrown here, and queued as a write
 // error for TakeEvents.
-void TAlsaAudioCtl::StopRecord()
+void AlsaAudioCtl::StopRecord()
 {
     if (!m_recording)
         return;
@@ -252,18 +252,18 @@ void TAlsaAudioCtl::StopRecord()
         refuse(error);
 }
 
-void TAlsaAudioCtl::SetSplitOverlap(int seconds)
+void AlsaAudioCtl::SetSplitOverlap(int seconds)
 {
     m_overlapSeconds = std::clamp(seconds, 0, RecordWriter::MaxOverlapSeconds);
 }
 
-void TAlsaAudioCtl::CloseTail()
+void AlsaAudioCtl::CloseTail()
 {
     if (m_writer.tailOpen())
         m_writer.closeTail(m_ring.writePos());
 }
 
-void TAlsaAudioCtl::PauseRecord()
+void AlsaAudioCtl::PauseRecord()
 {
     if (!m_recording)
         refuse(QStringLiteral("Aucun enregistrement en cours"));
@@ -272,7 +272,7 @@ void TAlsaAudioCtl::PauseRecord()
     m_paused = true;
 }
 
-void TAlsaAudioCtl::ResumeRecord()
+void AlsaAudioCtl::ResumeRecord()
 {
     if (!m_recording)
         refuse(QStringLiteral("Aucun enregistrement en cours"));
@@ -281,7 +281,7 @@ void TAlsaAudioCtl::ResumeRecord()
     m_paused = false;
 }
 
-std::unique_ptr<CapturePcm> TAlsaAudioCtl::openPcm(const AlsaDevice &device, QString *error)
+std::unique_ptr<CapturePcm> AlsaAudioCtl::openPcm(const AlsaDevice &device, QString *error)
 {
     std::unique_ptr<CapturePcm> pcm = m_makePcm();
     if (pcm->open(device.pcm, error) < 0)
@@ -289,7 +289,7 @@ std::unique_ptr<CapturePcm> TAlsaAudioCtl::openPcm(const AlsaDevice &device, QSt
     return pcm;
 }
 
-void TAlsaAudioCtl::ensureCapture()
+void AlsaAudioCtl::ensureCapture()
 {
     if (m_capture.running())
         return;
@@ -300,21 +300,21 @@ void TAlsaAudioCtl::ensureCapture()
     m_capture.start(std::move(pcm), device().pcm);
 }
 
-bool TAlsaAudioCtl::holdingAfterStop() const
+bool AlsaAudioCtl::holdingAfterStop() const
 {
     return m_hadStop && std::chrono::steady_clock::now() - m_lastStop <= RecordWriter::JoinWindow;
 }
 
 // The stream stops when nothing taps it any more, the join window of the last stop is over and
 // the tail of the last split has ended.
-void TAlsaAudioCtl::releaseIfIdle()
+void AlsaAudioCtl::releaseIfIdle()
 {
     if (m_capture.running() && !m_streamEnabled && !m_recording && !m_monitor.running() && !holdingAfterStop()
         && !m_writer.tailOpen())
         m_capture.stop();
 }
 
-void TAlsaAudioCtl::SetStreamEnabled(bool enabled)
+void AlsaAudioCtl::SetStreamEnabled(bool enabled)
 {
     if (enabled) {
         requireDevice();
@@ -324,18 +324,18 @@ void TAlsaAudioCtl::SetStreamEnabled(bool enabled)
     releaseIfIdle();
 }
 
-bool TAlsaAudioCtl::IsStreamEnabled()
+bool AlsaAudioCtl::IsStreamEnabled()
 {
     return m_streamEnabled;
 }
 
-AudioPeaks TAlsaAudioCtl::GetPeaks()
+AudioPeaks AlsaAudioCtl::GetPeaks()
 {
     releaseIfIdle();
     return m_capture.peaks();
 }
 
-void TAlsaAudioCtl::SetMonitorOutput(bool enabled)
+void AlsaAudioCtl::SetMonitorOutput(bool enabled)
 {
     if (enabled == m_monitor.running())
         return;
@@ -358,14 +358,14 @@ void TAlsaAudioCtl::SetMonitorOutput(bool enabled)
     m_capture.setMonitor(true);
 }
 
-bool TAlsaAudioCtl::IsMonitorOutput()
+bool AlsaAudioCtl::IsMonitorOutput()
 {
     return m_monitor.running();
 }
 
 // A return says how long the input was away and, during a recording, that the file got as much
 // silence.
-void TAlsaAudioCtl::addDeviceEvents(QList<AudioEngineEvent> &events)
+void AlsaAudioCtl::addDeviceEvents(QList<AudioEngineEvent> &events)
 {
     const QString name = m_device >= 0 ? device().name : QString();
     CaptureThread::DeviceEvent event;
@@ -391,7 +391,7 @@ void TAlsaAudioCtl::addDeviceEvents(QList<AudioEngineEvent> &events)
     }
 }
 
-QList<AudioEngineEvent> TAlsaAudioCtl::TakeEvents()
+QList<AudioEngineEvent> AlsaAudioCtl::TakeEvents()
 {
     releaseIfIdle();
     QList<AudioEngineEvent> events;

@@ -1,4 +1,4 @@
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include "app/AppLifecycle.h"
 #include "common/Clock.h"
@@ -37,7 +37,7 @@ void addNamedActions(QWidget *menu, MainActions &actions, const QStringList &nam
 }
 }
 
-TfmMain::TfmMain(const MainWindowParts &parts, QWidget *parent)
+MainWindow::MainWindow(const MainWindowParts &parts, QWidget *parent)
     : QMainWindow(parent), m(parts)
 {
     setObjectName(QStringLiteral("fmMain"));
@@ -57,22 +57,22 @@ TfmMain::TfmMain(const MainWindowParts &parts, QWidget *parent)
             [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
     layout->addWidget(pnlKorvanel1);
     setCentralWidget(central);
-    connect(&m.view, &MainViewState::changed, this, &TfmMain::render);
+    connect(&m.view, &MainViewState::changed, this, &MainWindow::render);
     m_clockTimer.setInterval(1000);
-    connect(&m_clockTimer, &QTimer::timeout, this, &TfmMain::refreshClock);
+    connect(&m_clockTimer, &QTimer::timeout, this, &MainWindow::refreshClock);
     m_clockTimer.start();
     refreshClock();
     render();
     setFixedSize(std::max(sizeHint().width(), 780), sizeHint().height());   // a single fixed border
 }
 
-TfmMain::~TfmMain()
+MainWindow::~MainWindow()
 {
     if (m_busyCursor)
         QApplication::restoreOverrideCursor();
 }
 
-void TfmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     MainActions &a = *m_actions;
     const auto menu = [&](const QString &title, const QString &name, const QStringList &items) {
@@ -97,7 +97,7 @@ void TfmMain::buildMenus()
     addNamedActions(AdvPopupMenu2, a, {"ActAppShowCpuUsage"});
 }
 
-void TfmMain::buildToolBar()
+void MainWindow::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("AdvToolBar1"));
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
@@ -123,7 +123,7 @@ void TfmMain::buildToolBar()
     }
 }
 
-QWidget *TfmMain::buildStatusStrip(QWidget *parent)
+QWidget *MainWindow::buildStatusStrip(QWidget *parent)
 {
     auto *strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("Panel1"));
@@ -173,14 +173,14 @@ QWidget *TfmMain::buildStatusStrip(QWidget *parent)
     return strip;
 }
 
-void TfmMain::refreshClock()
+void MainWindow::refreshClock()
 {
     VrClock1->setTickText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // While recording, the level area moves ten times a second and the elapsed time once a second:
 // the rest of the window is rendered again only when it changed.
-void TfmMain::render()
+void MainWindow::render()
 {
     const MainView &v = m.view.get();
     MainView steady = v;
@@ -206,7 +206,7 @@ void TfmMain::render()
     }
 }
 
-void TfmMain::renderStatusStrip(const MainView &v)
+void MainWindow::renderStatusStrip(const MainView &v)
 {
     lblMainStatus->setText(v.mainStatus);
     lblMonitorInput->setText(v.monitorText);
@@ -222,7 +222,7 @@ void TfmMain::renderStatusStrip(const MainView &v)
     pbCPUUsage->setValue(v.cpuLoad);
 }
 
-void TfmMain::renderActions(const MainView &v)
+void MainWindow::renderActions(const MainView &v)
 {
     const RecorderPanelView &r = v.recorder;
     const QString startName = QStringLiteral("ActKorvanel1Start"), stopName = QStringLiteral("ActKorvanel1Stop");
@@ -243,14 +243,14 @@ void TfmMain::renderActions(const MainView &v)
     m_actions->action(QStringLiteral("ActAppShowCpuUsage"))->setChecked(v.cpuUsageChecked);
 }
 
-void TfmMain::requestClose(bool interactive)
+void MainWindow::requestClose(bool interactive)
 {
     m_interactiveClose = interactive;
     close();
     m_interactiveClose = true;
 }
 
-void TfmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m.lifecycle.requestClose(m_interactiveClose)) {
         event->ignore();

@@ -1,4 +1,4 @@
-#include "ui/frmLog.h"
+#include "ui/LogWindow.h"
 
 #include "journal/Journal.h"
 #include "ui/RgbColor.h"
@@ -28,7 +28,7 @@ QWidget *headerLabel(const QString &text, QWidget *parent)
 }
 }
 
-TfmLog::TfmLog(Journal &journal, QWidget *parent) : QMainWindow(parent), m_journal(journal)
+LogWindow::LogWindow(Journal &journal, QWidget *parent) : QMainWindow(parent), m_journal(journal)
 {
     setObjectName(QStringLiteral("fmLog"));
     buildPanes();
@@ -37,21 +37,21 @@ TfmLog::TfmLog(Journal &journal, QWidget *parent) : QMainWindow(parent), m_journ
     bindText(reLogViewer, m_journal.reLogViewer());
     bindText(reFaults, m_journal.reFaults());
     FaultTable &table = m_journal.tblFaults();
-    connect(&table, &FaultTable::rowsReset, this, &TfmLog::renderTable);
+    connect(&table, &FaultTable::rowsReset, this, &LogWindow::renderTable);
     connect(&table, &FaultTable::rowAdded, this, [this](int row) {
         tblFaults->setRowCount(int(m_journal.tblFaults().rows().size()) - 1);
         fillTableRow(row);
         fillTableRow(row + 1);
         tblFaults->scrollToBottom();
     });
-    connect(&table, &FaultTable::lookChanged, this, &TfmLog::renderTableLook);
-    connect(&m_journal.window(), &LogWindowState::changed, this, &TfmLog::render);
+    connect(&table, &FaultTable::lookChanged, this, &LogWindow::renderTableLook);
+    connect(&m_journal.window(), &LogWindowState::changed, this, &LogWindow::render);
     renderTable();
     renderTableLook();
     render();
 }
 
-QTextEdit *TfmLog::makeTextView(QWidget *parent)
+QTextEdit *LogWindow::makeTextView(QWidget *parent)
 {
     auto *edit = new QTextEdit(parent);
     edit->setReadOnly(true);
@@ -65,7 +65,7 @@ QTextEdit *TfmLog::makeTextView(QWidget *parent)
     return edit;
 }
 
-void TfmLog::buildPanes()
+void LogWindow::buildPanes()
 {
     splitter = new QSplitter(Qt::Vertical, this);
     auto *upper = new QWidget(splitter);
@@ -107,7 +107,7 @@ void TfmLog::buildPanes()
             [this](int column, int, int width) { m_journal.tblFaults().setColumnWidth(column, width); });
 }
 
-void TfmLog::buildMenus()
+void LogWindow::buildMenus()
 {
     LogWindowState &w = m_journal.window();
     QMenu *file = menuBar()->addMenu(QStringLiteral("Fichier"));
@@ -139,7 +139,7 @@ void TfmLog::buildMenus()
     connect(ActLogViewOpenedLog, &QAction::triggered, &w, &LogWindowState::ActLogViewOpenedLog);
 }
 
-void TfmLog::appendLine(QTextEdit *edit, const RichLine &line)
+void LogWindow::appendLine(QTextEdit *edit, const RichLine &line)
 {
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::End);
@@ -152,7 +152,7 @@ void TfmLog::appendLine(QTextEdit *edit, const RichLine &line)
     cursor.insertText(line.text, format);
 }
 
-void TfmLog::bindText(QTextEdit *edit, LogView &view)
+void LogWindow::bindText(QTextEdit *edit, LogView &view)
 {
     auto refill = [edit, &view] {
         edit->clear();
@@ -172,7 +172,7 @@ void TfmLog::bindText(QTextEdit *edit, LogView &view)
     refill();
 }
 
-void TfmLog::render()
+void LogWindow::render()
 {
     const LogWindowView &v = m_journal.window().view();
     setWindowTitle(v.caption);
@@ -194,7 +194,7 @@ void TfmLog::render()
     }
 }
 
-void TfmLog::fillTableRow(int row)
+void LogWindow::fillTableRow(int row)
 {
     const FaultTable &t = m_journal.tblFaults();
     if (row < 1 || row >= t.rows().size())
@@ -206,7 +206,7 @@ void TfmLog::fillTableRow(int row)
     }
 }
 
-void TfmLog::renderTable()
+void LogWindow::renderTable()
 {
     const FaultTable &t = m_journal.tblFaults();
     tblFaults->setHorizontalHeaderLabels(t.rows().value(0));
@@ -216,7 +216,7 @@ void TfmLog::renderTable()
     tblFaults->scrollToBottom();
 }
 
-void TfmLog::renderTableLook()
+void LogWindow::renderTableLook()
 {
     const FaultTable &t = m_journal.tblFaults();
     tblFaults->setFont(QFont(QStringLiteral("Tahoma"), t.fontSize()));

@@ -1,4 +1,4 @@
-#include "ui/frmDrives.h"
+#include "ui/DrivesWindow.h"
 
 #include "app/DrivesWindowState.h"
 #include "prefs/UserPrefsStore.h"
@@ -72,7 +72,7 @@ QLabel *captionBar(const QString &text, QWidget *parent)
 }
 }
 
-TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent), m_state(state)
+DrivesWindow::DrivesWindow(DrivesWindowState &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("fmDrives"));
     setWindowTitle(QStringLiteral("Lecteurs / Espaces de stockage"));
@@ -86,7 +86,7 @@ TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent
     layout->addWidget(lstDrives, 1);
     layout->addWidget(lblReqCaption);
     layout->addWidget(lstReqDiskSpace);
-    connect(&m_state, &DrivesWindowState::changed, this, &TfmDrives::render);
+    connect(&m_state, &DrivesWindowState::changed, this, &DrivesWindow::render);
     m_state.open();
     render();
     for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
@@ -96,7 +96,7 @@ TfmDrives::TfmDrives(DrivesWindowState &state, QWidget *parent) : QDialog(parent
 
 // A cell editor still open when the window goes away commits as the dialog hides: it must not
 // reach this window, which is being destroyed by then.
-TfmDrives::~TfmDrives()
+DrivesWindow::~DrivesWindow()
 {
     disconnect(&m_state, nullptr, this, nullptr);
     for (QTableWidget *grid : {lstDrives, lstReqDiskSpace})
@@ -104,7 +104,7 @@ TfmDrives::~TfmDrives()
             delegate->detach();
 }
 
-void TfmDrives::buildDrivesGrid()
+void DrivesWindow::buildDrivesGrid()
 {
     lstDrives = makeGrid(DrivesGrid::header(), this);
     GridCellDelegate::Handlers handlers;
@@ -121,7 +121,7 @@ void TfmDrives::buildDrivesGrid()
     lstDrives->setItemDelegate(new GridCellDelegate(handlers, lstDrives));
 }
 
-void TfmDrives::buildReqDiskSpaceGrid()
+void DrivesWindow::buildReqDiskSpaceGrid()
 {
     lstReqDiskSpace = makeGrid(DrivesWindowState::reqHeader(), this);
     lstReqDiskSpace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -134,7 +134,7 @@ void TfmDrives::buildReqDiskSpaceGrid()
 }
 
 // The placement the window was left in, or a size that shows a few drives.
-void TfmDrives::applyPlacement()
+void DrivesWindow::applyPlacement()
 {
     const WindowPlacement p = m_state.placement();
     if (!p.saved) {
@@ -146,13 +146,13 @@ void TfmDrives::applyPlacement()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TfmDrives::render()
+void DrivesWindow::render()
 {
     renderDrives();
     renderReqDiskSpace();
 }
 
-void TfmDrives::renderDrives()
+void DrivesWindow::renderDrives()
 {
     const QList<DriveRowView> &rows = m_state.view().drives;
     lstDrives->setRowCount(int(rows.size()));
@@ -174,7 +174,7 @@ void TfmDrives::renderDrives()
     }
 }
 
-void TfmDrives::renderReqDiskSpace()
+void DrivesWindow::renderReqDiskSpace()
 {
     const QList<ReqDiskSpaceRowView> &rows = m_state.view().required;
     lstReqDiskSpace->setRowCount(int(rows.size()));
@@ -194,7 +194,7 @@ void TfmDrives::renderReqDiskSpace()
 }
 
 // The format list, or the parameter texts of the format shown in the row.
-QStringList TfmDrives::lstReqDiskSpaceGetEditorProp(const QModelIndex &index) const
+QStringList DrivesWindow::lstReqDiskSpaceGetEditorProp(const QModelIndex &index) const
 {
     if (index.column() == ColFormat)
         return DrivesWindowState::formatChoices();
@@ -203,17 +203,17 @@ QStringList TfmDrives::lstReqDiskSpaceGetEditorProp(const QModelIndex &index) co
     return {};
 }
 
-void TfmDrives::lstDrivesComboChange(int row, const QString &value)
+void DrivesWindow::lstDrivesComboChange(int row, const QString &value)
 {
     m_state.setLowLimit(row, value);
 }
 
-void TfmDrives::lstDrivesSetEditText(int row, const QString &value)
+void DrivesWindow::lstDrivesSetEditText(int row, const QString &value)
 {
     m_state.setLowLimitValue(row, value);
 }
 
-void TfmDrives::lstReqDiskSpaceComboChange(const QModelIndex &index, const QString &value)
+void DrivesWindow::lstReqDiskSpaceComboChange(const QModelIndex &index, const QString &value)
 {
     const int idx = index.row() + 1;
     if (index.column() == ColFormat)
@@ -222,7 +222,7 @@ void TfmDrives::lstReqDiskSpaceComboChange(const QModelIndex &index, const QStri
         m_state.chooseParams(idx, value);
 }
 
-void TfmDrives::done(int result)
+void DrivesWindow::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
@@ -235,7 +235,7 @@ void TfmDrives::done(int result)
 }
 
 // FormResize: the fill pies follow the cells' new sizes.
-void TfmDrives::resizeEvent(QResizeEvent *event)
+void DrivesWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     lstDrives->viewport()->update();

@@ -1,4 +1,4 @@
-#include "ui/frmAudioPlayer.h"
+#include "ui/PlayerWindow.h"
 
 #include "ui/RgbColor.h"
 
@@ -34,7 +34,7 @@ void setTextColor(QLabel *label, Rgb rgb)
 }
 } // namespace
 
-TfmAudioPlayer::TfmAudioPlayer(AudioPlayer &player, QWidget *parent) : QWidget(parent), m_player(player)
+PlayerWindow::PlayerWindow(AudioPlayer &player, QWidget *parent) : QWidget(parent), m_player(player)
 {
     setObjectName(QStringLiteral("fmAudioPlayer"));
     resize(760, 720);
@@ -65,13 +65,13 @@ TfmAudioPlayer::TfmAudioPlayer(AudioPlayer &player, QWidget *parent) : QWidget(p
         if (!m_rendering)
             m_player.selectFile(index);
     });
-    connect(&m_player, &AudioPlayer::changed, this, &TfmAudioPlayer::render);
-    connect(&m_player.transport(), &PlayerTransport::changed, this, &TfmAudioPlayer::renderMedia);
+    connect(&m_player, &AudioPlayer::changed, this, &PlayerWindow::render);
+    connect(&m_player.transport(), &PlayerTransport::changed, this, &PlayerWindow::renderMedia);
     render();
     renderMedia();
 }
 
-void TfmAudioPlayer::buildGrid()
+void PlayerWindow::buildGrid()
 {
     AdvStringGrid1 = new QTableWidget(PlayerGrid::kDays + 1, PlayerGrid::kHours + 1, this);
     AdvStringGrid1->horizontalHeader()->hide();
@@ -96,7 +96,7 @@ void TfmAudioPlayer::buildGrid()
     connect(AdvStringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) { m_player.selectSlot(col, row); });
 }
 
-QWidget *TfmAudioPlayer::buildMediaPanel()
+QWidget *PlayerWindow::buildMediaPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
@@ -128,7 +128,7 @@ QWidget *TfmAudioPlayer::buildMediaPanel()
 
 // A drag moves the shown position only; the media follows when the slider is let go. A click on
 // the groove or a key moves it at once.
-void TfmAudioPlayer::connectSlider()
+void PlayerWindow::connectSlider()
 {
     PlayerTransport &t = m_player.transport();
     connect(ProgressBar1, &QSlider::sliderPressed, this, [&t] { t.holdPosition(); });
@@ -143,7 +143,7 @@ void TfmAudioPlayer::connectSlider()
     });
 }
 
-QWidget *TfmAudioPlayer::buildTransportBar()
+QWidget *PlayerWindow::buildTransportBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -171,7 +171,7 @@ QWidget *TfmAudioPlayer::buildTransportBar()
     return bar;
 }
 
-void TfmAudioPlayer::render()
+void PlayerWindow::render()
 {
     const AudioPlayerView &v = m_player.view();
     m_rendering = true;
@@ -189,7 +189,7 @@ void TfmAudioPlayer::render()
     m_rendering = false;
 }
 
-void TfmAudioPlayer::renderGrid()
+void PlayerWindow::renderGrid()
 {
     const AudioPlayerView &v = m_player.view();
     for (int row = 0; row <= PlayerGrid::kDays; ++row)
@@ -202,7 +202,7 @@ void TfmAudioPlayer::renderGrid()
         }
 }
 
-void TfmAudioPlayer::renderList()
+void PlayerWindow::renderList()
 {
     const AudioPlayerView &v = m_player.view();
     const QSignalBlocker block(lstFiles);
@@ -211,7 +211,7 @@ void TfmAudioPlayer::renderList()
     lstFiles->setCurrentIndex(v.fileIndex);
 }
 
-void TfmAudioPlayer::renderMedia()
+void PlayerWindow::renderMedia()
 {
     const PlayerMediaView &m = m_player.transport().view();
     m_rendering = true;
@@ -234,7 +234,7 @@ void TfmAudioPlayer::renderMedia()
     m_rendering = false;
 }
 
-void TfmAudioPlayer::setColumnWidths()
+void PlayerWindow::setColumnWidths()
 {
     AdvStringGrid1->setColumnWidth(0, PlayerGrid::kDateColumnWidth);
     const int hourWidth = PlayerGrid::hourColumnWidth(width());
@@ -242,13 +242,13 @@ void TfmAudioPlayer::setColumnWidths()
         AdvStringGrid1->setColumnWidth(col, hourWidth);
 }
 
-void TfmAudioPlayer::resizeEvent(QResizeEvent *event)
+void PlayerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setColumnWidths();
 }
 
-void TfmAudioPlayer::closeEvent(QCloseEvent *event)
+void PlayerWindow::closeEvent(QCloseEvent *event)
 {
     emit closing();
     event->ignore();

@@ -1,4 +1,4 @@
-#include "ui/frmAbout.h"
+#include "ui/AboutWindow.h"
 
 #include "common/Version.h"
 
@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmAbout::TfmAbout(const QString &mainVersion, QWidget *parent) : QDialog(parent)
+AboutWindow::AboutWindow(const QString &mainVersion, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("A propos..."));
     setFixedSize(419, 307);
-    setStyleSheet(QStringLiteral("TfmAbout { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+    setStyleSheet(QStringLiteral("AboutWindow { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                                  "stop:0 #D6E7FF, stop:1 #527BC6); }"));
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Enregistreur audio programmable"), this);
@@ -31,14 +31,14 @@ TfmAbout::TfmAbout(const QString &mainVersion, QWidget *parent) : QDialog(parent
     layout->addWidget(btnOK, 0, Qt::AlignHCenter);
 }
 
-void TfmAbout::prepareAsSplash()
+void AboutWindow::prepareAsSplash()
 {
     btnOK->setVisible(false);
     setWindowTitle(QStringLiteral("Initialisation"));
     lblInitStatus->setVisible(true);
 }
 
-void TfmAbout::setInitStatus(const QString &text)
+void AboutWindow::setInitStatus(const QString &text)
 {
     lblInitStatus->setText(text);
 }

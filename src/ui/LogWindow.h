@@ -16,11 +16,11 @@ class QSplitter;
 class QTableWidget;
 class QTextEdit;
 
-class TfmLog : public QMainWindow {
+class LogWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfmLog(Journal &journal, QWidget *parent = nullptr);
+    explicit LogWindow(Journal &journal, QWidget *parent = nullptr);
 
     QTextEdit *reLog = nullptr;
     QTextEdit *reLogViewer = nullptr;

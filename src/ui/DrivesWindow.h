@@ -11,12 +11,12 @@ class QLabel;
 class QModelIndex;
 class QTableWidget;
 
-class TfmDrives : public QDialog {
+class DrivesWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmDrives(DrivesWindowState &state, QWidget *parent = nullptr);
-    ~TfmDrives() override;
+    explicit DrivesWindow(DrivesWindowState &state, QWidget *parent = nullptr);
+    ~DrivesWindow() override;
 
     // Closing by any way (button, Escape) hands the limits back to the recorders once.
     void done(int result) override;

@@ -7,11 +7,11 @@
 class QLabel;
 class QPushButton;
 
-class TfmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 
 public:
-    TfmAbout(const QString &mainVersion, QWidget *parent = nullptr);
+    AboutWindow(const QString &mainVersion, QWidget *parent = nullptr);
 
     // Prepares the window as the start-up splash.
     void prepareAsSplash();

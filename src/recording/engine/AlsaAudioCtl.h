@@ -21,10 +21,10 @@ struct EngineConfig {
     CapturePcmFactory makePcm;        // tests: a scripted input in place of ALSA's PCM
 };
 
-class TAlsaAudioCtl : public AudioCtl {
+class AlsaAudioCtl : public AudioCtl {
 public:
-    explicit TAlsaAudioCtl(const EngineConfig &config = {});
-    ~TAlsaAudioCtl() override;
+    explicit AlsaAudioCtl(const EngineConfig &config = {});
+    ~AlsaAudioCtl() override;
 
     int GetDeviceCount() override;
     QString GetDeviceName(int nID) override;
