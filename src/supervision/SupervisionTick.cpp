@@ -56,14 +56,14 @@ void SupervisionTick::superviseAll()
         m.recorder.Korvanel_TailStep(idx);
         if (m_ticks % Multimedia::DeviceRetrySeconds == 0)
             retryWantedDevice(idx);
+        if (m_ticks % DestinationFolder::CheckSeconds == 0)
+            m.destination.checkDestination(idx);   // before the tick: a resumed recording goes where the folder is now
         const TKorvanel &k = m.recorders[idx];
         if (k.Active && !k.StopRequest) {
             Korvanel_Tick(idx);
             if (k.RecInProgress)
                 m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
         }
-        if (m_ticks % DestinationFolder::CheckSeconds == 0)
-            m.destination.checkDestination(idx);
     }
     m.cpu.Faults_CpuUsageStep();
 }
@@ -87,7 +87,6 @@ void SupervisionTick::resumeWhenSpaceReturns(int idx)
     TKorvanel &k = m.recorders[idx];
     if (m_ticks % RecorderControl::SpaceRetrySeconds != 0)
         return;
-    m.destination.checkDestination(idx);
     if (m.diskSpace.Korvanel_DiskSpaceCheck(idx, false) != DiskVerdict::Enough)
         return;
     k.WaitingForSpace = false;
