@@ -66,10 +66,14 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     QDir().mkpath(app.recorders()[1].OutputDir);
     app.recorder().requestStart(1);
     app.tick().start();
+    // The sound server's first read may stall up to 2 s, which the analysis reads as a dead second:
+    // the levels are awaited (10 s at most), then checked.
+    const TKorvanel &k = app.recorders()[1];
     runEventLoop(3000);
+    for (int waited = 0; waited < 10000 && k.Faults.DetectSilence.LevelLeft < -60.0; waited += 500)
+        runEventLoop(500);
     app.tick().stop();
 
-    const TKorvanel &k = app.recorders()[1];
     EXPECT_TRUE(k.RecInProgress);
     EXPECT_NEAR(k.MeterLeft, 50, 3);
     EXPECT_NEAR(k.MeterRight, 50, 3);
