@@ -67,10 +67,9 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
 
     QProcess feeder;
-    feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                           "--latency-msec=40", rampFile});
+    feeder.start("pacat", feederArguments(rampFile));
     ASSERT_TRUE(feeder.waitForStarted(5000));
-    QThread::msleep(500);
+    QThread::msleep(1000);
 
     clock.startAt(QDateTime(QDate(2024, 3, 5), QTime(13, 59, 52)));
     app.tick().start();
@@ -98,5 +97,5 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     const std::vector<quint32> around = rampAround(*a, *b, kRate);
     ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
     const std::optional<size_t> broken = firstBreak(around);
-    ASSERT_FALSE(broken) << "at frame " << *broken << " of the two seconds around the split";
+    ASSERT_FALSE(broken) << describeBreak(around, broken) << " in the two seconds around the split";
 }

@@ -55,10 +55,9 @@ void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
     ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
 
     QProcess feeder;
-    feeder.start("pacat", {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                           "--latency-msec=40", rampFile});
+    feeder.start("pacat", feederArguments(rampFile));
     ASSERT_TRUE(feeder.waitForStarted(5000));
-    QThread::msleep(500);   // the ramp is flowing before the first file starts
+    QThread::msleep(1000);   // the ramp is flowing before the first file starts
 
     clock.startAt(QDateTime(QDate(2024, 3, 5), QTime(13, 59, 52)));
     app.tick().start();
@@ -113,7 +112,8 @@ TEST(HourSplitEndToEnd, ContiguousFilesAcrossTheHourWithTheRealEngine)
     const std::vector<quint32> around = rampAround(*run.first, *run.second, kRate);
     ASSERT_NE(around.front(), 0u) << "the ramp did not reach the recording";
     const std::optional<size_t> broken = firstBreak(around);
-    ASSERT_FALSE(broken) << "at frame " << *broken << " of the two seconds around the split";
+    ASSERT_FALSE(broken) << describeBreak(around, broken) << " in the two seconds around the split\n"
+                         << run.journal.toStdString();
 }
 
 // Catches overlapping files that do not share exactly the overlap through the real tick and
@@ -137,8 +137,9 @@ TEST(HourSplitEndToEnd, OverlappingFilesShareTheOverlapWithTheRealEngine)
     const std::vector<quint32> shared = head(*run.second, kRate * 6);
     ASSERT_NE(shared.front(), 0u) << "the ramp did not reach the recording";
     EXPECT_TRUE(shared == tail(*run.first, kRate * 6));
-    EXPECT_FALSE(firstBreak(tail(*run.first, kRate * 7)));
-    EXPECT_FALSE(firstBreak(head(*run.second, kRate * 7)));
+    const std::vector<quint32> before = tail(*run.first, kRate * 7), after = head(*run.second, kRate * 7);
+    EXPECT_FALSE(firstBreak(before)) << describeBreak(before, firstBreak(before)) << "\n" << run.journal.toStdString();
+    EXPECT_FALSE(firstBreak(after)) << describeBreak(after, firstBreak(after)) << "\n" << run.journal.toStdString();
 }
 
 // Catches a recorder left "recording" after the engine failed to finish its file: on a drive that

@@ -8,14 +8,25 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace RealAudioKit {
 
 constexpr int kRate = 44100;
+
+// pacat's arguments to play a raw 16-bit stereo file into the private null sink. The server keeps
+// half a second ahead, so a feeder starved for a moment by a loaded machine (two cores, sanitizers,
+// tests in parallel) does not punch silence into the signal the program records.
+inline QStringList feederArguments(const QString &rawFile)
+{
+    return {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500", rawFile};
+}
 
 // Real time, shifted so that "now" starts at a chosen moment.
 class ShiftedClock : public Clock {
@@ -112,6 +123,25 @@ inline std::optional<size_t> firstBreak(const std::vector<quint32> &frames)
         if (frames[i] != frames[i - 1] + 1)
             return i;
     return std::nullopt;
+}
+
+// The values on either side of a break, to tell silence from the feeder (zeros, then the ramp
+// going on where it stopped) from frames the recording lost or doubled (a jump).
+inline std::string describeBreak(const std::vector<quint32> &frames, std::optional<size_t> at)
+{
+    if (!at)
+        return "no break";
+    std::string text = "break at frame " + std::to_string(*at) + ":";
+    const size_t from = *at >= 3 ? *at - 3 : 0;
+    for (size_t i = from; i < std::min(frames.size(), *at + 3); ++i)
+        text += " " + std::to_string(frames[i]);
+    size_t zeros = 0;
+    while (*at + zeros < frames.size() && frames[*at + zeros] == 0)
+        ++zeros;
+    text += "; " + std::to_string(zeros) + " zero frames";
+    if (*at + zeros < frames.size())
+        text += ", then " + std::to_string(frames[*at + zeros]);
+    return text;
 }
 
 } // namespace RealAudioKit
