@@ -24,11 +24,11 @@ QByteArray loadAndSave(const QString &from, const QString &toName)
     DebugTrace debug(dialogs);
     UserPrefsStore store(prefs, recorders, driveLimits, paths, volumes, journal, debug);
 
-    store.UserPrefs_Load(from);
+    store.loadSettings(from);
     prefs.IniWritable = true;
     const QString to = ReaderChecks::scratchFolder() + toName;
     QFile::remove(to);
-    store.UserPrefs_Save(to);
+    store.saveSettings(to);
     QFile saved(to);
     return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
 }

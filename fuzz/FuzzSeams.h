@@ -12,15 +12,15 @@
 
 class FuzzJournal : public JournalSink {
 public:
-    void Log_AddEvent(const QString &s) override { lines << s; }
-    void Log_AddInfo(const QString &s) override { lines << s; }
-    void Log_AddOK(const QString &s) override { lines << s; }
-    void Log_AddWarning(const QString &s) override { lines << s; }
-    void Log_AddError(const QString &s) override { lines << s; }
-    void Log_AddSysError(const QString &s) override { lines << s; }
-    void Log_AddDebug(const QString &s) override { lines << s; }
-    void Log_AddFaultStart(DayNumberTime, const QString &s) override { lines << s; }
-    void Log_AddFaultEnd(DayNumberTime, DayNumberTime, const QString &s) override { lines << s; }
+    void addEvent(const QString &s) override { lines << s; }
+    void addInfo(const QString &s) override { lines << s; }
+    void addOk(const QString &s) override { lines << s; }
+    void addWarning(const QString &s) override { lines << s; }
+    void addError(const QString &s) override { lines << s; }
+    void addSystemError(const QString &s) override { lines << s; }
+    void addDebug(const QString &s) override { lines << s; }
+    void addFaultStart(DayNumberTime, const QString &s) override { lines << s; }
+    void addFaultEnd(DayNumberTime, DayNumberTime, const QString &s) override { lines << s; }
     QStringList lines;
 };
 

@@ -18,12 +18,12 @@ QString ReaderChecks::programmeFile(const QByteArray &input)
 
     AdvPlannerList read;
     DatedSlots firstRead{};
-    programmes.AdvProg_Load(&read, firstRead, 1, false);
-    if (!programmes.AdvProg_Save(read, 1, true))
+    programmes.loadDatedSlots(&read, firstRead, 1, false);
+    if (!programmes.saveDatedSlots(read, 1, true))
         return QStringLiteral("the slots could not be saved");
     AdvPlannerList reread;
     DatedSlots secondRead{};
-    programmes.AdvProg_Load(&reread, secondRead, 1, true);
+    programmes.loadDatedSlots(&reread, secondRead, 1, true);
     if (reread.list != read.list)
         return QStringLiteral("%1 slots read, %2 after saving them").arg(read.list.size()).arg(reread.list.size());
     return QString();

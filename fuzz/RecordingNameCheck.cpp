@@ -28,7 +28,7 @@ QString nameOf(const QByteArray &input)
 bool parse(const QString &name, RecordingFileInfo &info)
 {
     const QString path = ReaderChecks::writeScratchFile(name, QByteArray());
-    const bool parsed = RecordingNames::Files_GetKorvanelFileInfo(path, info);
+    const bool parsed = RecordingNames::recordingFileInfo(path, info);
     QFile::remove(path);
     return parsed;
 }
@@ -63,8 +63,8 @@ QString ReaderChecks::recordingName(const QByteArray &input)
     const QDateTime start = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(bytesValue(input, 0, 4));
     const QDateTime stop = start.addSecs(bytesValue(input, 4, 2));
     const bool sameDayForm = input[6] & 1;
-    const QString renamed = QFileInfo(RecordingNames::timeStampedName(scratchFolder() + name, DateTime_FromQt(start),
-                                                                       DateTime_FromQt(stop), sameDayForm))
+    const QString renamed = QFileInfo(RecordingNames::timeStampedName(scratchFolder() + name, toDayNumberTime(start),
+                                                                       toDayNumberTime(stop), sameDayForm))
                                 .fileName();
     if (!sameDayForm && start.date() != stop.date())
         return QString();   // the parser reads no times from the two-date form

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     std::printf("files created: %d in %d day folders (%.0f ms)\n", created, days, timer.nsecsElapsed() / 1e6);
 
     std::printf("full search:\n");
-    medianMs([&] { player.Files_SearchFiles(true); }, 7);
+    medianMs([&] { player.searchFiles(true); }, 7);
     int marks = 0;
     for (int row = 1; row <= PlayerGrid::kDays; ++row)
         for (int col = 1; col <= PlayerGrid::kHours; ++col)

@@ -60,7 +60,7 @@ double msOf(Purge &purge)
 {
     QElapsedTimer timer;
     timer.start();
-    purge.Korvanel_PurgeAuto(1);
+    purge.purgeOldFiles(1);
     return timer.nsecsElapsed() / 1e6;
 }
 

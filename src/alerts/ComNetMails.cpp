@@ -14,7 +14,7 @@
 namespace {
 constexpr quint32 kGrey = 0x808080, kLime = 0x00FF00, kRed = 0xFF0000;
 
-QString nowText(DayNumberTime now) { return DateTime_JournalStamp(DateTime_ToQt(now)); }
+QString nowText(DayNumberTime now) { return journalStamp(toQDateTime(now)); }
 
 QString ignoredList(const QStringList &entries)
 {
@@ -59,18 +59,18 @@ MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &
     return m;
 }
 
-quint64 ComNetMails::ComNetMails_Send(const QString &sSubject, const QStringList &Body)
+quint64 ComNetMails::sendMail(const QString &sSubject, const QStringList &Body)
 {
     return enqueue(Kind::Plain, 0, sSubject, Body);
 }
 
-void ComNetMails::Log_SendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s)
+void ComNetMails::sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s)
 {
     if (!m_recorders[1].ComNet.Mails.Active)
         return;
     // The body is the journal's own line, with its duration for a fault end.
-    enqueue(Kind::Alert, now, LogLineFormat::Log_GetLineTypeName(type),
-            {LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s)});
+    enqueue(Kind::Alert, now, LogLineFormat::lineTypeName(type),
+            {LogLineFormat::composeLine(now, DTStart, DTEnd, type, s)});
 }
 
 quint64 ComNetMails::enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body)
@@ -92,7 +92,7 @@ void ComNetMails::pump()
         if (job.kind == Kind::Alert && c.CountLimit && c.Count >= c.CountLimitValue) {
             writeMailLine(job.now, QStringLiteral("%1 : %2Envoi mail annonce incident non effectué (limite atteinte, "
                                                   "%3 mail(s) envoyé(s) / %4 autorisé(s)).")
-                                       .arg(nowText(job.now), m_recorders.Korvanel_GetName(1))
+                                       .arg(nowText(job.now), m_recorders.namePrefix(1))
                                        .arg(c.Count)
                                        .arg(c.CountLimitValue));
             continue;
@@ -111,7 +111,7 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
         return;
     if (result.ok) {
         ++m_recorders[1].ComNet.Mails.Count;
-        ComNetMails_RefreshResetAction(1);
+        refreshResetAction(1);
     }
     if (m_current.kind == Kind::Alert)
         journalAlertResult(result);
@@ -127,9 +127,9 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
 void ComNetMails::journalAlertResult(const MailResult &result)
 {
     const MailAlertState &c = m_recorders[1].ComNet.Mails;
-    const QString name = m_recorders.Korvanel_GetName(1);
+    const QString name = m_recorders.namePrefix(1);
     if (!result.ignored.isEmpty())
-        m_journal.Log_AddWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
+        m_journal.addWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
                                  + ignoredList(result.ignored));
     if (result.ok) {
         writeMailLine(m_current.now, QStringLiteral("%1 : %2Envoi mail annonce incident (%3 mail(s) envoyé(s) / "
@@ -140,7 +140,7 @@ void ComNetMails::journalAlertResult(const MailResult &result)
         return;
     }
     const QString server = MailComposer::headerValue(m_current.server).trimmed();
-    m_journal.Log_AddError(QStringLiteral("%1Echec envoi mail annonce incident (serveur \"%2\") : %3 "
+    m_journal.addError(QStringLiteral("%1Echec envoi mail annonce incident (serveur \"%2\") : %3 "
                                           "(%4 mail(s) envoyé(s) / %5 autorisé(s)).")
                                .arg(name, server, result.reason, QString::number(c.Count),
                                     QString::number(c.CountLimitValue)));
@@ -149,22 +149,22 @@ void ComNetMails::journalAlertResult(const MailResult &result)
 // A plain black paragraph of today's journal (and its day file): no fault journal, no table.
 void ComNetMails::writeMailLine(DayNumberTime now, const QString &text)
 {
-    m_journal.Log_WriteLine(m_journal.reLog(), now, now, now, lltNone, text);
+    m_journal.writeLine(m_journal.reLog(), now, now, now, lltNone, text);
 }
 
-void ComNetMails::ComNetMails_DetectSMTP()
+void ComNetMails::detectSmtpServer()
 {
     MailAlertState &c = m_recorders[1].ComNet.Mails;
     if (m_transport.detect(c.SMTPHost))
         c.SMTPDetected = true;
 }
 
-void ComNetMails::ComNetMails_StartupCheck(bool lookForServer)
+void ComNetMails::checkMailAtStartup(bool lookForServer)
 {
-    ComNetMails_RefreshResetAction(1);
+    refreshResetAction(1);
     if (lookForServer) {
         m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
-        ComNetMails_DetectSMTP();
+        detectSmtpServer();
     }
     if (!m_recorders[1].ComNet.Mails.SMTPDetected) {
         m_shell.splashSetStatus(QStringLiteral("Connectivité Net/SMTP (mails) : Non détectée."));
@@ -172,17 +172,17 @@ void ComNetMails::ComNetMails_StartupCheck(bool lookForServer)
     }
 }
 
-void ComNetMails::ComNetMails_SetCounter(MailAlertState &mails, bool resetCount, bool counterReset)
+void ComNetMails::setMailCounter(MailAlertState &mails, bool resetCount, bool counterReset)
 {
     if (resetCount)
         mails.Count = 0;
     mails.counterReset = counterReset;
 }
 
-void ComNetMails::ComNetMails_SetCounter(int idx, bool resetCount, bool counterReset)
+void ComNetMails::setMailCounter(int idx, bool resetCount, bool counterReset)
 {
-    ComNetMails_SetCounter(m_recorders[idx].ComNet.Mails, resetCount, counterReset);
-    ComNetMails_RefreshResetAction(idx);
+    setMailCounter(m_recorders[idx].ComNet.Mails, resetCount, counterReset);
+    refreshResetAction(idx);
 }
 
 bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
@@ -191,7 +191,7 @@ bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
 }
 
 // The presenter computes the action's enabled state from the count, with the other reset actions.
-void ComNetMails::ComNetMails_RefreshResetAction(int)
+void ComNetMails::refreshResetAction(int)
 {
     m_view.App_GuiRefresh_Faults();
 }
@@ -199,7 +199,7 @@ void ComNetMails::ComNetMails_RefreshResetAction(int)
 void ComNetMails::resetAllCounters()
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        ComNetMails_SetCounter(idx, true, true);
+        setMailCounter(idx, true, true);
 }
 
 void ComNetMails::copySettings(const MailAlertState &from, MailAlertState &to)

@@ -40,18 +40,18 @@ public:
 
     // Queues one mail with recorder 1's settings; the subject is the prefix, " - " and `sSubject`.
     // Its result reaches `mailDone` (and `Count`) once the server has answered.
-    quint64 ComNetMails_Send(const QString &sSubject, const QStringList &Body);
+    quint64 sendMail(const QString &sSubject, const QStringList &Body);
     // The journal's hook for fault start and end lines.
-    void Log_SendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
+    void sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
 
-    void ComNetMails_DetectSMTP();
+    void detectSmtpServer();
     // `lookForServer`: the settings file asks for the server to be looked for at start-up.
-    void ComNetMails_StartupCheck(bool lookForServer);
+    void checkMailAtStartup(bool lookForServer);
 
     // The counter on its record (the tick's midnight reset uses this form), and through the index.
-    static void ComNetMails_SetCounter(MailAlertState &mails, bool resetCount, bool counterReset);
-    void ComNetMails_SetCounter(int idx, bool resetCount, bool counterReset);
-    void ComNetMails_RefreshResetAction(int idx);
+    static void setMailCounter(MailAlertState &mails, bool resetCount, bool counterReset);
+    void setMailCounter(int idx, bool resetCount, bool counterReset);
+    void refreshResetAction(int idx);
     static bool resetActionEnabled(const MailAlertState &mails);
     // "Reset compteur mails envoyés": every recorder's counter.
     void resetAllCounters();

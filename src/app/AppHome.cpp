@@ -47,7 +47,7 @@ bool isInstalledProgramFolder(const QString &folder)
 }
 }
 
-AppHome App_ResolveHome(const QStringList &arguments, const QString &executableDir)
+AppHome resolveHome(const QStringList &arguments, const QString &executableDir)
 {
     AppHome home;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -79,7 +79,7 @@ AppHome App_ResolveHome(const QStringList &arguments, const QString &executableD
     return home;
 }
 
-QString App_CommandLineInfo(const QStringList &arguments)
+QString commandLineInfo(const QStringList &arguments)
 {
     const QStringList options = arguments.mid(1);
     if (options.contains(QLatin1String("--help")))
@@ -104,21 +104,21 @@ QString App_CommandLineInfo(const QStringList &arguments)
                    "\n"
                    "Lisez-moi : %1A_Lire.txt\n"
                    "Guide de l'utilisateur : %1Korvanel.pdf\n")
-            .arg(App_InstalledDocumentFolder());
+            .arg(installedDocumentFolder());
     if (options.contains(QLatin1String("--version")))
         return QStringLiteral("korvanel (Korvanel) " KORVANEL_VERSION "\n");
     return QString();
 }
 
-QString App_InstalledDocumentFolder()
+QString installedDocumentFolder()
 {
     return QStringLiteral(KORVANEL_INSTALL_DATADIR "/");
 }
 
-QString App_DocumentFile(const QString &appPath, const QString &fileName)
+QString documentFile(const QString &appPath, const QString &fileName)
 {
     const QString beside = appPath + fileName;
     if (!appPath.isEmpty() && QFileInfo(beside).isFile())
         return beside;
-    return App_InstalledDocumentFolder() + fileName;
+    return installedDocumentFolder() + fileName;
 }

@@ -16,13 +16,13 @@ struct AppHome {
     QStringList warnings;        // French, one per unknown argument
 };
 
-AppHome App_ResolveHome(const QStringList &arguments, const QString &executableDir);
+AppHome resolveHome(const QStringList &arguments, const QString &executableDir);
 
 // The text --help or --version asks for (French, in the form of GNU programs), or an empty text
 // when the command line holds neither.
-QString App_CommandLineInfo(const QStringList &arguments);
+QString commandLineInfo(const QStringList &arguments);
 
 // The path of one of the program's documents ("A_Lire.txt", "Korvanel.pdf"): in the home folder
 // when it is there, else in the folder the package installs it to.
-QString App_DocumentFile(const QString &appPath, const QString &fileName);
-QString App_InstalledDocumentFolder();
+QString documentFile(const QString &appPath, const QString &fileName);
+QString installedDocumentFolder();

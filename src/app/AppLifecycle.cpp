@@ -31,80 +31,80 @@ const QString kCloseLocked = QStringLiteral(
     "fenêtre des options, onglet \"Divers\".");
 }
 
-int AppLifecycle::App_Start()
+int AppLifecycle::start()
 {
     m.state.AppStarting = true;
     m.shell.splashCreate();
     m.shell.splashShow();
-    m.paths.App_SetPaths();
+    m.paths.setPaths();
     m.shell.createWindows();
     m.journal.createForWindow(m.prefsStore.readInteger(m.paths.IniFileName, QStringLiteral("fmLog"),
                                                        QStringLiteral("pnlLogHeight"), LogWindowView().pnlLogHeight));
     // After a crash or a power cut with the recorder active, no pause for the splash delays the
     // recording; the lines of the journal keep their order.
-    m.splashPauses.setHurried(m.recorder.Korvanels_AutoRestartPending());
+    m.splashPauses.setHurried(m.recorder.autoRestartPending());
     try {
-        App_Init();
+        initialise();
     } catch (const AudioCtlError &e) {
         m.splashPauses.setHurried(false);
         m.dialogs.message(Dialogs::Kind::Error, QString::fromUtf8(e.what()));
         m.shell.splashClose();
         return 1;
     }
-    App_FormsSetPosAndSize();
-    m.recorder.Korvanels_WriteTest();
-    Faults_ResetAll();
-    m.recorder.Korvanels_AutoRestart();
+    placeWindows();
+    m.recorder.writeTestFiles();
+    resetAllFaults();
+    m.recorder.autoRestart();
     m.splashPauses.setHurried(false);
     m.state.AppStarting = false;
     m.levelMeter.start();
-    m.journal.Log_AddEvent(QStringLiteral("Bienvenue !"));
+    m.journal.addEvent(QStringLiteral("Bienvenue !"));
     m.finishedHook.runPendingFromLastRun();
     m.shell.splashClose();
     return 0;
 }
 
-void AppLifecycle::App_Init()
+void AppLifecycle::initialise()
 {
     if (m.prefsStore.readDebugSwitch(m.paths.IniFileName))
-        m.debug.Debug_Open(m.paths.DebugFileName, dateTimeText());
+        m.debug.openDebugTrace(m.paths.DebugFileName, dateTimeText());
     m.view.App_GuiRefresh_Actions();
-    App_InitFolders();
-    m.journal.Log_ClearTable();
+    initFolders();
+    m.journal.clearTable();
     FaultTable &faultTable = m.journal.tblFaults();
     faultTable.setColumnWidths(m.prefsStore.readFaultTableWidths(m.paths.IniFileName, faultTable.columnWidths()));
-    Korvanels_Create();
-    m.multimedia.Multimedia_Init();
-    m.prefsStore.UserPrefs_Load(m.paths.IniFileName);
-    m.settings.UserPrefs_Apply();
-    m.mails.ComNetMails_StartupCheck(m.prefsStore.readMailServerCheckAtStart(m.paths.IniFileName));
-    if (m.prefsStore.UserPrefs_CheckLastClose(m.paths.IniFileName))
+    createRecorders();
+    m.multimedia.initialise();
+    m.prefsStore.loadSettings(m.paths.IniFileName);
+    m.settings.applySettings();
+    m.mails.checkMailAtStartup(m.prefsStore.readMailServerCheckAtStart(m.paths.IniFileName));
+    if (m.prefsStore.checkLastClose(m.paths.IniFileName))
         m.leftovers.tidyAfterCrash();
-    m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, false);
+    m.prefsStore.setClosedOk(m.paths.IniFileName, false);
     m.shell.showJournalWindow();
 }
 
-void AppLifecycle::App_InitFolders()
+void AppLifecycle::initFolders()
 {
-    m.paths.App_SetPaths();
-    m.prefsStore.UserPrefs_IniWriteTest(m.paths.IniFileName);
+    m.paths.setPaths();
+    m.prefsStore.testIniWrite(m.paths.IniFileName);
     m.paths.AudioPath = m.paths.DataFolder + QStringLiteral("Audio") + QDir::separator();
     QDir().mkpath(m.paths.AudioPath);
-    m.paths.LogPath = m.journal.LogApp_GetPathName();   // the journal stays in the home folder
+    m.paths.LogPath = m.journal.journalPath();   // the journal stays in the home folder
     QDir().mkpath(m.paths.LogPath);
 }
 
-void AppLifecycle::Korvanels_Create()
+void AppLifecycle::createRecorders()
 {
     m.shell.splashSetStatus(QStringLiteral("Création moteur audio d'enregistrement"));
     const QString name = m.engines.factory().className;
-    m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral("..."));
+    m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral("..."));
     try {
         m.engines.setAudioCapture(1, m.engines.factory().create());
         m.splashPauses.pause(100);
-        m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral(" : OK."));
+        m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
-        m.debug.Debug_WriteLn(QStringLiteral("Create ") + name + QStringLiteral(" : Err!"));
+        m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral(" : Err!"));
         m.dialogs.message(Dialogs::Kind::Error,
                           QStringLiteral("Erreur détectée lors de la création du moteur d'enregistrement #1\r"
                                          "Le détail de l'erreur va s'afficher et l'application se fermera ensuite."));
@@ -113,7 +113,7 @@ void AppLifecycle::Korvanels_Create()
     m.recorders[1].OutputDir = m.paths.AppPath;
     m.multimedia.selectFormat(1, m.recorders[1].OutputFormatIdx);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        Korvanel_GuiReset(idx);
+        resetView(idx);
         initRecorderDefaults(idx);
         m.view.App_GuiRefresh_Korvanel(idx);
     }
@@ -128,7 +128,7 @@ void AppLifecycle::initRecorderDefaults(int idx)
     k.OldHour = 24;
     k.ActualHour = 24;
     k.OutputFormatIdx = 1;
-    const DayNumberTime now = DateTime_FromQt(m.clock.now());
+    const DayNumberTime now = toDayNumberTime(m.clock.now());
     for (SilenceWatch *s : {&k.Faults.DetectSilence, &k.Faults.DetectSilence2}) {
         s->LevelLeft = s->LevelRight = 0.0;
         s->ThresLeft = s->ThresRight = -30.0;
@@ -136,7 +136,7 @@ void AppLifecycle::initRecorderDefaults(int idx)
     }
 }
 
-void AppLifecycle::App_FormsSetPosAndSize()
+void AppLifecycle::placeWindows()
 {
     const bool mainSaved = m.prefsStore.readPlacement(m.paths.IniFileName, QStringLiteral("fmMain")).saved;
     const bool logSaved = m.prefsStore.readPlacement(m.paths.IniFileName, QStringLiteral("fmLog")).saved;
@@ -156,29 +156,29 @@ bool AppLifecycle::requestClose(bool interactive)
         return false;
     }
     m.state.AppClosing = true;
-    if (!App_CloseConfirm(interactive)) {
+    if (!confirmClose(interactive)) {
         m.state.AppClosing = false;   // a cancelled close leaves the program as it was
         return false;
     }
-    m.journal.LogApp_Save(m.journal.LogAppFileName, true);
-    m.prefsStore.UserPrefs_Save(m.paths.IniFileName);
-    m.prefsStore.UserPrefs_SetClosedOK(m.paths.IniFileName, true);
+    m.journal.saveJournal(m.journal.LogAppFileName, true);
+    m.prefsStore.saveSettings(m.paths.IniFileName);
+    m.prefsStore.setClosedOk(m.paths.IniFileName, true);
     m.prefsStore.writeFaultTableWidths(m.paths.IniFileName, m.journal.tblFaults().columnWidths());
     if (m.prefs.AppDebug)
-        m.debug.Debug_Close(dateTimeText());
+        m.debug.closeDebugTrace(dateTimeText());
     m.levelMeter.stop();
     return true;
 }
 
-bool AppLifecycle::App_CloseConfirm(bool interactive)
+bool AppLifecycle::confirmClose(bool interactive)
 {
-    if (m.recorders.Korvanels_RecInProgress()) {
+    if (m.recorders.anyRecording()) {
         const QString question = QStringLiteral("Arrêter l'enregistrement actuellement en cours, et quitter l'application ?");
         if (interactive && m.dialogs.confirm(question) != Dialogs::Answer::Yes)
             return false;
         m.recorder.requestStopAll();
     }
-    if (m.recorders.Korvanels_RecActivated())
+    if (m.recorders.anyActive())
         m.recorder.requestStopAll();
     return true;
 }
@@ -190,25 +190,25 @@ void AppLifecycle::saveWindowPlacements(const WindowPlacement &mainPlacement,
         return;
     m.prefsStore.writePlacement(m.paths.IniFileName, QStringLiteral("fmMain"), mainPlacement);
     m.prefsStore.writePlacement(m.paths.IniFileName, QStringLiteral("fmLog"), logPlacement);
-    m.prefsStore.UserPrefs_WriteInteger(m.paths.IniFileName, QStringLiteral("fmLog"), QStringLiteral("pnlLogHeight"),
+    m.prefsStore.writeInteger(m.paths.IniFileName, QStringLiteral("fmLog"), QStringLiteral("pnlLogHeight"),
                                          logPaneHeight);
 }
 
-void AppLifecycle::Faults_ResetAll()
+void AppLifecycle::resetAllFaults()
 {
-    m.counters.Faults_ResetAll();
+    m.counters.resetAllFaults();
 }
 
-void AppLifecycle::Korvanel_GuiReset(int idx)
+void AppLifecycle::resetView(int idx)
 {
     m.recorders[idx].Status = RecordingStatus::Inactive;
     m.view.App_GuiRefresh_Korvanel(idx);
     m.view.App_GuiRefresh_Actions();
 }
 
-void AppLifecycle::App_OnException(const QString &message)
+void AppLifecycle::reportException(const QString &message)
 {
-    m.journal.Log_AddError(QStringLiteral("Erreur Windows : ") + message);
+    m.journal.addError(QStringLiteral("Erreur Windows : ") + message);
 }
 
 QString AppLifecycle::dateTimeText() const

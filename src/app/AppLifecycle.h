@@ -58,27 +58,27 @@ public:
 
     // The start-up sequence up to the message loop. Returns 0, or the exit code of a start-up
     // that cannot go on (the capture engine could not be created).
-    int App_Start();
-    void App_Init();
-    void App_InitFolders();
-    void Korvanels_Create();
-    void Korvanel_GuiReset(int idx);
-    void App_FormsSetPosAndSize();
+    int start();
+    void initialise();
+    void initFolders();
+    void createRecorders();
+    void resetView(int idx);
+    void placeWindows();
 
     // The close request. `interactive` is False for a request nobody can answer (a signal, the
     // desktop logging out): its question then counts as Yes. True when the close may proceed.
     // A request while starting is held (nothing is saved before the settings are loaded) and
-    // must be made again once App_Start has returned: see closeHeld.
+    // must be made again once start has returned: see closeHeld.
     bool requestClose(bool interactive = true);
     bool closeHeld() const { return m_closeHeld; }
-    bool App_CloseConfirm(bool interactive);
+    bool confirmClose(bool interactive);
     // The main window closes: the window placements and the journal pane's height are saved.
     void saveWindowPlacements(const WindowPlacement &mainPlacement, const WindowPlacement &logPlacement,
                               int logPaneHeight);
 
-    void Faults_ResetAll();
+    void resetAllFaults();
     // Any exception that reached the event loop.
-    void App_OnException(const QString &message);
+    void reportException(const QString &message);
 
 private:
     void initRecorderDefaults(int idx);

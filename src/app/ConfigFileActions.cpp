@@ -29,14 +29,14 @@ void ConfigFileActions::ActFileOpen()
     if (file.isEmpty())
         return;
     if (m_store.loadConfigFile(file))
-        m_apply.UserPrefs_Apply();
+        m_apply.applySettings();
 }
 
 void ConfigFileActions::ActFileSave()
 {
     const QString file = m_paths.ConfigFileName.isEmpty() ? QString() : datCounterpart(m_paths.ConfigFileName);
     if (!file.isEmpty() && QFileInfo(file).isFile())
-        m_store.UserPrefs_Save(file);
+        m_store.saveSettings(file);
     else
         ActFileSaveAs();
 }
@@ -45,10 +45,10 @@ void ConfigFileActions::ActFileSaveAs()
 {
     const QString file = m_dialogs.saveFile(Filter, DefaultExt, dialogFolder());
     if (!file.isEmpty() && m_dialogs.replaceAccepted(file))
-        m_store.UserPrefs_Save(file);
+        m_store.saveSettings(file);
 }
 
 void ConfigFileActions::ActAppSaveUserPrefs()
 {
-    m_store.UserPrefs_Save(m_paths.IniFileName);
+    m_store.saveSettings(m_paths.IniFileName);
 }

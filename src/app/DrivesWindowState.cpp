@@ -19,7 +19,7 @@ const QString kFirstParams = QStringLiteral("128 Kbps");
 constexpr qint64 kHoursPerDay = 24;
 constexpr qint64 kDaysPerMonth = 31;
 
-QString sizeText(qint64 bytes) { return Files::Files_SizeToText(double(bytes)); }
+QString sizeText(qint64 bytes) { return Files::sizeToText(double(bytes)); }
 
 int dailyHours(const TKorvanel &k)
 {
@@ -49,7 +49,7 @@ QStringList DrivesWindowState::formatChoices()
 QStringList DrivesWindowState::paramChoices(const QString &format)
 {
     const qsizetype index = Multimedia::formatNames().indexOf(format.trimmed().toUpper());
-    return index < 0 ? QStringList() : Multimedia::Multimedia_GetBitRate2(int(index));
+    return index < 0 ? QStringList() : Multimedia::bitRates(int(index));
 }
 
 void DrivesWindowState::update(const std::function<void(DrivesView &)> &edit)
@@ -64,11 +64,11 @@ void DrivesWindowState::update(const std::function<void(DrivesView &)> &edit)
 
 void DrivesWindowState::open()
 {
-    Drives_Refresh();
-    ReqDiskSpace_Init();
+    refreshDrives();
+    initRequiredSpace();
 }
 
-void DrivesWindowState::Drives_Refresh()
+void DrivesWindowState::refreshDrives()
 {
     QStringList destinationDrives;
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
@@ -103,7 +103,7 @@ void DrivesWindowState::setLowLimitValue(int row, const QString &text)
     update([&](DrivesView &v) { DrivesGrid::showLimit(v.drives[row], limit); });
 }
 
-void DrivesWindowState::ReqDiskSpace_Init()
+void DrivesWindowState::initRequiredSpace()
 {
     update([](DrivesView &v) {
         v.required.clear();
@@ -111,7 +111,7 @@ void DrivesWindowState::ReqDiskSpace_Init()
             v.required << ReqDiskSpaceRowView{QString::number(idx), kFirstFormat, kFirstParams, {}, {}, {}, {}};
     });
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        ReqDiskSpace_Compute(idx, kFirstFormat, kFirstParams);
+        computeRequiredSpace(idx, kFirstFormat, kFirstParams);
 }
 
 // A format without parameter texts cannot be estimated: its row says so rather than keep the
@@ -125,7 +125,7 @@ void DrivesWindowState::chooseFormat(int idx, const QString &format)
         v.required[idx - 1].format = format;
         v.required[idx - 1].params = params;
     });
-    ReqDiskSpace_Compute(idx, format, params);
+    computeRequiredSpace(idx, format, params);
 }
 
 void DrivesWindowState::chooseParams(int idx, const QString &params)
@@ -133,14 +133,14 @@ void DrivesWindowState::chooseParams(int idx, const QString &params)
     if (!isRecorderRow(idx))
         return;
     update([&](DrivesView &v) { v.required[idx - 1].params = params; });
-    ReqDiskSpace_Compute(idx, m_view.required[idx - 1].format, params);
+    computeRequiredSpace(idx, m_view.required[idx - 1].format, params);
 }
 
-void DrivesWindowState::ReqDiskSpace_Compute(int idx, const QString &sFormat, const QString &sParams)
+void DrivesWindowState::computeRequiredSpace(int idx, const QString &sFormat, const QString &sParams)
 {
     if (!isRecorderRow(idx))
         return;
-    const qint64 h = DiskSpace::Files_GetBytesPerHour(sFormat, sParams);
+    const qint64 h = DiskSpace::bytesPerHour(sFormat, sParams);
     const int hours = dailyHours(m.recorders[idx]);
     update([&](DrivesView &v) {
         ReqDiskSpaceRowView &r = v.required[idx - 1];
@@ -164,8 +164,8 @@ void DrivesWindowState::close(const WindowPlacement &placement)
     DriveLimits limits(m.driveLimits, m.volumes);
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         TKorvanel &k = m.recorders[idx];
-        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.OutputDir);
-        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.OutputDir);
+        k.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(k.OutputDir);
+        k.FreeDiskSpaceLowLimitValue = limits.lowLimitValue(k.OutputDir);
         m.view.App_GuiRefresh_Korvanel(idx);   // the disk gauge's hint shows the limit
     }
     m.prefsStore.writePlacement(m.paths.IniFileName, kSection, placement);

@@ -63,17 +63,17 @@ public:
 
     // The window opens: drives read afresh, each recorder's row on MP3 at 128 Kbps.
     void open();
-    void Drives_Refresh();
+    void refreshDrives();
     // "Limiter" of drive row `row` set to `choice` ("Oui" in any case turns the limit on).
     void setLowLimit(int row, const QString &choice);
     // "Limite (MO)" of drive row `row` typed as `text`; a text that is not a whole number changes nothing.
     void setLowLimitValue(int row, const QString &text);
 
-    void ReqDiskSpace_Init();
+    void initRequiredSpace();
     // The operator's choice of format for recorder `idx`: its first parameter text goes with it.
     void chooseFormat(int idx, const QString &format);
     void chooseParams(int idx, const QString &params);
-    void ReqDiskSpace_Compute(int idx, const QString &sFormat, const QString &sParams);
+    void computeRequiredSpace(int idx, const QString &sFormat, const QString &sParams);
 
     // Where the window was left (section "fmDrives" of the settings file).
     WindowPlacement placement() const;

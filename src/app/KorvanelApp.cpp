@@ -44,7 +44,7 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
 
 KorvanelApp::~KorvanelApp()
 {
-    m_journal->Log_SendMailAlert = nullptr;   // the mail alerts go first
+    m_journal->sendMailAlert = nullptr;   // the mail alerts go first
     m_recorder->onRecordingStopped = nullptr;   // and the player
 }
 
@@ -99,13 +99,13 @@ void KorvanelApp::buildSubsystems()
         m_seams.mailTransport = m_ownMailTransport.get();
     }
     m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, *m_seams.mailTransport);
-    m_journal->Log_SendMailAlert = [mails = m_mails.get()](DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd,
+    m_journal->sendMailAlert = [mails = m_mails.get()](DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd,
                                                            LogLineType type, const QString &s) {
-        mails->Log_SendMailAlert(now, DTStart, DTEnd, type, s);
+        mails->sendMailAlert(now, DTStart, DTEnd, type, s);
     };
     m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{
         m_recorders, m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
-    m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->Korvanel_RecStopped(idx); };
+    m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->recordingStopped(idx); };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, splashPauses, shell, dialogs,
         *m_journal, *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,

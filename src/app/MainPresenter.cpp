@@ -57,7 +57,7 @@ QString MainPresenter::elapsedText(const TKorvanel &k) const
 {
     if (!k.RecInProgress)
         return kNoTime;
-    const qint64 secs = qMax<qint64>(0, DateTime_ToQt(k.DTStart).secsTo(m_clock.now()));
+    const qint64 secs = qMax<qint64>(0, toQDateTime(k.DTStart).secsTo(m_clock.now()));
     return QStringLiteral("%1:%2:%3")
         .arg(secs / 3600, 2, 10, QLatin1Char('0'))
         .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -75,7 +75,7 @@ QString MainPresenter::progHtml(int idx) const
                               "<FONT color=\"#804040\">Heures selon jour de la semaine</FONT>");
     case 2:
         return QStringLiteral("<FONT color=\"#000000\">Prog. avancée :</FONT><br>")
-               + (m_programmes ? m_programmes->Korvanel_GetProgAdvancedText(idx) : QString());
+               + (m_programmes ? m_programmes->datedSlotsText(idx) : QString());
     default:
         return QString();
     }
@@ -188,13 +188,13 @@ void MainPresenter::App_GuiRefresh_Actions()
     const QString title = active ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
     m_view.update([&](MainView &v) {
         v.appTitle = title;
-        v.caption = title + QStringLiteral(" - ") + App_GetMainVersion();
+        v.caption = title + QStringLiteral(" - ") + mainVersion();
         v.recorder.startEnabled = !active;
         v.recorder.stopEnabled = active;
     });
 }
 
-void MainPresenter::App_SetMainStatus(const QString &s)
+void MainPresenter::setMainStatus(const QString &s)
 {
     if (!s.isEmpty())
         m_view.update([&](MainView &v) { v.mainStatus = s; });
@@ -202,12 +202,12 @@ void MainPresenter::App_SetMainStatus(const QString &s)
 
 void MainPresenter::App_GuiRefresh_MainStatus()
 {
-    if (!m_recorders.Korvanels_RecActivated())
-        App_SetMainStatus(QStringLiteral("Système prêt"));
-    else if (m_recorders.Korvanels_RecInProgress())
-        App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
+    if (!m_recorders.anyActive())
+        setMainStatus(QStringLiteral("Système prêt"));
+    else if (m_recorders.anyRecording())
+        setMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
     else
-        App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en attente"));
+        setMainStatus(QStringLiteral("Enregistreur activé, enregistrement en attente"));
 }
 
 // An unchecked CPU gauge reads 0 (the window greys it).

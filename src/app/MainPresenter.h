@@ -26,7 +26,7 @@ public:
     void App_GuiRefresh_Korvanel(int idx) override;
     void App_GuiRefresh_Actions() override;
     void App_GuiRefresh_MainStatus() override;
-    void App_SetMainStatus(const QString &s) override;
+    void setMainStatus(const QString &s) override;
     void App_GuiRefresh_Levels(int idx) override;
     void App_GuiRefresh_StatusStrip() override;
     void App_GuiRefresh_Faults() override;

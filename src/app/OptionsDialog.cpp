@@ -23,7 +23,7 @@ OptionsDialog::OptionsDialog(const Parts &parts)
 {
 }
 
-void OptionsDialog::Options_GetParams()
+void OptionsDialog::loadView()
 {
     m_view = OptionsView{};
     m_programme.getParams(m.recorders);
@@ -197,13 +197,13 @@ void OptionsDialog::refreshPurgeCaptions()
     m_view.purgeLogCaption = OptionsTexts::purgeLogCaption(m_view.backupDurationInDays);
 }
 
-void OptionsDialog::Options_SetParams()
+void OptionsDialog::applyView()
 {
     m_programme.setParams(m.recorders);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.silence.Faults_DetectSilenceApply(idx, SilenceDetection::settingsOf(m_work[idx].Faults.DetectSilence));
+        m.silence.applySilenceDetection(idx, SilenceDetection::settingsOf(m_work[idx].Faults.DetectSilence));
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.recorder.Korvanel_SetName(idx, m_work[idx].Name);
+        m.recorder.setName(idx, m_work[idx].Name);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         ComNetMails::copySettings(m_work[idx].ComNet.Mails, m.recorders[idx].ComNet.Mails);
     applyPrefs();
@@ -220,9 +220,9 @@ void OptionsDialog::applyPrefs()
     m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
 }
 
-void OptionsDialog::Options_Closed()
+void OptionsDialog::afterClose()
 {
-    m.prefsStore.UserPrefs_Save(m.paths.IniFileName);
+    m.prefsStore.saveSettings(m.paths.IniFileName);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         m.view.App_GuiRefresh_Korvanel(idx);
 }

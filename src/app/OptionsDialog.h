@@ -39,11 +39,11 @@ public:
     int recorderIndex() const { return m_view.recorderTab + 1; }
     OptionsProgrammePage &programme() { return m_programme; }
 
-    void Options_GetParams();
+    void loadView();
     // OK.
-    void Options_SetParams();
+    void applyView();
     // After OK or Cancel: the settings file receives the values in force and the panel shows them.
-    void Options_Closed();
+    void afterClose();
 
     void selectRecorderTab(int newTab);
     void setRecorderName(const QString &name);

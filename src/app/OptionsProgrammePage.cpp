@@ -24,8 +24,8 @@ void OptionsProgrammePage::getParams(const Recorders &recorders)
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         m_work[idx].ProgType = recorders[idx].ProgType;
         m_work[idx].ProgList = recorders[idx].ProgList;
-        Recorders::Korvanel_ProgListAdvancedClear(m_work[idx].ProgListAdvanced);
-        m_programmes.AdvProg_CopyDatToTmp(idx);
+        Recorders::clearDatedSlots(m_work[idx].ProgListAdvanced);
+        m_programmes.copyDatedSlotsToScratch(idx);
     }
     const QDate today = m_clock.now().date();
     m_view.plannerCaptions.clear();
@@ -53,9 +53,9 @@ void OptionsProgrammePage::setParams(Recorders &recorders)
         TKorvanel &k = recorders[idx];
         k.ProgType = m_work[idx].ProgType;
         k.ProgList = m_work[idx].ProgList;
-        m_programmes.AdvProg_CopyTmpToDat(idx);
+        m_programmes.copyScratchToDatedSlots(idx);
         loadPlanner(idx);
-        Recorders::Korvanel_ProgListAdvancedClear(k.ProgListAdvanced);
+        Recorders::clearDatedSlots(k.ProgListAdvanced);
         for (int i = 0; i < ProgListAdvancedCount; ++i)
             if (m_work[idx].ProgListAdvanced[i].dtDate != 0)
                 k.ProgListAdvanced[i] = m_work[idx].ProgListAdvanced[i];
@@ -125,15 +125,15 @@ void OptionsProgrammePage::showRow()
 void OptionsProgrammePage::loadPlanner(int idx)
 {
     m_planner.clearItems();
-    Recorders::Korvanel_ProgListAdvancedClear(m_work[idx].ProgListAdvanced);
-    m_programmes.AdvProg_Load(&m_planner, m_work[idx].ProgListAdvanced, idx, true);
+    Recorders::clearDatedSlots(m_work[idx].ProgListAdvanced);
+    m_programmes.loadDatedSlots(&m_planner, m_work[idx].ProgListAdvanced, idx, true);
     m_plannerOwner = idx;
     m_view.plannerItems = m_planner.list;
 }
 
 void OptionsProgrammePage::savePlanner()
 {
-    m_programmes.AdvProg_Save(m_planner, m_plannerOwner, true);
+    m_programmes.saveDatedSlots(m_planner, m_plannerOwner, true);
     m_view.plannerItems = m_planner.list;
 }
 

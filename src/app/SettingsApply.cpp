@@ -13,22 +13,22 @@
 #include "storage/RecordingNames.h"
 
 
-void SettingsApply::UserPrefs_Apply()
+void SettingsApply::applySettings()
 {
     m.cpu.applyPrefs();   // the CPU gauge's action takes the stored state
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         TKorvanel &k = m.recorders[idx];
-        m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
+        m.programmes.loadDatedSlots(k.ProgListAdvanced, idx, false);
         m.view.App_GuiRefresh_Korvanel(idx);
         m.destination.checkDestination(idx);   // a missing folder stays the setting; files go elsewhere meanwhile
         DriveLimits limits(m.driveLimits, m.volumes);
-        k.FreeDiskSpaceLowLimit = limits.Drive_GetFreeDiskSpaceLowLimit(k.recordingDir());
-        k.FreeDiskSpaceLowLimitValue = limits.Drive_GetFreeDiskSpaceLowLimitValue(k.recordingDir());
-        m.names.Korvanel_CheckOutputDir(idx);   // the loaded folder is checked as a typed one is
+        k.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(k.recordingDir());
+        k.FreeDiskSpaceLowLimitValue = limits.lowLimitValue(k.recordingDir());
+        m.names.checkOutputDir(idx);   // the loaded folder is checked as a typed one is
         if (keepInputAndFormatWhileRecording(idx))
             continue;
         applyAudioInput(idx);
-        m.multimedia.Korvanel_RestoreOutputChoice(idx);
+        m.multimedia.restoreOutputChoice(idx);
     }
     m.logWindow.applyPrefs();   // the fault table's font size, row height and view
 }
@@ -48,9 +48,9 @@ bool SettingsApply::keepInputAndFormatWhileRecording(int idx)
     k.OutputFormatIdx = a.FormatIndex;
     k.OutputParamsStr = a.Params.value(a.ParamsIndex);
     if (differs)
-        m.journal.Log_AddWarning(QStringLiteral("%1Enregistrement en cours : entrée et format audio inchangés, "
+        m.journal.addWarning(QStringLiteral("%1Enregistrement en cours : entrée et format audio inchangés, "
                                                 "ceux du fichier ouvert ne sont pas appliqués.")
-                                     .arg(m.recorders.Korvanel_GetName(idx)));
+                                     .arg(m.recorders.namePrefix(idx)));
     return true;
 }
 
@@ -60,13 +60,13 @@ void SettingsApply::applyAudioInput(int idx)
     TKorvanel &k = m.recorders[idx];
     const QString line = k.InputDeviceLine;
     const QString saved = k.InputDevice;
-    m.multimedia.Korvanel_SetAudioDevice(idx, saved);
+    m.multimedia.setAudioDevice(idx, saved);
     if (!k.InputDeviceOK || k.InputDevice != saved)
-        m.multimedia.Korvanel_WaitForDevice(idx, saved);
+        m.multimedia.waitForDevice(idx, saved);
     const QStringList lines = k.Audio.Lines;
     const int i = int(lines.indexOf(line));
     if (i >= 0)
-        m.multimedia.Korvanel_SetAudioDeviceLine(idx, i, line);
+        m.multimedia.setAudioDeviceLine(idx, i, line);
     else if (!lines.isEmpty())
-        m.multimedia.Korvanel_SetAudioDeviceLine(idx, 0, line);
+        m.multimedia.setAudioDeviceLine(idx, 0, line);
 }

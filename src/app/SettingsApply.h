@@ -38,7 +38,7 @@ public:
 
     explicit SettingsApply(const Parts &parts) : m(parts) {}
 
-    void UserPrefs_Apply();
+    void applySettings();
 
 private:
     bool keepInputAndFormatWhileRecording(int idx);

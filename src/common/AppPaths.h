@@ -14,7 +14,7 @@ struct AppPaths {
     QString ConfigFileName;
     QString DataFolder;       // where the "Audio" and "Log" folders of a fresh install go
 
-    void App_SetPaths()
+    void setPaths()
     {
         IniFileName = AppPath + QStringLiteral("Korvanel.ini");
         DebugFileName = AppPath + QStringLiteral("debug.txt");

@@ -6,8 +6,8 @@
 
 using DayNumberTime = double;
 
-DayNumberTime DateTime_FromQt(const QDateTime &dt);
-QDateTime DateTime_ToQt(DayNumberTime dt);
-DayNumberTime DateTime_Encode(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
+DayNumberTime toDayNumberTime(const QDateTime &dt);
+QDateTime toQDateTime(DayNumberTime dt);
+DayNumberTime encodeDayNumberTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
 // "DD/MM/YYYY, HH:NN:SS", the stamp of journal lines.
-QString DateTime_JournalStamp(const QDateTime &dt);
+QString journalStamp(const QDateTime &dt);

@@ -155,7 +155,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::writeFloat(const QString &section, const QString &key, double value)
 {
-    writeString(section, key, Misc_FloatToText(value));
+    writeString(section, key, floatToText(value));
 }
 
 bool IniFile::save()

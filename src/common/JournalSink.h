@@ -9,13 +9,13 @@
 class JournalSink {
 public:
     virtual ~JournalSink() = default;
-    virtual void Log_AddEvent(const QString &s) = 0;
-    virtual void Log_AddInfo(const QString &s) = 0;
-    virtual void Log_AddOK(const QString &s) = 0;
-    virtual void Log_AddWarning(const QString &s) = 0;
-    virtual void Log_AddError(const QString &s) = 0;
-    virtual void Log_AddSysError(const QString &s) = 0;
-    virtual void Log_AddDebug(const QString &s) = 0;
-    virtual void Log_AddFaultStart(DayNumberTime DTStart, const QString &s) = 0;
-    virtual void Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) = 0;
+    virtual void addEvent(const QString &s) = 0;
+    virtual void addInfo(const QString &s) = 0;
+    virtual void addOk(const QString &s) = 0;
+    virtual void addWarning(const QString &s) = 0;
+    virtual void addError(const QString &s) = 0;
+    virtual void addSystemError(const QString &s) = 0;
+    virtual void addDebug(const QString &s) = 0;
+    virtual void addFaultStart(DayNumberTime DTStart, const QString &s) = 0;
+    virtual void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) = 0;
 };

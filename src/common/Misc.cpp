@@ -2,15 +2,15 @@
 
 #include <QLocale>
 
-QChar Misc_DecimalSeparator()
+QChar decimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QChar('.') : point.at(0);
 }
 
-bool Misc_FixDecimalText(QString &s)
+bool fixDecimalText(QString &s)
 {
-    const QChar sep = Misc_DecimalSeparator();
+    const QChar sep = decimalSeparator();
     if (sep == QChar(',')) {
         const qsizetype i = s.indexOf(QChar('.'));
         if (i >= 0)
@@ -27,12 +27,12 @@ bool Misc_FixDecimalText(QString &s)
     return ok;
 }
 
-double Misc_MsToDateTime(qint64 ms)
+double msToDayFraction(qint64 ms)
 {
     return double(ms) / 86400000.0;
 }
 
-bool Misc_SplitPair(const QString &s, const QString &sep, QString &left, QString &right)
+bool splitPair(const QString &s, const QString &sep, QString &left, QString &right)
 {
     left.clear();
     right.clear();
@@ -44,17 +44,17 @@ bool Misc_SplitPair(const QString &s, const QString &sep, QString &left, QString
     return !left.isEmpty() && !right.isEmpty();
 }
 
-quint16 Misc_CurrentMonth(const QDateTime &now)
+quint16 currentMonth(const QDateTime &now)
 {
     return now.date().isValid() ? quint16(now.date().month()) : 0;
 }
 
-quint16 Misc_DayIndex(DayNumberTime dt)
+quint16 dayIndex(DayNumberTime dt)
 {
-    return quint16(DateTime_ToQt(dt).date().dayOfWeek());   // Qt counts Monday 1 ... Sunday 7
+    return quint16(toQDateTime(dt).date().dayOfWeek());   // Qt counts Monday 1 ... Sunday 7
 }
 
-QString Misc_FloatToText(double value)
+QString floatToText(double value)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);

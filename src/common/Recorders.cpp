@@ -1,11 +1,11 @@
 #include "common/Recorders.h"
 
-QString Recorders::Korvanel_GetName(int idx) const
+QString Recorders::namePrefix(int idx) const
 {
     return m_prefs.KorvanelNameShowName ? m_records[idx].Name + QStringLiteral(" - ") : QString();
 }
 
-bool Recorders::Korvanels_RecActivated() const
+bool Recorders::anyActive() const
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         if (m_records[idx].Active)
@@ -13,7 +13,7 @@ bool Recorders::Korvanels_RecActivated() const
     return false;
 }
 
-bool Recorders::Korvanels_RecInProgress() const
+bool Recorders::anyRecording() const
 {
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         if (m_records[idx].RecInProgress)
@@ -21,7 +21,7 @@ bool Recorders::Korvanels_RecInProgress() const
     return false;
 }
 
-void Recorders::Korvanel_ProgListAdvancedClear(DatedSlots &pla)
+void Recorders::clearDatedSlots(DatedSlots &pla)
 {
     for (DatedSlot &entry : pla)
         entry = DatedSlot{};

@@ -15,10 +15,10 @@ public:
     const TKorvanel &operator[](int idx) const { return m_records[idx]; }
 
     // The recorder's name and " - " when names are shown in the journal, else an empty text.
-    QString Korvanel_GetName(int idx) const;
-    bool Korvanels_RecActivated() const;
-    bool Korvanels_RecInProgress() const;
-    static void Korvanel_ProgListAdvancedClear(DatedSlots &pla);
+    QString namePrefix(int idx) const;
+    bool anyActive() const;
+    bool anyRecording() const;
+    static void clearDatedSlots(DatedSlots &pla);
 
 private:
     const AppSettings &m_prefs;

@@ -5,5 +5,5 @@
 class SilenceFaults {
 public:
     virtual ~SilenceFaults() = default;
-    virtual void Faults_DetectSilenceCloseAll(int idx) = 0;
+    virtual void closeAllSilenceFaults(int idx) = 0;
 };

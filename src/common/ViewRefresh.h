@@ -14,7 +14,7 @@ public:
     virtual void App_GuiRefresh_Actions() = 0;
     // The main status line from the recorders' state, or a text of the moment.
     virtual void App_GuiRefresh_MainStatus() = 0;
-    virtual void App_SetMainStatus(const QString &s) = 0;
+    virtual void setMainStatus(const QString &s) = 0;
     // The bar meter and the history chart only (about 10 times a second).
     virtual void App_GuiRefresh_Levels(int idx) = 0;
     // The status strip: listening, the rewiring hourglass, the CPU gauge.

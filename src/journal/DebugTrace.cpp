@@ -13,7 +13,7 @@ QString DebugTrace::bannerDateTime(const QDateTime &at)
     return at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-void DebugTrace::Debug_Open(const QString &sFile, const QString &dateTimeText)
+void DebugTrace::openDebugTrace(const QString &sFile, const QString &dateTimeText)
 {
     m_file.setFileName(sFile);
     m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -24,13 +24,13 @@ void DebugTrace::Debug_Open(const QString &sFile, const QString &dateTimeText)
                           QStringLiteral("Impossible de crééer ou d'ouvrir le fichier de débogage !"));
 }
 
-void DebugTrace::Debug_WriteLn(const QString &s)
+void DebugTrace::writeDebugLine(const QString &s)
 {
     if (m_opened)
         writeLine(s);
 }
 
-void DebugTrace::Debug_Close(const QString &dateTimeText)
+void DebugTrace::closeDebugTrace(const QString &dateTimeText)
 {
     if (!m_opened)
         return;

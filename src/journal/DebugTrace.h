@@ -15,9 +15,9 @@ public:
 
     // The banners' date and time: French short date and long time, whatever the process locale.
     static QString bannerDateTime(const QDateTime &at);
-    void Debug_Open(const QString &sFile, const QString &dateTimeText);
-    void Debug_WriteLn(const QString &s);
-    void Debug_Close(const QString &dateTimeText);
+    void openDebugTrace(const QString &sFile, const QString &dateTimeText);
+    void writeDebugLine(const QString &s);
+    void closeDebugTrace(const QString &dateTimeText);
 
 private:
     bool writeLine(const QString &s);

@@ -18,33 +18,33 @@ const QList<int> &FaultTable::designWidths()
 
 FaultTable::FaultTable() : m_widths(designWidths())
 {
-    Log_ClearTable();
+    clearTable();
 }
 
 QString FaultTable::stamp(DayNumberTime dt)
 {
-    return DateTime_ToQt(dt).toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss"));
+    return toQDateTime(dt).toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss"));
 }
 
 quint32 FaultTable::rowColor(int row) const
 {
     if (row <= 0 || row >= m_rows.size())
         return 0x000000;
-    return LogLineFormat::Log_GetLineTypeColor(LogLineFormat::Log_GetLineTypeFromName(m_rows[row].value(1)));
+    return LogLineFormat::lineTypeColor(LogLineFormat::lineTypeFromName(m_rows[row].value(1)));
 }
 
-void FaultTable::Log_ClearTable()
+void FaultTable::clearTable()
 {
     m_rows = {headers(), QStringList(kColumns)};
     emit rowsReset();
 }
 
-void FaultTable::Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
+void FaultTable::addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                                  const QString &s)
 {
     const bool end = type == lltFaultEnd;
     const int row = int(m_rows.size()) - 1;
-    m_rows[row] = {stamp(now), LogLineFormat::Log_GetLineTypeName(type), stamp(end ? DTEnd : DTStart),
+    m_rows[row] = {stamp(now), LogLineFormat::lineTypeName(type), stamp(end ? DTEnd : DTStart),
                    end ? LogLineFormat::durationText(DTStart, DTEnd) : QStringLiteral("-"), s};
     m_rows.append(QStringList(kColumns));
     emit rowAdded(row);
@@ -56,7 +56,7 @@ void FaultTable::dropOldestRows(int count)
     emit rowsReset();
 }
 
-bool FaultTable::LogTbl_SaveAsExcel(const QString &sFile) const
+bool FaultTable::saveSpreadsheet(const QString &sFile) const
 {
     XlsSheet sheet;
     sheet.name = QStringLiteral("Korvanel");

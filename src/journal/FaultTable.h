@@ -25,11 +25,11 @@ public:
     quint32 rowColor(int row) const;
     bool rowBold(int row) const { return row == 0; }
 
-    void Log_ClearTable();
-    void Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
+    void clearTable();
+    void addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
     int filledRowCount() const { return int(m_rows.size()) - 2; }
     void dropOldestRows(int count);   // filled rows; the header and the empty row stay
-    bool LogTbl_SaveAsExcel(const QString &sFile) const;
+    bool saveSpreadsheet(const QString &sFile) const;
 
     int fontSize() const { return m_fontSize; }
     int rowHeight() const { return m_fontSize + 12; }

@@ -13,37 +13,37 @@ Journal::Journal(const Clock &clock, const AppPaths &paths, AppSettings &prefs, 
 {
 }
 
-DayNumberTime Journal::now() const { return DateTime_FromQt(m_clock.now()); }
+DayNumberTime Journal::now() const { return toDayNumberTime(m_clock.now()); }
 
-void Journal::Log_AddEvent(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltEvent, s); }
-void Journal::Log_AddInfo(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltInfo, s); }
-void Journal::Log_AddOK(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltOK, s); }
-void Journal::Log_AddWarning(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltWarning, s); }
-void Journal::Log_AddError(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltError, s); }
-void Journal::Log_AddSysError(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltSysError, s); }
-void Journal::Log_AddDebug(const QString &s) { const auto t = now(); Log_AddLine(t, t, t, lltDebug, s); }
+void Journal::addEvent(const QString &s) { const auto t = now(); addLine(t, t, t, lltEvent, s); }
+void Journal::addInfo(const QString &s) { const auto t = now(); addLine(t, t, t, lltInfo, s); }
+void Journal::addOk(const QString &s) { const auto t = now(); addLine(t, t, t, lltOK, s); }
+void Journal::addWarning(const QString &s) { const auto t = now(); addLine(t, t, t, lltWarning, s); }
+void Journal::addError(const QString &s) { const auto t = now(); addLine(t, t, t, lltError, s); }
+void Journal::addSystemError(const QString &s) { const auto t = now(); addLine(t, t, t, lltSysError, s); }
+void Journal::addDebug(const QString &s) { const auto t = now(); addLine(t, t, t, lltDebug, s); }
 
-void Journal::Log_AddFaultStart(DayNumberTime DTStart, const QString &s)
+void Journal::addFaultStart(DayNumberTime DTStart, const QString &s)
 {
     const auto t = now();
-    Log_AddLine(t, DTStart, t, lltFaultStart, s);
+    addLine(t, DTStart, t, lltFaultStart, s);
 }
 
-void Journal::Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s)
+void Journal::addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s)
 {
-    Log_AddLine(now(), DTStart, DTEnd, lltFaultEnd, s);
+    addLine(now(), DTStart, DTEnd, lltFaultEnd, s);
 }
 
-void Journal::Log_AddLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s)
+void Journal::addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s)
 {
-    Log_WriteLine(m_reLog, now, DTStart, DTEnd, type, s);
+    writeLine(m_reLog, now, DTStart, DTEnd, type, s);
     if (LogLineFormat::isFaultKind(type)) {
         makeRoomForFault();
-        Log_WriteLine(m_reFaults, now, DTStart, DTEnd, type, s);
-        Log_AddTableRow(now, DTStart, DTEnd, type, s);
+        writeLine(m_reFaults, now, DTStart, DTEnd, type, s);
+        addTableRow(now, DTStart, DTEnd, type, s);
     }
-    if (LogLineFormat::isMailKind(type) && Log_SendMailAlert)
-        Log_SendMailAlert(now, DTStart, DTEnd, type, s);
+    if (LogLineFormat::isMailKind(type) && sendMailAlert)
+        sendMailAlert(now, DTStart, DTEnd, type, s);
 }
 
 void Journal::makeRoomForFault()
@@ -55,13 +55,13 @@ void Journal::makeRoomForFault()
         m_tblFaults.dropOldestRows(trim);
 }
 
-void Journal::Log_WriteLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
+void Journal::writeLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                             const QString &s)
 {
     if (&view == &m_reFaults && !m_prefs.LogInsertEventsToLogTable)
         return;
-    const RichLine line{LogLineFormat::Log_ComposeLine(now, DTStart, DTEnd, type, s),
-                        LogLineFormat::Log_GetLineTypeColor(type)};
+    const RichLine line{LogLineFormat::composeLine(now, DTStart, DTEnd, type, s),
+                        LogLineFormat::lineTypeColor(type)};
     view.append(line);
     // Today's journal reaches its file at once: a crash loses no journaled line.
     if (&view == &m_reLog && !LogAppFileName.isEmpty())
@@ -79,10 +79,10 @@ void Journal::writeToDayFile(const RichLine &line)
         return;
     m_dayFileFailing = !written;
     if (m_dayFileFailing)
-        Log_AddError(QStringLiteral("Fichier du journal \"%1\" impossible à écrire : les lignes sont gardées en mémoire "
+        addError(QStringLiteral("Fichier du journal \"%1\" impossible à écrire : les lignes sont gardées en mémoire "
                                     "et y seront écrites dès que possible.").arg(LogAppFileName));
     else
-        Log_AddOK(QStringLiteral("Fichier du journal \"%1\" de nouveau écrit, avec les lignes gardées en mémoire.")
+        addOk(QStringLiteral("Fichier du journal \"%1\" de nouveau écrit, avec les lignes gardées en mémoire.")
                       .arg(LogAppFileName));
 }
 
@@ -96,18 +96,18 @@ bool Journal::rewriteDayFile()
     if (!QDir().mkpath(folder) || !m_dayFile.save(LogAppFileName, m_reLog.lines()))
         return false;
     if (folderWasMissing)
-        Log_AddWarning(QStringLiteral("Dossier du journal \"%1\" introuvable : recréé, journal du jour réécrit.").arg(folder));
+        addWarning(QStringLiteral("Dossier du journal \"%1\" introuvable : recréé, journal du jour réécrit.").arg(folder));
     return true;
 }
 
-void Journal::Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
+void Journal::addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                               const QString &s)
 {
     if (m_prefs.LogInsertEventsToLogTable)
-        m_tblFaults.Log_AddTableRow(now, DTStart, DTEnd, type, s);
+        m_tblFaults.addTableRow(now, DTStart, DTEnd, type, s);
 }
 
-QString Journal::LogApp_GetPathName() const
+QString Journal::journalPath() const
 {
     QString path = m_paths.AppPath;
     if (!path.endsWith(QDir::separator()))
@@ -115,9 +115,9 @@ QString Journal::LogApp_GetPathName() const
     return path + QStringLiteral("Log") + QDir::separator();
 }
 
-QString Journal::LogApp_SetDayFile()
+QString Journal::setDayFile()
 {
-    const QString folder = LogApp_GetPathName();
+    const QString folder = journalPath();
     QDir().mkpath(folder);
     const QDate today = m_clock.now().date();
     LogAppFileName = folder + QStringLiteral("Log_%1-%2-%3.rtf")
@@ -128,7 +128,7 @@ QString Journal::LogApp_SetDayFile()
     return LogAppFileName;
 }
 
-void Journal::LogApp_Load(const QString &sFile, bool bOpenApp)
+void Journal::loadJournal(const QString &sFile, bool bOpenApp)
 {
     const QString when = bOpenApp ? QStringLiteral("lancement application") : QStringLiteral("minuit");
     m_reLog.clear();
@@ -136,63 +136,63 @@ void Journal::LogApp_Load(const QString &sFile, bool bOpenApp)
         QFile::remove(sFile);
     if (QFileInfo::exists(sFile)) {
         if (!reopenDayFile(sFile, when))
-            Log_AddError(QStringLiteral("Erreur détectée durant l'ouverture du fichier \"%1\"")
+            addError(QStringLiteral("Erreur détectée durant l'ouverture du fichier \"%1\"")
                              .arg(QFileInfo(sFile).fileName()));
         return;
     }
     // A new day file: its opening lines, written at once so the file exists.
-    Log_AddInfo(hyphens());
-    Log_AddEvent(QStringLiteral("Création fichier (%1).").arg(when));
-    Log_AddInfo(hyphens());
-    LogApp_SaveToFile(sFile);
-    LogApp_LoadFromFile(sFile);
+    addInfo(hyphens());
+    addEvent(QStringLiteral("Création fichier (%1).").arg(when));
+    addInfo(hyphens());
+    saveJournalFile(sFile);
+    loadJournalFile(sFile);
 }
 
 bool Journal::reopenDayFile(const QString &sFile, const QString &when)
 {
     if (!QFileInfo(sFile).isReadable())
         return false;
-    LogApp_LoadFromFile(sFile);
-    Log_AddInfo(hyphens());
-    Log_AddEvent(QStringLiteral("Réouverture fichier (%1).").arg(when));
-    Log_AddInfo(hyphens());
+    loadJournalFile(sFile);
+    addInfo(hyphens());
+    addEvent(QStringLiteral("Réouverture fichier (%1).").arg(when));
+    addInfo(hyphens());
     return true;
 }
 
-void Journal::LogApp_Save(const QString &sFile, bool bCloseApp)
+void Journal::saveJournal(const QString &sFile, bool bCloseApp)
 {
-    Log_AddInfo(hyphens());
-    Log_AddEvent(bCloseApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
+    addInfo(hyphens());
+    addEvent(bCloseApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
                            : QStringLiteral("Sauvegarde fichier (minuit)."));
-    Log_AddInfo(hyphens());
-    LogApp_SaveToFile(sFile);
+    addInfo(hyphens());
+    saveJournalFile(sFile);
 }
 
-void Journal::LogApp_Backup()
+void Journal::backupJournal()
 {
-    LogApp_Save(LogAppFileName, false);
-    LogApp_SetDayFile();
-    LogApp_Load(LogAppFileName, false);
+    saveJournal(LogAppFileName, false);
+    setDayFile();
+    loadJournal(LogAppFileName, false);
     LogAppBackupDone = true;
 }
 
-void Journal::LogApp_LoadFromFile(const QString &sFile)
+void Journal::loadJournalFile(const QString &sFile)
 {
-    Log_LoadRichText(m_reLog, sFile);
+    loadRichText(m_reLog, sFile);
     LogAppFileName = sFile;
 }
 
-void Journal::LogApp_SaveToFile(const QString &sFile) { Log_SaveRichText(m_reLog, sFile); }
-void Journal::LogErr_SaveToFile(const QString &sFile) { Log_SaveRichText(m_reFaults, sFile); }
+void Journal::saveJournalFile(const QString &sFile) { saveRichText(m_reLog, sFile); }
+void Journal::saveFaultTableFile(const QString &sFile) { saveRichText(m_reFaults, sFile); }
 
-void Journal::Log_LoadRichText(LogView &view, const QString &sFile)
+void Journal::loadRichText(LogView &view, const QString &sFile)
 {
     QList<RichLine> lines;
     if (QFileInfo(sFile).isFile() && RtfReader::readFile(sFile, lines))
         view.setLines(lines);
 }
 
-bool Journal::Log_SaveRichText(LogView &view, const QString &sFile)
+bool Journal::saveRichText(LogView &view, const QString &sFile)
 {
     if (&view == &m_reLog)
         return m_dayFile.save(sFile, view.lines());
@@ -202,18 +202,18 @@ bool Journal::Log_SaveRichText(LogView &view, const QString &sFile)
 
 void Journal::createForWindow(int logPaneHeight)
 {
-    LogApp_SetDayFile();
-    LogApp_Load(LogAppFileName, true);
+    setDayFile();
+    loadJournal(LogAppFileName, true);
     m_window.ActLogViewDayLog();
     m_window.setPnlLogHeight(logPaneHeight);
 }
 
-void Journal::Log_ClearText() { m_reFaults.clear(); }
-void Journal::Log_ClearTable() { m_tblFaults.Log_ClearTable(); }
+void Journal::clearText() { m_reFaults.clear(); }
+void Journal::clearTable() { m_tblFaults.clearTable(); }
 
-QString Journal::LogTbl_GetExcelPathName() const
+QString Journal::spreadsheetPath() const
 {
-    const QString folder = LogApp_GetPathName();
+    const QString folder = journalPath();
     QDir().mkpath(folder);
     const QDate today = m_clock.now().date();
     return folder + QStringLiteral("Log_%1-%2-%3.xls")
@@ -222,4 +222,4 @@ QString Journal::LogTbl_GetExcelPathName() const
                         .arg(today.year());
 }
 
-void Journal::LogTbl_SaveAsExcel(const QString &sFile) { m_tblFaults.LogTbl_SaveAsExcel(sFile); }
+void Journal::saveSpreadsheet(const QString &sFile) { m_tblFaults.saveSpreadsheet(sFile); }

@@ -30,39 +30,39 @@ class Journal : public QObject, public JournalSink {
 public:
     Journal(const Clock &clock, const AppPaths &paths, AppSettings &prefs, Dialogs &dialogs);
 
-    void Log_AddEvent(const QString &s) override;
-    void Log_AddInfo(const QString &s) override;
-    void Log_AddOK(const QString &s) override;
-    void Log_AddWarning(const QString &s) override;
-    void Log_AddError(const QString &s) override;
-    void Log_AddSysError(const QString &s) override;
-    void Log_AddDebug(const QString &s) override;
-    void Log_AddFaultStart(DayNumberTime DTStart, const QString &s) override;
-    void Log_AddFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) override;
-    void Log_AddLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
-    void Log_WriteLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
+    void addEvent(const QString &s) override;
+    void addInfo(const QString &s) override;
+    void addOk(const QString &s) override;
+    void addWarning(const QString &s) override;
+    void addError(const QString &s) override;
+    void addSystemError(const QString &s) override;
+    void addDebug(const QString &s) override;
+    void addFaultStart(DayNumberTime DTStart, const QString &s) override;
+    void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) override;
+    void addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
+    void writeLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                        const QString &s);
-    void Log_AddTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
+    void addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
 
     // Day files.
-    QString LogApp_GetPathName() const;
-    QString LogApp_SetDayFile();
-    void LogApp_Load(const QString &sFile, bool bOpenApp);
-    void LogApp_Save(const QString &sFile, bool bCloseApp);
-    void LogApp_Backup();
-    void LogApp_LoadFromFile(const QString &sFile);
-    void LogApp_SaveToFile(const QString &sFile);
-    void LogErr_SaveToFile(const QString &sFile);
-    void Log_LoadRichText(LogView &view, const QString &sFile);
-    bool Log_SaveRichText(LogView &view, const QString &sFile);
+    QString journalPath() const;
+    QString setDayFile();
+    void loadJournal(const QString &sFile, bool bOpenApp);
+    void saveJournal(const QString &sFile, bool bCloseApp);
+    void backupJournal();
+    void loadJournalFile(const QString &sFile);
+    void saveJournalFile(const QString &sFile);
+    void saveFaultTableFile(const QString &sFile);
+    void loadRichText(LogView &view, const QString &sFile);
+    bool saveRichText(LogView &view, const QString &sFile);
     // The journal window's creation: today's file, its reopening lines, the day view and the upper
     // pane's saved height.
     void createForWindow(int logPaneHeight = LogWindowView().pnlLogHeight);
 
-    void Log_ClearText();
-    void Log_ClearTable();
-    QString LogTbl_GetExcelPathName() const;
-    void LogTbl_SaveAsExcel(const QString &sFile);
+    void clearText();
+    void clearTable();
+    QString spreadsheetPath() const;
+    void saveSpreadsheet(const QString &sFile);
 
     LogView &reLog() { return m_reLog; }
     LogView &reLogViewer() { return m_reLogViewer; }
@@ -77,7 +77,7 @@ public:
     bool LogAppBackupDone = false;
 
     // Set by the mail alerts: called for lines that open or close a fault.
-    std::function<void(DayNumberTime, DayNumberTime, DayNumberTime, LogLineType, const QString &)> Log_SendMailAlert;
+    std::function<void(DayNumberTime, DayNumberTime, DayNumberTime, LogLineType, const QString &)> sendMailAlert;
 
     static QString hyphens() { return QString(44, QLatin1Char('-')); }
 

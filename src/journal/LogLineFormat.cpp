@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-QString LogLineFormat::Log_GetLineTypeName(quint8 type)
+QString LogLineFormat::lineTypeName(quint8 type)
 {
     switch (type) {
     case lltInfo: return QStringLiteral("Info");
@@ -18,7 +18,7 @@ QString LogLineFormat::Log_GetLineTypeName(quint8 type)
     }
 }
 
-quint32 LogLineFormat::Log_GetLineTypeColor(quint8 type)
+quint32 LogLineFormat::lineTypeColor(quint8 type)
 {
     switch (type) {
     case lltError:
@@ -30,12 +30,12 @@ quint32 LogLineFormat::Log_GetLineTypeColor(quint8 type)
     }
 }
 
-LogLineType LogLineFormat::Log_GetLineTypeFromName(const QString &name)
+LogLineType LogLineFormat::lineTypeFromName(const QString &name)
 {
     static const LogLineType kOrder[] = {lltNone, lltInfo, lltEvent, lltOK, lltDebug,
                                           lltWarning, lltFaultStart, lltFaultEnd, lltError, lltSysError};
     for (LogLineType type : kOrder) {
-        if (Log_GetLineTypeName(type) == name)
+        if (lineTypeName(type) == name)
             return type;
     }
     return lltInfo;
@@ -57,13 +57,13 @@ QString LogLineFormat::durationText(DayNumberTime from, DayNumberTime to)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString LogLineFormat::Log_ComposeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type,
+QString LogLineFormat::composeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type,
                                        const QString &s)
 {
     if (type == lltNone || type == lltInfo || type > lltSysError)
         return s;
-    const QString stamp = DateTime_JournalStamp(DateTime_ToQt(now));
-    QString line = QStringLiteral("%1 : [%2] %3").arg(stamp, Log_GetLineTypeName(type), s);
+    const QString stamp = journalStamp(toQDateTime(now));
+    QString line = QStringLiteral("%1 : [%2] %3").arg(stamp, lineTypeName(type), s);
     if (type == lltFaultEnd)
         line += QStringLiteral(", Durée = ") + durationText(DTStart, DTEnd);
     return line;

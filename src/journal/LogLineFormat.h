@@ -21,10 +21,10 @@ enum LogLineType : quint8 {
 
 class LogLineFormat {
 public:
-    static QString Log_GetLineTypeName(quint8 type);
-    static quint32 Log_GetLineTypeColor(quint8 type);
-    static LogLineType Log_GetLineTypeFromName(const QString &name);
-    static QString Log_ComposeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
+    static QString lineTypeName(quint8 type);
+    static quint32 lineTypeColor(quint8 type);
+    static LogLineType lineTypeFromName(const QString &name);
+    static QString composeLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
 
     // Errors, faults, warnings and system errors: copied to the fault journal and table.
     static bool isFaultKind(quint8 type);

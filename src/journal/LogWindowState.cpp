@@ -75,17 +75,17 @@ void LogWindowState::ActLogViewOpenedLog()
                        m_journal.LogViewFileName);
 }
 
-void LogWindowState::LogView_LoadFromFile(const QString &sFile)
+void LogWindowState::loadFromFile(const QString &sFile)
 {
-    m_journal.Log_LoadRichText(m_journal.reLogViewer(), sFile);
+    m_journal.loadRichText(m_journal.reLogViewer(), sFile);
     m_journal.LogViewFileName = sFile;
     if (m_view.dayView)
         ActLogViewOpenedLog();
 }
 
-void LogWindowState::LogView_SaveToFile(const QString &sFile)
+void LogWindowState::saveToFile(const QString &sFile)
 {
-    m_journal.Log_SaveRichText(m_journal.reLogViewer(), sFile);
+    m_journal.saveRichText(m_journal.reLogViewer(), sFile);
     m_journal.LogViewFileName = sFile;
 }
 
@@ -94,15 +94,15 @@ void LogWindowState::ActLogOpen()
     const QString dir = QFileInfo(m_journal.LogAppFileName).absolutePath();
     const QString file = m_dialogs.openFile(kRtfFilter, QStringLiteral("rtf"), dir);
     if (!file.isEmpty())
-        LogView_LoadFromFile(file);
+        loadFromFile(file);
 }
 
 void LogWindowState::ActLogSave()
 {
     if (m_view.dayView && fileExists(m_journal.LogAppFileName))
-        m_journal.LogApp_SaveToFile(m_journal.LogAppFileName);
+        m_journal.saveJournalFile(m_journal.LogAppFileName);
     else if (!m_view.dayView && fileExists(m_journal.LogViewFileName))
-        LogView_SaveToFile(m_journal.LogViewFileName);
+        saveToFile(m_journal.LogViewFileName);
     else
         ActLogSaveAs();
 }
@@ -114,9 +114,9 @@ void LogWindowState::ActLogSaveAs()
     if (file.isEmpty())
         return;
     if (m_view.dayView)
-        m_journal.LogApp_SaveToFile(file);
+        m_journal.saveJournalFile(file);
     else
-        LogView_SaveToFile(file);
+        saveToFile(file);
 }
 
 void LogWindowState::ActLogEventClear()
@@ -126,15 +126,15 @@ void LogWindowState::ActLogEventClear()
 
 void LogWindowState::ActLogFaultsClear()
 {
-    m_journal.Log_ClearText();
-    m_journal.Log_ClearTable();
+    m_journal.clearText();
+    m_journal.clearTable();
 }
 
 void LogWindowState::ActTblFaultsSaveAsExcel()
 {
-    const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"), m_journal.LogTbl_GetExcelPathName());
+    const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"), m_journal.spreadsheetPath());
     if (!file.isEmpty() && m_dialogs.replaceAccepted(file))
-        m_journal.LogTbl_SaveAsExcel(file);
+        m_journal.saveSpreadsheet(file);
 }
 
 void LogWindowState::showFaultsAsTable(bool table)

@@ -44,8 +44,8 @@ public:
 
     void ActLogViewDayLog();
     void ActLogViewOpenedLog();
-    void LogView_LoadFromFile(const QString &sFile);
-    void LogView_SaveToFile(const QString &sFile);
+    void loadFromFile(const QString &sFile);
+    void saveToFile(const QString &sFile);
     void ActLogOpen();
     void ActLogSave();
     void ActLogSaveAs();

@@ -17,9 +17,9 @@ QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 
 AudioPlayer::AudioPlayer(const Parts &parts) : m(parts), m_transport(parts.recorders, parts.state, parts.playback)
 {
-    m_view.grid.Grid_Init(today());
-    Korvanel_GetName();
-    Grid_ShowSelection();
+    m_view.grid.initGrid(today());
+    namePrefix();
+    showSelection();
     m_published = m_view;
 }
 
@@ -47,13 +47,13 @@ QStringList AudioPlayer::filePaths() const
 void AudioPlayer::openPlayer()
 {
     m.shell.showAudioPlayer();
-    Korvanel_GetName();
-    Files_SearchFiles(true);
+    namePrefix();
+    searchFiles(true);
 }
 
-QString AudioPlayer::Korvanel_GetName()
+QString AudioPlayer::namePrefix()
 {
-    m_view.korvanelName = m.recorders.Korvanel_GetName(m_idx);
+    m_view.korvanelName = m.recorders.namePrefix(m_idx);
     publish();
     return m_view.korvanelName;
 }
@@ -64,15 +64,15 @@ void AudioPlayer::selectRecorder(int tab)
         return;
     m_view.tabIndex = tab;
     m_idx = tab + 1;
-    Korvanel_GetName();
+    namePrefix();
     if (m.state.AppStarting)
         return;
-    Grid_ShowSelection();
-    Files_SearchFiles(true);
+    showSelection();
+    searchFiles(true);
 }
 
 // A refresh asked for while a file is being opened (its wait lets the tick run) follows the opening.
-void AudioPlayer::Grid_Refresh()
+void AudioPlayer::refreshGrid()
 {
     if (m_transport.loading()) {
         m_refreshPending = true;
@@ -81,10 +81,10 @@ void AudioPlayer::Grid_Refresh()
     selectRecorder(m_idx - 1);
 }
 
-void AudioPlayer::Korvanel_RecStopped(int idx)
+void AudioPlayer::recordingStopped(int idx)
 {
     if (m.prefs.RefreshAudioPlayerGridOnRecStop && idx == m_idx)
-        Grid_Refresh();
+        refreshGrid();
 }
 
 void AudioPlayer::selectSlot(int col, int row)
@@ -96,11 +96,11 @@ void AudioPlayer::selectSlot(int col, int row)
     m_day = m_view.grid.date(row).day();
     m_hourStart = col - 1;
     m_hourStop = col;
-    Grid_ShowSelection();
-    Files_SearchFiles(false);
+    showSelection();
+    searchFiles(false);
 }
 
-void AudioPlayer::Grid_ShowSelection()
+void AudioPlayer::showSelection()
 {
     const int col = m_view.iColSel;
     const int count = m_view.grid.count(col, m_view.iRowSel);
@@ -117,17 +117,17 @@ void AudioPlayer::Grid_ShowSelection()
     publish();
 }
 
-void AudioPlayer::Files_SearchFiles(bool bAll)
+void AudioPlayer::searchFiles(bool bAll)
 {
     if (m.state.AppStarting)
         return;
     m_searchAll = bAll;
     if (bAll)
-        m_view.grid.Grid_Init(today());
+        m_view.grid.initGrid(today());
     m_view.files.clear();
     m_view.fileIndex = -1;
     m_found.clear();
-    const QString name = Korvanel_GetName();
+    const QString name = namePrefix();
     QString mask;
     if (bAll) {
         mask = QStringLiteral("Korvanel%1_*.*").arg(two(m_idx));
@@ -137,30 +137,30 @@ void AudioPlayer::Files_SearchFiles(bool bAll)
         m_view.listTitle = QStringLiteral("%1 - Fichiers de la tranche horaire %2h-%3h :")
                                .arg(name, two(m_hourStart), two(m_hourStop));
     }
-    m_search.Files_SearchInit(m.recorders[m_idx].OutputDir, mask);
-    m_search.run([this](const QString &file) { Files_AddFoundFile(file); });
+    m_search.initSearch(m.recorders[m_idx].OutputDir, mask);
+    m_search.run([this](const QString &file) { addFoundFile(file); });
     // The label describes the slot as the new grid counts it.
     if (bAll)
-        Grid_ShowSelection();
+        showSelection();
     publish();
     loadSelectedFile();
 }
 
-void AudioPlayer::Files_AddFoundFile(const QString &sFile)
+void AudioPlayer::addFoundFile(const QString &sFile)
 {
     const QString name = QFileInfo(sFile).fileName();
     if (name.toUpper().contains(QStringLiteral("TEST")))
         return;
     RecordingFileInfo info;
-    if (!RecordingNames::Files_GetKorvanelFileInfo(sFile, info)) {
-        m.journal.Log_AddWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
+    if (!RecordingNames::recordingFileInfo(sFile, info)) {
+        m.journal.addWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
         return;
     }
-    const QDate created = DateTime_ToQt(info.DTCreation).date();
+    const QDate created = toQDateTime(info.DTCreation).date();
     if (info.KorvanelIndex != m_idx || !created.isValid() || created.daysTo(today()) > kMaxAgeDays)
         return;
     if (m_searchAll)
-        m_view.grid.Grid_MarkFile(info);
+        m_view.grid.markFile(info);
     m_found.prepend({name, sFile});
     m_view.files.prepend(name);
     m_view.fileIndex = 0;
@@ -171,12 +171,12 @@ void AudioPlayer::loadSelectedFile()
 {
     const int index = m_view.fileIndex;
     if (index < 0 || index >= m_found.size())
-        m_transport.Player_Unload();
+        m_transport.unload();
     else
-        m_transport.Player_LoadFile(m_found[index].path, m_idx);
+        m_transport.loadFile(m_found[index].path, m_idx);
     if (m_refreshPending) {
         m_refreshPending = false;
-        Grid_Refresh();
+        refreshGrid();
     }
 }
 
@@ -187,14 +187,14 @@ void AudioPlayer::selectFile(int index)
     loadSelectedFile();
 }
 
-void AudioPlayer::Player_PrevFile()
+void AudioPlayer::previousFile()
 {
     if (m_view.fileIndex < 1)
         return;
     selectFile(m_view.fileIndex - 1);
 }
 
-void AudioPlayer::Player_NextFile()
+void AudioPlayer::nextFile()
 {
     if (m_view.fileIndex >= m_found.size() - 1)
         return;

@@ -59,18 +59,18 @@ public:
 
     // The main window's action: shows the window and searches every file of the recorder.
     void openPlayer();
-    QString Korvanel_GetName();
-    void Files_SearchFiles(bool bAll);
-    void Grid_Refresh();
+    QString namePrefix();
+    void searchFiles(bool bAll);
+    void refreshGrid();
     // A recording of recorder `idx` has ended (and has its final name).
-    void Korvanel_RecStopped(int idx);
+    void recordingStopped(int idx);
 
     // Operator events: a recorder tab, a grid cell, a list entry, Previous and Next.
     void selectRecorder(int tab);
     void selectSlot(int col, int row);
     void selectFile(int index);
-    void Player_PrevFile();
-    void Player_NextFile();
+    void previousFile();
+    void nextFile();
 
 signals:
     void changed();
@@ -81,8 +81,8 @@ private:
         QString path;
     };
 
-    void Grid_ShowSelection();
-    void Files_AddFoundFile(const QString &sFile);
+    void showSelection();
+    void addFoundFile(const QString &sFile);
     void loadSelectedFile();
     QDate today() const;
     void publish();

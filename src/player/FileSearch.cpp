@@ -6,7 +6,7 @@ namespace {
 constexpr int kMaxDepth = 64;   // a deeper tree is no recordings folder
 }
 
-void FileSearch::Files_SearchInit(const QString &sPath, const QString &sMask)
+void FileSearch::initSearch(const QString &sPath, const QString &sMask)
 {
     m_path = sPath;
     m_masks = sMask.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -12,7 +12,7 @@
 class FileSearch {
 public:
     // `sMask` holds one mask per line. Nothing is searched yet.
-    void Files_SearchInit(const QString &sPath, const QString &sMask);
+    void initSearch(const QString &sPath, const QString &sMask);
     // Hands every file found, with its full name, to `found`.
     void run(const std::function<void(const QString &file)> &found) const;
 

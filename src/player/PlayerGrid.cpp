@@ -2,7 +2,7 @@
 
 #include "storage/RecordingNames.h"
 
-void PlayerGrid::Grid_Init(const QDate &today)
+void PlayerGrid::initGrid(const QDate &today)
 {
     for (int i = 0; i < kDays; ++i) {
         m_dates[i] = today.addDays(-i);
@@ -10,7 +10,7 @@ void PlayerGrid::Grid_Init(const QDate &today)
     }
 }
 
-void PlayerGrid::Grid_MarkFile(const RecordingFileInfo &info)
+void PlayerGrid::markFile(const RecordingFileInfo &info)
 {
     if (!validCol(info.HourStart + 1))
         return;

@@ -27,9 +27,9 @@ public:
     static constexpr Rgb kButtonFace = 0xF0F0F0;
 
     // Dates from `today` backwards, every count cleared.
-    void Grid_Init(const QDate &today);
+    void initGrid(const QDate &today);
     // One mark in the cell of the name's date and start hour; nothing when the date has no row.
-    void Grid_MarkFile(const RecordingFileInfo &info);
+    void markFile(const RecordingFileInfo &info);
 
     QDate date(int row) const { return validRow(row) ? m_dates[row - 1] : QDate(); }
     int count(int col, int row) const { return validCol(col) && validRow(row) ? m_counts[row - 1][col - 1] : 0; }

@@ -49,7 +49,7 @@ void PlayerTransport::setTransportEnabled(bool opened)
     m_view.backEnabled = m_view.stepEnabled = false;
 }
 
-bool PlayerTransport::Player_Open(const QString &sFile)
+bool PlayerTransport::open(const QString &sFile)
 {
     m_info.MPOpened = false;
     if (m_playback) {
@@ -61,16 +61,16 @@ bool PlayerTransport::Player_Open(const QString &sFile)
 }
 
 // Opening waits for the media back end with events processed: `loading` tells callers meanwhile.
-void PlayerTransport::Player_LoadFile(const QString &sFile, int idx)
+void PlayerTransport::loadFile(const QString &sFile, int idx)
 {
     m_timer.stop();
     m_view.sliderMax = 0;
     m_view.sliderPosition = 0;
     m_held = false;
     m_info = RecordingFileInfo{};
-    RecordingNames::Files_GetKorvanelFileInfo(sFile, m_info);
+    RecordingNames::recordingFileInfo(sFile, m_info);
     m_loading = true;
-    Player_Open(sFile);
+    open(sFile);
     m_loading = false;
     m_info.FileLength = m_info.MPOpened ? int(qBound<qint64>(0, m_playback->lengthMs(), qint64(INT_MAX))) : 0;
     m_view.sliderMax = m_info.FileLength;
@@ -90,8 +90,8 @@ void PlayerTransport::showLoaded(int idx)
     m_view.end = timeAfterStart(m_info.FileLength);
     m_view.duration = clockText(m_info.FileLength);
     m_view.fileName = QStringLiteral("%1 - %2, de %3 à %4")
-                          .arg(m_recorders.Korvanel_GetName(idx),
-                               DateTime_ToQt(m_info.DTCreation).toString(QStringLiteral("dd/MM/yyyy")), m_view.start,
+                          .arg(m_recorders.namePrefix(idx),
+                               toQDateTime(m_info.DTCreation).toString(QStringLiteral("dd/MM/yyyy")), m_view.start,
                                m_view.end);
 }
 
@@ -102,7 +102,7 @@ void PlayerTransport::showNotPlayable()
 }
 
 // Nothing chosen: no file of an earlier choice may go on playing behind the cleared labels.
-void PlayerTransport::Player_Unload()
+void PlayerTransport::unload()
 {
     m_timer.stop();
     if (m_playback)
@@ -116,36 +116,36 @@ void PlayerTransport::Player_Unload()
     publish();
 }
 
-void PlayerTransport::Player_Play()
+void PlayerTransport::play()
 {
     if (m_info.MPOpened)
         m_playback->play();
 }
 
-void PlayerTransport::Player_Pause()
+void PlayerTransport::pause()
 {
     if (m_info.MPOpened)
         m_playback->pause();
 }
 
-void PlayerTransport::Player_Resume()
+void PlayerTransport::resume()
 {
     if (m_info.MPOpened)
         m_playback->play();
 }
 
-void PlayerTransport::Player_Stop()
+void PlayerTransport::stop()
 {
     if (m_info.MPOpened)
         m_playback->stop();
 }
 
-void PlayerTransport::Player_Seek(int ms)
+void PlayerTransport::seek(int ms)
 {
     if (!m_info.MPOpened)
         return;
     m_playback->seek(ms);
-    Player_Play();
+    play();
 }
 
 void PlayerTransport::timerTick()
@@ -165,7 +165,7 @@ void PlayerTransport::holdPosition()
 {
     if (m_view.sliderMax == 0)
         return;
-    Player_Pause();
+    pause();
     m_view.positionColor = Colors::Yellow;
     m_timer.setInterval(kHeldTimerMs);
     m_held = true;
@@ -188,7 +188,7 @@ void PlayerTransport::releasePosition()
     m_held = false;
     m_timer.setInterval(kTimerMs);
     m_view.positionColor = Colors::Aqua;
-    Player_Resume();
+    resume();
     publish();
 }
 
@@ -197,6 +197,6 @@ void PlayerTransport::setPosition(int ms)
     if (m_view.sliderMax == 0 || m_state.AppStarting)
         return;
     m_view.sliderPosition = qBound(0, ms, m_view.sliderMax);
-    Player_Seek(m_view.sliderPosition);
+    seek(m_view.sliderPosition);
     publish();
 }

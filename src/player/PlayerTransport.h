@@ -47,14 +47,14 @@ public:
     bool loading() const { return m_loading; }
 
     // `idx` is the recorder whose name prefixes the file label.
-    void Player_LoadFile(const QString &sFile, int idx);
+    void loadFile(const QString &sFile, int idx);
     // No file chosen: the player is emptied and its labels cleared.
-    void Player_Unload();
-    void Player_Play();
-    void Player_Pause();
-    void Player_Resume();
-    void Player_Stop();
-    void Player_Seek(int ms);
+    void unload();
+    void play();
+    void pause();
+    void resume();
+    void stop();
+    void seek(int ms);
 
     // One beat of the position timer.
     void timerTick();
@@ -68,7 +68,7 @@ signals:
     void changed();
 
 private:
-    bool Player_Open(const QString &sFile);
+    bool open(const QString &sFile);
     void showLoaded(int idx);
     void showNotPlayable();
     void setTransportEnabled(bool opened);

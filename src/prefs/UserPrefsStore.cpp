@@ -15,30 +15,30 @@ const QString &kSystem = UserPrefsKeys::System;
 const QString kFaultTable = QStringLiteral("TblFaults");
 }
 
-bool UserPrefsStore::UserPrefs_IniWriteTest(const QString &sFile)
+bool UserPrefsStore::testIniWrite(const QString &sFile)
 {
     m_prefs.IniWritable = false;
     IniFile ini(sFile);
     ini.writeString(kSystem, QStringLiteral("IniWriteTest"), QStringLiteral("OK"));
     m_prefs.IniWritable = saveFile(ini);
     if (!m_prefs.IniWritable && !ini.saveRefusedAsTooLarge())
-        m_journal.Log_AddWarning(QStringLiteral(
+        m_journal.addWarning(QStringLiteral(
             "Fichier Korvanel.ini en lecture seule. Sauvegarde automatique des préférences utilisateur impossible."));
     return m_prefs.IniWritable;
 }
 
-bool UserPrefsStore::UserPrefs_CheckLastClose(const QString &sFile)
+bool UserPrefsStore::checkLastClose(const QString &sFile)
 {
     IniFile ini(sFile);
     const bool firstUse = ini.readBool(kSystem, QStringLiteral("FirstUse"), true);
     const bool closedOK = ini.readBool(kSystem, QStringLiteral("ClosedOK"), false);
     if (firstUse || closedOK)
         return false;
-    m_journal.Log_AddError(QStringLiteral("Démarrage application - Détection Arrêt incorrect machine !"));
+    m_journal.addError(QStringLiteral("Démarrage application - Détection Arrêt incorrect machine !"));
     return true;
 }
 
-void UserPrefsStore::UserPrefs_SetClosedOK(const QString &sFile, bool bOK)
+void UserPrefsStore::setClosedOk(const QString &sFile, bool bOK)
 {
     if (!m_prefs.IniWritable)
         return;
@@ -47,7 +47,7 @@ void UserPrefsStore::UserPrefs_SetClosedOK(const QString &sFile, bool bOK)
     saveFile(ini);
 }
 
-void UserPrefsStore::UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive)
+void UserPrefsStore::setActiveOnAppStart(const QString &sFile, int idx, bool bActive)
 {
     if (!m_prefs.IniWritable)
         return;
@@ -56,17 +56,17 @@ void UserPrefsStore::UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx
     saveFile(ini);
 }
 
-bool UserPrefsStore::UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx)
+bool UserPrefsStore::activeOnAppStart(const QString &sFile, int idx)
 {
     return IniFile(sFile).readBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), false);
 }
 
-bool UserPrefsStore::UserPrefs_GetStartRecOnAppStart(const QString &sFile)
+bool UserPrefsStore::startRecordingOnAppStart(const QString &sFile)
 {
     return IniFile(sFile).readBool(kSystem, QStringLiteral("AppStartDoStartRec"), false);
 }
 
-void UserPrefsStore::UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey,
+void UserPrefsStore::writeInteger(const QString &sFile, const QString &sSection, const QString &sKey,
                                             int iValue)
 {
     if (!m_prefs.IniWritable)
@@ -137,11 +137,11 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
     saveFile(ini);
 }
 
-void UserPrefsStore::UserPrefs_Load(const QString &sFile)
+void UserPrefsStore::loadSettings(const QString &sFile)
 {
     const IniFile ini(sFile);
     if (ini.loadRefused())
-        m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
+        m_journal.addError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
                                               "ou illisible) : réglages par défaut, fichier laissé tel quel.")
                                    .arg(sFile));
     loadFrom(ini);
@@ -151,7 +151,7 @@ bool UserPrefsStore::loadConfigFile(const QString &sFile)
 {
     const IniFile ini(sFile);
     if (ini.loadRefused() || !QFileInfo::exists(sFile)) {
-        m_journal.Log_AddError(QStringLiteral("Fichier de configuration \"%1\" non lu (absent, pas un fichier ordinaire, "
+        m_journal.addError(QStringLiteral("Fichier de configuration \"%1\" non lu (absent, pas un fichier ordinaire, "
                                               "plus de 1 Mo ou illisible) : réglages inchangés.")
                                    .arg(sFile));
         return false;
@@ -169,15 +169,15 @@ void UserPrefsStore::loadFrom(const IniFile &ini)
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         active[idx] = m_recorders[idx].Active;
     for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
-        m_journal.Log_AddWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
+        m_journal.addWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
                                      .arg(c.key, c.section, c.read, c.used));
     loadDriveLimits(ini);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         m_recorders[idx].Active = active[idx];
-    Korvanel_SetFileOpened(ini.path());
+    setFileOpened(ini.path());
 }
 
-void UserPrefsStore::UserPrefs_Save(const QString &sFile)
+void UserPrefsStore::saveSettings(const QString &sFile)
 {
     if (!m_prefs.IniWritable)
         return;
@@ -185,8 +185,8 @@ void UserPrefsStore::UserPrefs_Save(const QString &sFile)
     UserPrefsKeys::saveAll(ini, m_prefs, m_recorders);
     saveDriveLimits(ini);
     if (!saveFile(ini))
-        m_debug.Debug_WriteLn(QStringLiteral("UserPrefs_Save : Err!"));
-    Korvanel_SetFileOpened(sFile);
+        m_debug.writeDebugLine(QStringLiteral("UserPrefs_Save : Err!"));
+    setFileOpened(sFile);
 }
 
 bool UserPrefsStore::saveFile(IniFile &ini)
@@ -194,7 +194,7 @@ bool UserPrefsStore::saveFile(IniFile &ini)
     if (ini.save())
         return true;
     if (ini.saveRefusedAsTooLarge())
-        m_journal.Log_AddError(QStringLiteral("Fichier de réglages \"%1\" non enregistré : il dépasserait 1 Mo et ne "
+        m_journal.addError(QStringLiteral("Fichier de réglages \"%1\" non enregistré : il dépasserait 1 Mo et ne "
                                               "pourrait plus être relu ; l'ancien fichier est gardé tel quel.")
                                    .arg(ini.path()));
     return false;
@@ -226,7 +226,7 @@ void UserPrefsStore::saveDriveLimits(IniFile &ini)
     }
 }
 
-void UserPrefsStore::Korvanel_SetFileOpened(const QString &sFile)
+void UserPrefsStore::setFileOpened(const QString &sFile)
 {
     m_paths.ConfigFileName = sFile;
 }

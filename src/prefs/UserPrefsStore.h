@@ -31,15 +31,15 @@ public:
     {
     }
 
-    bool UserPrefs_IniWriteTest(const QString &sFile);
+    bool testIniWrite(const QString &sFile);
     // True (and journaled) when the last run ended without closing.
-    bool UserPrefs_CheckLastClose(const QString &sFile);
-    void UserPrefs_SetClosedOK(const QString &sFile, bool bOK);
-    void UserPrefs_SetActiveOnAppStart(const QString &sFile, int idx, bool bActive);
-    bool UserPrefs_GetActiveOnAppStart(const QString &sFile, int idx);
+    bool checkLastClose(const QString &sFile);
+    void setClosedOk(const QString &sFile, bool bOK);
+    void setActiveOnAppStart(const QString &sFile, int idx, bool bActive);
+    bool activeOnAppStart(const QString &sFile, int idx);
     // "AppStartDoStartRec" as the file holds it, before the settings are loaded.
-    bool UserPrefs_GetStartRecOnAppStart(const QString &sFile);
-    void UserPrefs_WriteInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
+    bool startRecordingOnAppStart(const QString &sFile);
+    void writeInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
     int readInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault);
     // "AppDebug" as the file holds it: the trace is switched on before the settings are loaded.
     bool readDebugSwitch(const QString &sFile);
@@ -53,14 +53,14 @@ public:
     void writePlacement(const QString &sFile, const QString &section, const WindowPlacement &placement);
 
     // Every setting from the file; one that cannot be read gives the defaults (start-up).
-    void UserPrefs_Load(const QString &sFile);
+    void loadSettings(const QString &sFile);
     // "Ouvrir": every setting from the configuration file; one that is missing or cannot be read
     // changes nothing (false, and the journal says so).
     bool loadConfigFile(const QString &sFile);
-    void UserPrefs_Save(const QString &sFile);
+    void saveSettings(const QString &sFile);
 
     // "Sauver" and "Ouvrir" remember the configuration file last loaded or saved.
-    void Korvanel_SetFileOpened(const QString &sFile);
+    void setFileOpened(const QString &sFile);
 
     static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
 

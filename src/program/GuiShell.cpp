@@ -19,7 +19,7 @@
 void GuiShell::splashCreate()
 {
     qApp->installEventFilter(new HtmlHint(qApp));
-    m_splash = std::make_unique<AboutWindow>(App_GetMainVersion());
+    m_splash = std::make_unique<AboutWindow>(mainVersion());
     m_splash->prepareAsSplash();
     QApplication::processEvents();
 }

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const QString info = App_CommandLineInfo(arguments); !info.isEmpty()) {
+    if (const QString info = commandLineInfo(arguments); !info.isEmpty()) {
         std::fputs(info.toLocal8Bit().constData(), stdout);
         return 0;
     }
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qapp.installTranslator(&qtFrench);
 
-    const AppHome home = App_ResolveHome(qapp.arguments(), QCoreApplication::applicationDirPath());
+    const AppHome home = resolveHome(qapp.arguments(), QCoreApplication::applicationDirPath());
     if (!home.error.isEmpty()) {
         printError(home.error);
         return 2;
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     GuiShell shell;
     MountInfoVolumeTable volumes;
     QtMediaPlayback playback;
-    AppSeams seams{&clock, &shell, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+    AppSeams seams{&clock, &shell, &dialogs, &shell, defaultEngineFactory(), &volumes};
     seams.playback = &playback;
     const QString dataFolder = home.explicitHome
                                    ? QString()
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     KorvanelApp app(home.folder, home.otherArguments, seams, dataFolder);
     const WindowsFirst windowsFirst{shell};
     shell.attach(&app);
-    qapp.setExceptionHook([&app](const QString &message) { app.lifecycle().App_OnException(message); });
+    qapp.setExceptionHook([&app](const QString &message) { app.lifecycle().reportException(message); });
 
     bool closeAsked = false;
     SignalCloseRequest closeSignals;
@@ -108,10 +108,10 @@ int main(int argc, char **argv)
             shell.mainWindow()->requestClose(false);
     });
 
-    if (const int exitCode = app.lifecycle().App_Start())
+    if (const int exitCode = app.lifecycle().start())
         return exitCode;
     for (const QString &warning : home.warnings)
-        app.journal().Log_AddWarning(warning);
+        app.journal().addWarning(warning);
     app.tick().start(0);   // a recorder restarted after a crash records at once
     if (closeAsked || app.lifecycle().closeHeld())
         QTimer::singleShot(0, &qapp, [&shell] {

@@ -32,22 +32,22 @@ void CrashLeftovers::tidyAfterCrash()
 void CrashLeftovers::tidy(int idx, const QString &path)
 {
     RecordingFileInfo info;
-    if (!isSlotName(QFileInfo(path).fileName()) || !RecordingNames::Files_GetKorvanelFileInfo(path, info)
+    if (!isSlotName(QFileInfo(path).fileName()) || !RecordingNames::recordingFileInfo(path, info)
         || info.KorvanelIndex != idx)
         return;
-    if (spansWholeSlot(DateTime_ToQt(info.DTCreation), DateTime_ToQt(info.DTLastWrite)))
+    if (spansWholeSlot(toQDateTime(info.DTCreation), toQDateTime(info.DTLastWrite)))
         return;
     if (holdsAudio(path)) {
-        m_names.Files_MoveAside(idx, path);
+        m_names.moveAside(idx, path);
         return;
     }
-    const QString prefix = m_recorders.Korvanel_GetName(idx);
+    const QString prefix = m_recorders.namePrefix(idx);
     const QString name = QFileInfo(path).fileName();
     if (QFile::remove(path))
-        m_journal.Log_AddWarning(QStringLiteral("%1Fichier sans audio laissé par un arrêt incorrect supprimé : \"%2\"")
+        m_journal.addWarning(QStringLiteral("%1Fichier sans audio laissé par un arrêt incorrect supprimé : \"%2\"")
                                      .arg(prefix, name));
     else
-        m_journal.Log_AddError(QStringLiteral("%1Suppression impossible du fichier sans audio \"%2\"").arg(prefix, name));
+        m_journal.addError(QStringLiteral("%1Suppression impossible du fichier sans audio \"%2\"").arg(prefix, name));
 }
 
 bool CrashLeftovers::spansWholeSlot(const QDateTime &created, const QDateTime &lastWritten)

@@ -38,25 +38,25 @@ void Multimedia::changed(int idx)
     m_view.App_GuiRefresh_Korvanel(idx);
 }
 
-void Multimedia::Multimedia_Init()
+void Multimedia::initialise()
 {
     m_shell.splashSetStatus(QStringLiteral("Analyse système multimédia..."));
-    Multimedia_GetDevices();
-    Multimedia_GetFormats();
-    Multimedia_ConnectPPMMeter();
+    captureDevices();
+    outputFormats();
+    connectMeter();
     if (AudioCtl *engine = m_engines.AudioCapture(1)) {
         try {
             engine->SetStreamEnabled(true);
         } catch (const AudioCtlError &e) {
-            m_journal.Log_AddError(QString::fromUtf8(e.what()));
+            m_journal.addError(QString::fromUtf8(e.what()));
         }
     }
 }
 
-void Multimedia::Multimedia_GetDevices()
+void Multimedia::captureDevices()
 {
-    m_journal.Log_AddEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
-    m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetDevices..."));
+    m_journal.addEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
+    m_debug.writeDebugLine(QStringLiteral("Multimedia_GetDevices..."));
     AudioChoice &audio = m_recorders[1].Audio;
     audio.Devices.clear();
     audio.DeviceIndex = -1;
@@ -77,9 +77,9 @@ void Multimedia::Multimedia_GetDevices()
             }
             if (usable)
                 accepted.append(name);
-            m_journal.Log_AddEvent(quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
+            m_journal.addEvent(quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
                                                  : QStringLiteral("- Interface \"%1\" : Non utilisable."), name));
-            m_debug.Debug_WriteLn(QStringLiteral("- Device \"") + name
+            m_debug.writeDebugLine(QStringLiteral("- Device \"") + name
                                   + (usable ? QStringLiteral("\" : OK.") : QStringLiteral("\" : Err!")));
             if (m_state.AppStarting) {
                 m_shell.splashSetStatus(QStringLiteral("Détectée : ") + name);
@@ -94,32 +94,32 @@ void Multimedia::Multimedia_GetDevices()
             selectDevice(1, 0);
         }
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
+        m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
     }
 }
 
-void Multimedia::Korvanel_SetAudioDevice(int idx, const QString &DevName)
+void Multimedia::setAudioDevice(int idx, const QString &DevName)
 {
-    m_journal.Log_AddEvent(QStringLiteral("SetAudioDevice :") + DevName);
-    if (AudioCapture_SelectDevice(idx, DevName)) {
-        Multimedia_SetMonitorInput(idx, DevName);
-        m_journal.Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
+    m_journal.addEvent(QStringLiteral("SetAudioDevice :") + DevName);
+    if (selectCaptureDevice(idx, DevName)) {
+        setMonitorInput(idx, DevName);
+        m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
     } else {
-        m_journal.Log_AddEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
+        m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
     }
 }
 
-void Multimedia::Korvanel_WaitForDevice(int idx, const QString &DevName)
+void Multimedia::waitForDevice(int idx, const QString &DevName)
 {
     TKorvanel &k = m_recorders[idx];
     if (DevName.isEmpty() || k.InputDeviceWanted == DevName)
         return;
     k.InputDeviceWanted = DevName;
-    m_journal.Log_AddWarning(QStringLiteral("%1Interface audio \"%2\" indisponible : nouvelle tentative toutes les %3 secondes.")
-                                 .arg(m_recorders.Korvanel_GetName(idx), DevName, QString::number(DeviceRetrySeconds)));
+    m_journal.addWarning(QStringLiteral("%1Interface audio \"%2\" indisponible : nouvelle tentative toutes les %3 secondes.")
+                                 .arg(m_recorders.namePrefix(idx), DevName, QString::number(DeviceRetrySeconds)));
 }
 
-bool Multimedia::Korvanel_RetryWantedDevice(int idx)
+bool Multimedia::retryWantedDevice(int idx)
 {
     TKorvanel &k = m_recorders[idx];
     AudioCtl *engine = m_engines.AudioCapture(idx);
@@ -134,18 +134,18 @@ bool Multimedia::Korvanel_RetryWantedDevice(int idx)
     if (!k.Audio.Devices.contains(wanted))
         k.Audio.Devices << wanted;
     k.InputDeviceWanted.clear();
-    Korvanel_SetAudioDevice(idx, wanted);
+    setAudioDevice(idx, wanted);
     if (!k.InputDeviceOK) {
         k.InputDeviceWanted = wanted;
         return false;
     }
     if (!k.Audio.Lines.isEmpty())
         selectLine(idx, std::max(0, int(k.Audio.Lines.indexOf(k.InputDeviceLine))));
-    m_journal.Log_AddOK(QStringLiteral("%1Interface audio \"%2\" disponible de nouveau.").arg(m_recorders.Korvanel_GetName(idx), wanted));
+    m_journal.addOk(QStringLiteral("%1Interface audio \"%2\" disponible de nouveau.").arg(m_recorders.namePrefix(idx), wanted));
     return true;
 }
 
-bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
+bool Multimedia::selectCaptureDevice(int idx, const QString &DevName)
 {
     m_shell.splashSetStatus(QStringLiteral("Sélection interface entrée audio..."));
     AudioCtl *engine = m_engines.AudioCapture(idx);
@@ -166,18 +166,18 @@ bool Multimedia::AudioCapture_SelectDevice(int idx, const QString &DevName)
         k.InputDeviceOK = false;
         engine->SetDeviceIndex(engineIndex);
         k.InputDevice = DevName;
-        Multimedia_GetDeviceLines(idx, DevName);
+        deviceLines(idx, DevName);
         if (!k.Audio.Lines.isEmpty())
-            AudioCapture_SelectDeviceLine(idx, k.Audio.Lines.first());
+            selectCaptureLine(idx, k.Audio.Lines.first());
         k.InputDeviceOK = true;
         return true;
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), DevName));
+        m_journal.addError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), DevName));
         return false;
     }
 }
 
-void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
+void Multimedia::deviceLines(int idx, const QString &DevName)
 {
     AudioChoice &audio = m_recorders[idx].Audio;
     audio.Lines.clear();
@@ -196,13 +196,13 @@ void Multimedia::Multimedia_GetDeviceLines(int idx, const QString &DevName)
         audio.Lines = lines;
         changed(idx);
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
+        m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
     }
 }
 
 // A refusal of the engine with an empty line name is left to the caller, as the operator's own
 // choices are; a named line that is refused is journaled here.
-void Multimedia::AudioCapture_SelectDeviceLine(int idx, const QString &DevLineName)
+void Multimedia::selectCaptureLine(int idx, const QString &DevLineName)
 {
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
@@ -230,26 +230,26 @@ void Multimedia::AudioCapture_SelectDeviceLine(int idx, const QString &DevLineNa
         engine->SetDeviceLineIndex(i);
         setLinePosition(idx, engine->GetDeviceLineVolume());
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
+        m_journal.addError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
     }
 }
 
-void Multimedia::Korvanel_SetAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName)
+void Multimedia::setAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName)
 {
     if (!m_engines.AudioCapture(idx))
         return;
     TKorvanel &k = m_recorders[idx];
     if (iPinIdx < 0 || iPinIdx >= k.Audio.Lines.size() || iPinIdx > 255) {
-        m_journal.Log_AddError(QStringLiteral("Entrée audio #%1 non définie.").arg(iPinIdx));
+        m_journal.addError(QStringLiteral("Entrée audio #%1 non définie.").arg(iPinIdx));
         return;
     }
     k.Audio.LineIndex = iPinIdx;
     k.InputDeviceLine = k.Audio.Lines[iPinIdx];
     changed(idx);
-    AudioCapture_SelectDeviceLine(idx, DevLineName);
+    selectCaptureLine(idx, DevLineName);
 }
 
-void Multimedia::AudioCapture_SetLineLevel(int idx, const QString &DevLineName, int Level)
+void Multimedia::setDeviceLineLevel(int idx, const QString &DevLineName, int Level)
 {
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine || DevLineName.isEmpty())
@@ -266,31 +266,31 @@ void Multimedia::setLinePosition(int idx, int position)
     setLineLevel(idx, position);
 }
 
-void Multimedia::Multimedia_SetMonitorInput(int idx, const QString &DevName)
+void Multimedia::setMonitorInput(int idx, const QString &DevName)
 {
     m_shell.splashSetStatus(QStringLiteral("Routage entrée audio (monitoring)..."));
     const QString routing = QStringLiteral(". Routage entrée audio (monitoring) to ") + DevName;
-    m_journal.Log_AddEvent(routing);
+    m_journal.addEvent(routing);
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine) {
-        m_journal.Log_AddEvent(routing + QStringLiteral(": Error !"));
+        m_journal.addEvent(routing + QStringLiteral(": Error !"));
         return;
     }
     try {
         // The meter taps the engine's one capture stream, which follows the selected device.
         engine->SetStreamEnabled(false);
         engine->SetStreamEnabled(true);
-        m_journal.Log_AddEvent(routing + QStringLiteral(" : OK."));
+        m_journal.addEvent(routing + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddEvent(routing + QStringLiteral(": Error !"));
+        m_journal.addEvent(routing + QStringLiteral(": Error !"));
     }
 }
 
-void Multimedia::Multimedia_ConnectPPMMeter()
+void Multimedia::connectMeter()
 {
     // The meter reads the engine's peaks on its own timer: there is nothing to wait for.
-    m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter..."));
-    m_debug.Debug_WriteLn(QStringLiteral("Connect PPM meter : OK."));
+    m_debug.writeDebugLine(QStringLiteral("Connect PPM meter..."));
+    m_debug.writeDebugLine(QStringLiteral("Connect PPM meter : OK."));
 }
 
 void Multimedia::selectDevice(int idx, int selected)
@@ -298,7 +298,7 @@ void Multimedia::selectDevice(int idx, int selected)
     const AudioChoice &audio = m_recorders[idx].Audio;
     if (selected < 0 || selected >= audio.Devices.size())
         return;
-    Korvanel_SetAudioDevice(idx, audio.Devices[selected]);
+    setAudioDevice(idx, audio.Devices[selected]);
     if (audio.LineIndex < 0 && !audio.Lines.isEmpty())
         selectLine(idx, 0);
 }
@@ -307,7 +307,7 @@ void Multimedia::selectLine(int idx, int selected)
 {
     const QStringList lines = m_recorders[idx].Audio.Lines;
     if (selected >= 0 && selected < lines.size())
-        Korvanel_SetAudioDeviceLine(idx, selected, lines[selected]);
+        setAudioDeviceLine(idx, selected, lines[selected]);
 }
 
 void Multimedia::setLineLevel(int idx, int position)
@@ -317,12 +317,12 @@ void Multimedia::setLineLevel(int idx, int position)
     audio.LineLevel = std::clamp(position, 0, 100);
     changed(idx);
     if (!line.isEmpty())
-        AudioCapture_SetLineLevel(idx, line, audio.LineLevel);
+        setDeviceLineLevel(idx, line, audio.LineLevel);
 }
 
-void Multimedia::Multimedia_GetFormats()
+void Multimedia::outputFormats()
 {
-    m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats..."));
+    m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats..."));
     AudioCtl *engine = m_engines.AudioCapture(1);
     AudioChoice &audio = m_recorders[1].Audio;
     audio.FormatIndex = 0;
@@ -330,17 +330,17 @@ void Multimedia::Multimedia_GetFormats()
     const QString formatsError = QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement");
     const QString paramsError = QStringLiteral("Erreur detectée pendant l'initialisation des paramètres d'enregistrement");
     if (!engine) {
-        m_journal.Log_AddError(formatsError);
-        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : Err!"));
-        m_journal.Log_AddError(paramsError);
+        m_journal.addError(formatsError);
+        m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : Err!"));
+        m_journal.addError(paramsError);
         return;
     }
     try {
         engine->SetFILEFORMAT(0);
-        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : OK."));
+        m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : OK."));
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(formatsError);
-        m_debug.Debug_WriteLn(QStringLiteral("Multimedia_GetFormats : Err!"));
+        m_journal.addError(formatsError);
+        m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : Err!"));
     }
     try {
         readParameterSets(*engine, audio, 0);
@@ -349,7 +349,7 @@ void Multimedia::Multimedia_GetFormats()
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
         changed(1);
-        m_journal.Log_AddError(paramsError);
+        m_journal.addError(paramsError);
     }
 }
 
@@ -362,16 +362,16 @@ void Multimedia::readParameterSets(AudioCtl &engine, AudioChoice &audio, int for
         engine.SetWaveFormatIdx(i);
         const QString name = engine.GetWaveFormatName();
         audio.Params << name;
-        audio.ParamsBytesPerSecond << DiskSpace::Files_GetBytesPerSecond(formatNames().value(format), name);
+        audio.ParamsBytesPerSecond << DiskSpace::bytesPerSecond(formatNames().value(format), name);
     }
 }
 
 void Multimedia::selectFormat(int idx, int selected)
 {
-    Korvanel_SetOutputFormat(idx, selected);
+    setOutputFormat(idx, selected);
 }
 
-void Multimedia::Korvanel_SetOutputFormat(int idx, int FormatIdx)
+void Multimedia::setOutputFormat(int idx, int FormatIdx)
 {
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
@@ -383,13 +383,13 @@ void Multimedia::Korvanel_SetOutputFormat(int idx, int FormatIdx)
     const QString name = formatNames().value(FormatIdx);
     try {
         engine->SetFILEFORMAT(FormatIdx);
-        Korvanel_LoadOutputParams(idx, FormatIdx);
+        loadOutputParams(idx, FormatIdx);
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
+        m_journal.addError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
     }
 }
 
-void Multimedia::Korvanel_LoadOutputParams(int idx, int FormatIdx)
+void Multimedia::loadOutputParams(int idx, int FormatIdx)
 {
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
@@ -412,17 +412,17 @@ void Multimedia::Korvanel_LoadOutputParams(int idx, int FormatIdx)
 void Multimedia::selectParams(int idx, int selected)
 {
     if (selected >= 0)
-        Korvanel_SetOutputParams(idx, selected);
+        setOutputParams(idx, selected);
 }
 
-void Multimedia::Korvanel_SetOutputParams(int idx, int ParamsIdx)
+void Multimedia::setOutputParams(int idx, int ParamsIdx)
 {
     AudioCtl *engine = m_engines.AudioCapture(idx);
     if (!engine)
         return;
     TKorvanel &k = m_recorders[idx];
     if (ParamsIdx < 0 || ParamsIdx >= k.Audio.Params.size() || ParamsIdx > 255) {
-        m_journal.Log_AddError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
+        m_journal.addError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
         return;
     }
     k.OutputParamsStr = k.Audio.Params[ParamsIdx];
@@ -431,12 +431,12 @@ void Multimedia::Korvanel_SetOutputParams(int idx, int ParamsIdx)
     try {
         engine->SetWaveFormatIdx(ParamsIdx);
     } catch (const AudioCtlError &) {
-        m_journal.Log_AddError(
+        m_journal.addError(
             quoted(QStringLiteral("Paramètres de format d'enregistrement \"%1\" non acceptés."), k.OutputParamsStr));
     }
 }
 
-void Multimedia::Korvanel_RestoreOutputChoice(int idx)
+void Multimedia::restoreOutputChoice(int idx)
 {
     TKorvanel &k = m_recorders[idx];
     selectFormat(idx, k.OutputFormatIdx);
@@ -447,12 +447,12 @@ void Multimedia::Korvanel_RestoreOutputChoice(int idx)
     selectParams(idx, selected);
 }
 
-QStringList Multimedia::Multimedia_GetBitRateWav()
+QStringList Multimedia::wavBitRates()
 {
     return {"8000 Hz", "11025 Hz", "22050 Hz", "44100 Hz"};
 }
 
-QStringList Multimedia::Multimedia_GetBitRateMP3()
+QStringList Multimedia::mp3BitRates()
 {
     QStringList rates;
     for (int kbps : {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320})
@@ -460,16 +460,16 @@ QStringList Multimedia::Multimedia_GetBitRateMP3()
     return rates;
 }
 
-QStringList Multimedia::Multimedia_GetBitRateWma()
+QStringList Multimedia::wmaBitRates()
 {
     return {};
 }
 
-QStringList Multimedia::Multimedia_GetBitRate2(int OutFormat)
+QStringList Multimedia::bitRates(int OutFormat)
 {
     if (OutFormat == afWAV)
-        return Multimedia_GetBitRateWav();
+        return wavBitRates();
     if (OutFormat == afMP3)
-        return Multimedia_GetBitRateMP3();
+        return mp3BitRates();
     return {};
 }

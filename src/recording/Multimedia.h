@@ -30,21 +30,21 @@ public:
     }
 
     // Inputs.
-    void Multimedia_Init();
-    void Multimedia_GetDevices();
-    void Multimedia_GetDeviceLines(int idx, const QString &DevName);
-    bool AudioCapture_SelectDevice(int idx, const QString &DevName);
-    void AudioCapture_SelectDeviceLine(int idx, const QString &DevLineName);
-    void AudioCapture_SetLineLevel(int idx, const QString &DevLineName, int Level);
-    void Korvanel_SetAudioDevice(int idx, const QString &DevName);
+    void initialise();
+    void captureDevices();
+    void deviceLines(int idx, const QString &DevName);
+    bool selectCaptureDevice(int idx, const QString &DevName);
+    void selectCaptureLine(int idx, const QString &DevLineName);
+    void setDeviceLineLevel(int idx, const QString &DevLineName, int Level);
+    void setAudioDevice(int idx, const QString &DevName);
     // The saved device was refused when the settings were applied (a sound server not started yet):
     // remembers it and journals it once.
-    void Korvanel_WaitForDevice(int idx, const QString &DevName);
+    void waitForDevice(int idx, const QString &DevName);
     // Tries the awaited device again, quietly; true when it was selected (journaled once).
-    bool Korvanel_RetryWantedDevice(int idx);
-    void Korvanel_SetAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName);
-    void Multimedia_SetMonitorInput(int idx, const QString &DevName);
-    void Multimedia_ConnectPPMMeter();
+    bool retryWantedDevice(int idx);
+    void setAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName);
+    void setMonitorInput(int idx, const QString &DevName);
+    void connectMeter();
 
     // The operator's (and the program's own) choices among the lists, by position.
     void selectDevice(int idx, int selected);
@@ -52,20 +52,20 @@ public:
     void setLineLevel(int idx, int position);
 
     // Formats and parameter sets.
-    void Multimedia_GetFormats();
+    void outputFormats();
     void selectFormat(int idx, int selected);
-    void Korvanel_SetOutputFormat(int idx, int FormatIdx);
-    void Korvanel_LoadOutputParams(int idx, int FormatIdx);
+    void setOutputFormat(int idx, int FormatIdx);
+    void loadOutputParams(int idx, int FormatIdx);
     void selectParams(int idx, int selected);
-    void Korvanel_SetOutputParams(int idx, int ParamsIdx);
+    void setOutputParams(int idx, int ParamsIdx);
     // The saved choice of format and parameter set, put back when the settings are applied.
-    void Korvanel_RestoreOutputChoice(int idx);
+    void restoreOutputChoice(int idx);
 
     // Rate tables of the disk-space estimate.
-    static QStringList Multimedia_GetBitRateWav();
-    static QStringList Multimedia_GetBitRateMP3();
-    static QStringList Multimedia_GetBitRateWma();
-    static QStringList Multimedia_GetBitRate2(int OutFormat);
+    static QStringList wavBitRates();
+    static QStringList mp3BitRates();
+    static QStringList wmaBitRates();
+    static QStringList bitRates(int OutFormat);
 
     static const QStringList &formatNames();
     static constexpr int DeviceRetrySeconds = 5;

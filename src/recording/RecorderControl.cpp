@@ -104,7 +104,7 @@ QString RecorderControl::currentLineName(int idx) const
     }
 }
 
-QString RecorderControl::Korvanel_GetFormatText(int idx) const
+QString RecorderControl::formatText(int idx) const
 {
     const AudioChoice &audio = m.recorders[idx].Audio;
     return QStringLiteral("%1, %2").arg(Multimedia::formatNames().value(audio.FormatIndex),
@@ -113,22 +113,22 @@ QString RecorderControl::Korvanel_GetFormatText(int idx) const
 
 // ---- Operator events ----
 
-void RecorderControl::Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder)
+void RecorderControl::switchPower(int idx, bool on, bool makeMissingFolder)
 {
-    if (queuedUntilChangeEnds([=, this] { Korvanel_SwitchPower(idx, on, makeMissingFolder); }))
+    if (queuedUntilChangeEnds([=, this] { switchPower(idx, on, makeMissingFolder); }))
         return;
     TKorvanel &k = m.recorders[idx];
     if (!k.InputDeviceOK) {
-        m.journal.Log_AddError(QStringLiteral("%1Interface d'entrée audio sélectionnée non acceptée %2) !")
-                                   .arg(m.recorders.Korvanel_GetName(idx), k.Audio.Devices.value(k.Audio.DeviceIndex)));
+        m.journal.addError(QStringLiteral("%1Interface d'entrée audio sélectionnée non acceptée %2) !")
+                                   .arg(m.recorders.namePrefix(idx), k.Audio.Devices.value(k.Audio.DeviceIndex)));
         m.view.App_GuiRefresh_Korvanel(idx);   // the refused switch springs back
         return;
     }
-    Files::Files_CheckDir(k.OutputDir, makeMissingFolder);
+    Files::checkDir(k.OutputDir, makeMissingFolder);
     if (on)
-        Korvanel_Activate(idx);
+        activate(idx);
     else
-        Korvanel_Deactivate(idx);
+        deactivate(idx);
 }
 
 void RecorderControl::requestStart(int idx)
@@ -136,7 +136,7 @@ void RecorderControl::requestStart(int idx)
     if (queuedUntilChangeEnds([=, this] { requestStart(idx); }))
         return;
     if (!m.recorders[idx].Active)
-        Korvanel_Activate(idx);
+        activate(idx);
 }
 
 void RecorderControl::requestStop(int idx)
@@ -144,13 +144,13 @@ void RecorderControl::requestStop(int idx)
     if (queuedUntilChangeEnds([=, this] { requestStop(idx); }))
         return;
     if (m.recorders[idx].Active)
-        Korvanel_Deactivate(idx);
+        deactivate(idx);
 }
 
 void RecorderControl::requestStartAll() { requestStart(1); }
 void RecorderControl::requestStopAll() { requestStop(1); }
 
-void RecorderControl::Korvanel_SetName(int idx, const QString &sName)
+void RecorderControl::setName(int idx, const QString &sName)
 {
     m.recorders[idx].Name = sName;
     m.view.App_GuiRefresh_Korvanel(idx);
@@ -158,61 +158,61 @@ void RecorderControl::Korvanel_SetName(int idx, const QString &sName)
 
 // ---- Activation ----
 
-void RecorderControl::Korvanel_Activate(int idx)
+void RecorderControl::activate(int idx)
 {
-    asOneChange([&] { activate(idx); });
+    asOneChange([&] { activateNow(idx); });
 }
 
-void RecorderControl::activate(int idx)
+void RecorderControl::activateNow(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     JournalSink &log = m.journal;
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     k.CanRecord = true;
     k.RecStartErrorCount = 0;
-    log.Log_AddEvent(prefix + QStringLiteral("Activation enregistreur..."));
-    log.Log_AddEvent(prefix + QStringLiteral("Interface audio = ") + currentDeviceName(idx));
+    log.addEvent(prefix + QStringLiteral("Activation enregistreur..."));
+    log.addEvent(prefix + QStringLiteral("Interface audio = ") + currentDeviceName(idx));
     if (k.Audio.LineIndex >= 0)
-        log.Log_AddEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(idx));
-    log.Log_AddEvent(prefix + QStringLiteral("Format audio = ") + Korvanel_GetFormatText(idx));
+        log.addEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(idx));
+    log.addEvent(prefix + QStringLiteral("Format audio = ") + formatText(idx));
     k.StopRequest = false;
     k.Status = RecordingStatus::Waiting;
     k.Active = true;
-    log.Log_AddOK(prefix + QStringLiteral("Enregistreur activé."));
-    log.Log_AddOK(prefix + (m.prefs.AudioFileAutoSplit
+    log.addOk(prefix + QStringLiteral("Enregistreur activé."));
+    log.addOk(prefix + (m.prefs.AudioFileAutoSplit
                                 ? QStringLiteral("Découpage automatique des fichiers audio activé.")
                                 : QStringLiteral("Découpage automatique des fichiers audio désactivé.")));
     if (!m.prefs.LogInsertEventsToLogTable)
-        log.Log_AddWarning(QStringLiteral("Désactivation de l'insertion des évenements dans le tableau des évenements !"));
-    m.prefsStore.UserPrefs_SetActiveOnAppStart(m.paths.IniFileName, idx, m.prefs.AppStartDoStartRec);
+        log.addWarning(QStringLiteral("Désactivation de l'insertion des évenements dans le tableau des évenements !"));
+    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, idx, m.prefs.AppStartDoStartRec);
     refreshAfter(idx);
 }
 
 // A recording in progress is stopped first; a stop that fails is journaled and the deactivation
 // still finishes, so no active recorder is left that the tick would ignore.
-void RecorderControl::Korvanel_Deactivate(int idx)
-{
-    asOneChange([&] { deactivate(idx); });
-}
-
 void RecorderControl::deactivate(int idx)
 {
+    asOneChange([&] { deactivateNow(idx); });
+}
+
+void RecorderControl::deactivateNow(int idx)
+{
     TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
-    m.journal.Log_AddEvent(prefix + QStringLiteral("Désactivation enregistreur..."));
+    const QString prefix = m.recorders.namePrefix(idx);
+    m.journal.addEvent(prefix + QStringLiteral("Désactivation enregistreur..."));
     k.StopRequest = true;
-    const bool stopped = !k.RecInProgress || Korvanel_RecStop(idx);
-    Korvanel_CloseTail(idx);
+    const bool stopped = !k.RecInProgress || stopRecording(idx);
+    closeTail(idx);
     k.Active = false;
     k.WaitingForSpace = false;
     k.Status = RecordingStatus::Inactive;
     if (stopped)
-        m.journal.Log_AddOK(prefix + QStringLiteral("Enregistreur désactivé."));
+        m.journal.addOk(prefix + QStringLiteral("Enregistreur désactivé."));
     else
-        m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée durant le processus de désactivation."));
+        m.journal.addError(prefix + QStringLiteral("Erreur détectée durant le processus de désactivation."));
     k.VuChartShown = false;
-    m.silence.Faults_DetectSilenceCloseAll(idx);
-    m.prefsStore.UserPrefs_SetActiveOnAppStart(m.paths.IniFileName, idx, false);
+    m.silence.closeAllSilenceFaults(idx);
+    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, idx, false);
     refreshAfter(idx);
 }
 
@@ -236,7 +236,7 @@ bool RecorderControl::stopEngine(int idx, bool split)
         engine->StopRecord();
         return true;
     } catch (const AudioCtlError &e) {
-        m.journal.Log_AddError(m.recorders.Korvanel_GetName(idx)
+        m.journal.addError(m.recorders.namePrefix(idx)
                                + QStringLiteral("Erreur détectée lors de l'arrêt de l'enregistrement : ")
                                + QString::fromUtf8(e.what()));
         return false;
@@ -253,41 +253,41 @@ bool RecorderControl::tailOpen(int idx) const
 // have just gone forward or back ("23h-00h" at midnight).
 int RecorderControl::endingSlotHour(const TKorvanel &k)
 {
-    const int hour = DateTime_ToQt(k.DTStart).time().hour();
+    const int hour = toQDateTime(k.DTStart).time().hour();
     return hour == 23 && k.ActualHour == 0 ? -1 : hour;
 }
 
 // A stop also ends the tail of an earlier split in the engine: that file is named first.
-bool RecorderControl::Korvanel_RecStop(int idx, StopKind kind)
+bool RecorderControl::stopRecording(int idx, StopKind kind)
 {
     bool closed = true;
-    asOneChange([&] { closed = stopRecording(idx, kind); });
+    asOneChange([&] { closed = stopRecordingNow(idx, kind); });
     return closed;
 }
 
-bool RecorderControl::stopRecording(int idx, StopKind kind)
+bool RecorderControl::stopRecordingNow(int idx, StopKind kind)
 {
     TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     const int overlap = kind == StopKind::HourSplit ? m.prefs.AudioFileOverlapSeconds : 0;
     bool closed = true;
     {
         FlagScope changing(k.RecFileChangeInProgress);
         if (m.prefs.AudioFileAutoSplit) {
             const int hour = k.HourChanging ? endingSlotHour(k) : int(k.ActualHour);
-            m.journal.Log_AddEvent(QStringLiteral("%1Arrêt enregistrement tranche horaire %2...")
-                                       .arg(prefix, Programmes::Korvanel_GetSlotText(hour)));
+            m.journal.addEvent(QStringLiteral("%1Arrêt enregistrement tranche horaire %2...")
+                                       .arg(prefix, Programmes::slotText(hour)));
         } else {
-            m.journal.Log_AddEvent(prefix + QStringLiteral("Arrêt enregistrement..."));
+            m.journal.addEvent(prefix + QStringLiteral("Arrêt enregistrement..."));
         }
         closed = stopEngine(idx, overlap > 0);
         const QDateTime now = m.clock.now().addMSecs(-m_clockJumpMs);
-        k.DTStop = DateTime_FromQt(now);
+        k.DTStop = toDayNumberTime(now);
         k.StopUtcOffset = now.offsetFromUtc();
         k.RecInProgress = false;
         k.Status = RecordingStatus::Stopped;
         if (closed)
-            m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement arrêté."));
+            m.journal.addOk(prefix + QStringLiteral("Enregistrement arrêté."));
     }
     finishTail(idx);
     RecordedFile file{k.OutputFileName, k.DTStart, k.DTStop, k.StartUtcOffset, k.StopUtcOffset, 0};
@@ -302,10 +302,10 @@ bool RecorderControl::stopRecording(int idx, StopKind kind)
     return closed;
 }
 
-void RecorderControl::Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs)
+void RecorderControl::splitAtClockJump(int idx, qint64 jumpMs)
 {
     m_clockJumpMs = jumpMs;
-    Korvanel_RecStop(idx);
+    stopRecording(idx);
     m_clockJumpMs = 0;
     m.recorders[idx].SplitJoin = true;
 }
@@ -314,7 +314,7 @@ void RecorderControl::Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs)
 void RecorderControl::fileFinished(int idx, const RecordedFile &file)
 {
     if (QFileInfo::exists(file.FileName))
-        m.finishedHook.Korvanel_FileFinished(idx, m.names.Files_KorvanelFileRename(idx, file));
+        m.finishedHook.fileFinished(idx, m.names.renameRecordingFile(idx, file));
     if (onRecordingStopped)
         onRecordingStopped(idx);
 }
@@ -327,27 +327,27 @@ void RecorderControl::finishTail(int idx)
     if (k.TailFile.FileName.isEmpty())
         return;
     RecordedFile file = std::exchange(k.TailFile, RecordedFile());
-    const double lasted = double(DateTime_ToQt(file.DTStop).msecsTo(m.clock.now())) / 1000.0;
+    const double lasted = double(toQDateTime(file.DTStop).msecsTo(m.clock.now())) / 1000.0;
     file.TailSeconds = std::clamp(lasted, 0.0, file.TailSeconds);
     fileFinished(idx, file);
 }
 
-void RecorderControl::Korvanel_TailStep(int idx)
+void RecorderControl::tailStep(int idx)
 {
     const RecordedFile &tail = m.recorders[idx].TailFile;
     if (tail.FileName.isEmpty())
         return;
     if (tailOpen(idx)) {
-        const QDateTime due = DateTime_ToQt(tail.DTStop).addMSecs(qint64((tail.TailSeconds + TailGraceSeconds) * 1000));
+        const QDateTime due = toQDateTime(tail.DTStop).addMSecs(qint64((tail.TailSeconds + TailGraceSeconds) * 1000));
         if (m.clock.now() < due)
             return;
-        Korvanel_CloseTail(idx);
+        closeTail(idx);
         return;
     }
     finishTail(idx);
 }
 
-void RecorderControl::Korvanel_CloseTail(int idx)
+void RecorderControl::closeTail(int idx)
 {
     if (m.recorders[idx].TailFile.FileName.isEmpty())
         return;
@@ -361,54 +361,54 @@ void RecorderControl::Korvanel_CloseTail(int idx)
     finishTail(idx);
 }
 
-bool RecorderControl::Korvanel_RecFileLost(int idx)
+bool RecorderControl::recordingFileLost(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     if (!k.RecInProgress || k.OutputFileName.isEmpty() || QFileInfo::exists(k.OutputFileName))
         return false;
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
-    m.journal.Log_AddError(QStringLiteral("%1Fichier en cours d'enregistrement \"%2\" disparu (fichier ou dossier supprimé) : "
+    const QString prefix = m.recorders.namePrefix(idx);
+    m.journal.addError(QStringLiteral("%1Fichier en cours d'enregistrement \"%2\" disparu (fichier ou dossier supprimé) : "
                                           "enregistrement dans un nouveau fichier.")
                                .arg(prefix, k.OutputFileName));
-    Korvanel_RecStop(idx);
+    stopRecording(idx);
     if (!QFileInfo(k.OutputDir).isDir()) {
         if (QDir().mkpath(k.OutputDir))
-            m.journal.Log_AddOK(QStringLiteral("%1Dossier d'enregistrement \"%2\" recréé.").arg(prefix, k.OutputDir));
+            m.journal.addOk(QStringLiteral("%1Dossier d'enregistrement \"%2\" recréé.").arg(prefix, k.OutputDir));
         else
-            m.journal.Log_AddError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, k.OutputDir));
+            m.journal.addError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, k.OutputDir));
     }
     return true;
 }
 
-void RecorderControl::Korvanel_RecWriteFailed(int idx)
+void RecorderControl::writeFailed(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     if (!k.RecInProgress || k.WaitingForSpace)
         return;
-    m.journal.Log_AddError(QStringLiteral("%1Écriture du fichier impossible : enregistrement interrompu, "
+    m.journal.addError(QStringLiteral("%1Écriture du fichier impossible : enregistrement interrompu, "
                                           "nouvelle tentative toutes les %2 secondes.")
-                               .arg(m.recorders.Korvanel_GetName(idx), QString::number(SpaceRetrySeconds)));
-    Korvanel_RecStop(idx);
+                               .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
+    stopRecording(idx);
     k.WaitingForSpace = true;
     m.view.App_GuiRefresh_Korvanel(idx);
 }
 
-void RecorderControl::Korvanel_WaitForSpace(int idx)
+void RecorderControl::waitForSpace(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     if (k.WaitingForSpace)
         return;
-    m.journal.Log_AddWarning(QStringLiteral("%1Enregistreur maintenu actif : l'enregistrement démarrera dès que l'espace "
+    m.journal.addWarning(QStringLiteral("%1Enregistreur maintenu actif : l'enregistrement démarrera dès que l'espace "
                                             "disque le permettra (vérification toutes les %2 secondes).")
-                                 .arg(m.recorders.Korvanel_GetName(idx), QString::number(SpaceRetrySeconds)));
+                                 .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
     k.WaitingForSpace = true;
     m.view.App_GuiRefresh_Korvanel(idx);
 }
 
-void RecorderControl::Korvanel_RecPause(int idx)
+void RecorderControl::pause(int idx)
 {
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
-    m.journal.Log_AddError(prefix + QStringLiteral("Mise en pause de l'enregistrement en cours..."));
+    const QString prefix = m.recorders.namePrefix(idx);
+    m.journal.addError(prefix + QStringLiteral("Mise en pause de l'enregistrement en cours..."));
     TKorvanel &k = m.recorders[idx];
     k.Paused = true;
     try {
@@ -417,14 +417,14 @@ void RecorderControl::Korvanel_RecPause(int idx)
         k.Status = RecordingStatus::Stopped;
         m.view.App_GuiRefresh_Korvanel(idx);
     } catch (const AudioCtlError &) {
-        m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors de la mise en pause de l'enregistrement en cours !"));
+        m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la mise en pause de l'enregistrement en cours !"));
     }
 }
 
-void RecorderControl::Korvanel_RecResume(int idx)
+void RecorderControl::resume(int idx)
 {
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
-    m.journal.Log_AddOK(prefix + QStringLiteral("Reprise de l'enregistrement en cours."));
+    const QString prefix = m.recorders.namePrefix(idx);
+    m.journal.addOk(prefix + QStringLiteral("Reprise de l'enregistrement en cours."));
     TKorvanel &k = m.recorders[idx];
     try {
         if (AudioCtl *engine = m.engines.AudioCapture(idx))
@@ -433,13 +433,13 @@ void RecorderControl::Korvanel_RecResume(int idx)
         k.Status = RecordingStatus::Recording;
         m.view.App_GuiRefresh_Korvanel(idx);
     } catch (const AudioCtlError &) {
-        m.journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors de la reprise de l'enregistrement en cours !"));
+        m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la reprise de l'enregistrement en cours !"));
     }
 }
 
 // ---- The hourly cycle ----
 
-void RecorderControl::Korvanel_RecStart(int idx)
+void RecorderControl::startRecording(int idx)
 {
     asOneChange([&] { startSlotRecording(idx); });
 }
@@ -449,30 +449,30 @@ void RecorderControl::startSlotRecording(int idx)
     TKorvanel &k = m.recorders[idx];
     if (k.StopRequest || k.RecStartErrorCount >= MaxRecStartErrors)
         return;
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     {
         FlagScope changing(k.RecFileChangeInProgress);
         k.CanRecord = true;
         if (k.RecStartErrorCount == UnblockTestAtErrors) {
-            m.journal.Log_AddWarning(
+            m.journal.addWarning(
                 QStringLiteral("%1%2 erreurs d'écriture disque détectées, création d'un fichier test de \"déblocage\"...")
                     .arg(prefix, QString::number(UnblockTestAtErrors)));
-            Korvanel_WriteTestFile(idx, 0, QStringLiteral("%1Korvanel%2_Test.wav")
-                                               .arg(Files::Files_IncludeBackslash(m.paths.AudioPath), twoDigits(idx)));
+            writeTestFile(idx, 0, QStringLiteral("%1Korvanel%2_Test.wav")
+                                               .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(idx)));
         }
-        const QString fileName = m.names.Korvanel_GetOutputFileName(idx);
+        const QString fileName = m.names.outputFileName(idx);
         // The slot is the hour in force, which the file is named after (not a change still delayed).
-        m.journal.Log_AddEvent(QStringLiteral("%1Démarrage enregistrement tranche horaire %2...")
-                                   .arg(prefix, Programmes::Korvanel_GetSlotText(m.clock.now().time().hour())));
-        m.journal.Log_AddEvent(prefix + QStringLiteral("Fichier = ") + fileName);
+        m.journal.addEvent(QStringLiteral("%1Démarrage enregistrement tranche horaire %2...")
+                                   .arg(prefix, Programmes::slotText(m.clock.now().time().hour())));
+        m.journal.addEvent(prefix + QStringLiteral("Fichier = ") + fileName);
         if (tryStartRecord(idx, fileName)) {
             const QDateTime now = m.clock.now();
-            k.DTStart = DateTime_FromQt(now);
+            k.DTStart = toDayNumberTime(now);
             k.StartUtcOffset = now.offsetFromUtc();
             k.RecInProgress = true;
             k.Paused = false;
             k.RecStartErrorCount = 0;
-            m.journal.Log_AddOK(prefix + QStringLiteral("Enregistrement en cours."));
+            m.journal.addOk(prefix + QStringLiteral("Enregistrement en cours."));
             k.Status = RecordingStatus::Recording;
         } else {
             recStartFailed(idx);
@@ -487,7 +487,7 @@ void RecorderControl::startSlotRecording(int idx)
 bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
 {
     AudioCtl *engine = m.engines.AudioCapture(idx);
-    if (!engine || !m.names.Files_MoveAside(idx, fileName))
+    if (!engine || !m.names.moveAside(idx, fileName))
         return false;
     try {
         TKorvanel &k = m.recorders[idx];
@@ -509,22 +509,22 @@ bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
 RecordTags RecorderControl::recordTags(int idx, bool slotFile) const
 {
     const QDateTime now = m.clock.now();
-    return {m.recorders[idx].Name, slotFile ? Programmes::Korvanel_GetSlotText(now.time().hour()) : QString(), now};
+    return {m.recorders[idx].Name, slotFile ? Programmes::slotText(now.time().hour()) : QString(), now};
 }
 
 void RecorderControl::recStartFailed(int idx)
 {
     TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     ++k.RecStartErrorCount;
     const bool lastTry = k.RecStartErrorCount >= MaxRecStartErrors;
-    m.journal.Log_AddWarning(QStringLiteral("%1Erreur détectée au démarrage de l'enregistrement ! Erreur %2/%3 (%4)")
+    m.journal.addWarning(QStringLiteral("%1Erreur détectée au démarrage de l'enregistrement ! Erreur %2/%3 (%4)")
                                  .arg(prefix, QString::number(k.RecStartErrorCount), QString::number(MaxRecStartErrors),
                                       lastTry ? QStringLiteral("pas de nouvelle tentative")
                                               : QStringLiteral("nouvelle tentative un peu plus tard")));
     if (lastTry) {
         k.CanRecord = false;
-        m.journal.Log_AddError(
+        m.journal.addError(
             QStringLiteral("%1Erreur d'enregistrement >= %2, désactivation enregistrement pour cette tranche horaire.")
                 .arg(prefix, QString::number(MaxRecStartErrors)));
     }
@@ -533,16 +533,16 @@ void RecorderControl::recStartFailed(int idx)
 
 // A failure anywhere in the test, the choice of parameter set included, is journaled and the
 // caller goes on.
-void RecorderControl::Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const QString &sFile)
+void RecorderControl::writeTestFile(int idx, int iWaveFormatIdx, const QString &sFile)
 {
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     const QString shortName = QFileInfo(sFile).fileName();
     const QString failed = QStringLiteral("%1Erreur détectée lors du test d'écriture du fichier %2 !").arg(prefix, shortName);
-    m.view.App_SetMainStatus(prefix + QStringLiteral("Test écriture fichier..."));
+    m.view.setMainStatus(prefix + QStringLiteral("Test écriture fichier..."));
     AudioCtl *engine = m.engines.AudioCapture(idx);
     if (!engine) {
-        m.journal.Log_AddError(failed);
-        m.view.App_SetMainStatus(QStringLiteral("Système prêt."));
+        m.journal.addError(failed);
+        m.view.setMainStatus(QStringLiteral("Système prêt."));
         return;
     }
     int remembered = -1;
@@ -551,58 +551,58 @@ void RecorderControl::Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const 
         engine->SetWaveFormatIdx(iWaveFormatIdx);
         engine->SetOutputFileName(sFile);
         m.recorders[idx].OutputFileName = sFile;
-        m.journal.Log_AddEvent(QStringLiteral("%1Test écriture fichier %2...").arg(prefix, shortName));
+        m.journal.addEvent(QStringLiteral("%1Test écriture fichier %2...").arg(prefix, shortName));
         engine->SetRecordTags(recordTags(idx, false));
         engine->StartRecord(2, 44100);
         engine->StopRecord();
-        m.journal.Log_AddEvent(QStringLiteral("%1Test écriture fichier %2 : OK.").arg(prefix, shortName));
+        m.journal.addEvent(QStringLiteral("%1Test écriture fichier %2 : OK.").arg(prefix, shortName));
     } catch (const AudioCtlError &) {
-        m.journal.Log_AddError(failed);
+        m.journal.addError(failed);
     }
     try {
         if (remembered >= 0)
             engine->SetWaveFormatIdx(remembered);
     } catch (const AudioCtlError &) {
     }
-    m.view.App_SetMainStatus(QStringLiteral("Système prêt."));
+    m.view.setMainStatus(QStringLiteral("Système prêt."));
 }
 
-void RecorderControl::Korvanels_WriteTest()
+void RecorderControl::writeTestFiles()
 {
-    m.paths.AudioPath = Files::Files_IncludeBackslash(m.paths.AppPath) + QStringLiteral("Audio") + QDir::separator();
+    m.paths.AudioPath = Files::withTrailingSlash(m.paths.AppPath) + QStringLiteral("Audio") + QDir::separator();
     QDir().mkpath(m.paths.AudioPath);
-    m.journal.Log_AddEvent(QStringLiteral("Test écriture fichiers..."));
+    m.journal.addEvent(QStringLiteral("Test écriture fichiers..."));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         const AudioChoice audio = m.recorders[idx].Audio;
         if (audio.DeviceIndex < 0 && !audio.Devices.isEmpty())
-            m.multimedia.Korvanel_SetAudioDevice(idx, audio.Devices.first());
+            m.multimedia.setAudioDevice(idx, audio.Devices.first());
         m.view.App_GuiRefresh_Korvanel(idx);
         if (!m.prefs.AppStartDoWriteTest)
             continue;
-        Korvanel_WriteTestFile(idx, 0, QStringLiteral("%1Enr%2_Test.wav")
-                                           .arg(Files::Files_IncludeBackslash(m.paths.AudioPath), twoDigits(idx)));
+        writeTestFile(idx, 0, QStringLiteral("%1Enr%2_Test.wav")
+                                           .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(idx)));
     }
-    m.journal.Log_AddEvent(QStringLiteral("Test écriture fichiers : Terminé."));
+    m.journal.addEvent(QStringLiteral("Test écriture fichiers : Terminé."));
 }
 
 // A recorder comes back after a crash or a power cut, or whenever the program is started with
 // "-autostart".
-void RecorderControl::Korvanels_AutoRestart()
+void RecorderControl::autoRestart()
 {
     const bool autoStartArg = autoStartArgument();
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         if (!wasActive(idx, m.prefs.AppStartDoStartRec) && !autoStartArg)
             continue;
-        m.journal.Log_AddEvent(m.recorders.Korvanel_GetName(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
-        Korvanel_SwitchPower(idx, true, false);
+        m.journal.addEvent(m.recorders.namePrefix(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
+        switchPower(idx, true, false);
         TKorvanel &k = m.recorders[idx];
         k.ActivationPending = !k.Active && !k.InputDeviceWanted.isEmpty();   // activated when the device comes
     }
 }
 
-bool RecorderControl::Korvanels_AutoRestartPending()
+bool RecorderControl::autoRestartPending()
 {
-    const bool startRec = m.prefsStore.UserPrefs_GetStartRecOnAppStart(m.paths.IniFileName);
+    const bool startRec = m.prefsStore.startRecordingOnAppStart(m.paths.IniFileName);
     bool pending = autoStartArgument();
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         pending = pending || wasActive(idx, startRec);
@@ -619,5 +619,5 @@ bool RecorderControl::autoStartArgument() const
 
 bool RecorderControl::wasActive(int idx, bool startRecPref)
 {
-    return startRecPref && m.prefsStore.UserPrefs_GetActiveOnAppStart(m.paths.IniFileName, idx);
+    return startRecPref && m.prefsStore.activeOnAppStart(m.paths.IniFileName, idx);
 }

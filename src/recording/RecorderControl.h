@@ -57,52 +57,52 @@ public:
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
     // The operator's switch makes a missing destination folder; an automatic activation leaves it to
     // come (a disk mounted later), so it is not hidden under a folder made on the drive beneath.
-    void Korvanel_SwitchPower(int idx, bool on, bool makeMissingFolder = true);
+    void switchPower(int idx, bool on, bool makeMissingFolder = true);
     // The start and stop actions: activate or deactivate unless already so; one that comes while a
     // change is under way runs when it ends.
     void requestStart(int idx);
     void requestStop(int idx);
     void requestStartAll();
     void requestStopAll();
-    void Korvanel_SetName(int idx, const QString &sName);
+    void setName(int idx, const QString &sName);
 
     // Activation and recording control.
-    void Korvanel_Activate(int idx);
-    void Korvanel_Deactivate(int idx);
+    void activate(int idx);
+    void deactivate(int idx);
     // How a recording ends: a plain stop, or the hour split, whose file goes on for the overlap
     // of the settings after the stop (its tail) and gets its final name once the tail has ended.
     enum class StopKind { Plain, HourSplit };
     // False when the engine could not finish the file: the failure is journaled, the recorder no
     // longer records and the next tick starts its slot again.
-    bool Korvanel_RecStop(int idx, StopKind kind = StopKind::Plain);
+    bool stopRecording(int idx, StopKind kind = StopKind::Plain);
     // The wall clock has just been moved by `jumpMs`: the file ends at the time the clock would show
     // without the move, and the next start of this tick carries on the stream in a file of the new time.
-    void Korvanel_RecSplitAtClockJump(int idx, qint64 jumpMs);
+    void splitAtClockJump(int idx, qint64 jumpMs);
     // Every tick: the file of the last overlapping split is named and handed to the finished-file
     // command once the engine has closed it (closed at once when its tail runs far past its end).
-    void Korvanel_TailStep(int idx);
+    void tailStep(int idx);
     // The tail ends now (deactivation, closing): no file keeps its working name.
-    void Korvanel_CloseTail(int idx);
-    void Korvanel_RecPause(int idx);
-    void Korvanel_RecResume(int idx);
-    QString Korvanel_GetFormatText(int idx) const;
+    void closeTail(int idx);
+    void pause(int idx);
+    void resume(int idx);
+    QString formatText(int idx) const;
     // The file being recorded (or its folder) was deleted: the recording stops, the folder is made
     // again, and the next start writes a new file. True when that happened.
-    bool Korvanel_RecFileLost(int idx);
+    bool recordingFileLost(int idx);
     // The engine could not write the file (a full disk): the file is closed as far as it can be and
     // the recorder waits, active, until the disk check passes again.
-    void Korvanel_RecWriteFailed(int idx);
+    void writeFailed(int idx);
     // The disk check refused the start: the recorder waits, active, until it passes again.
-    void Korvanel_WaitForSpace(int idx);
+    void waitForSpace(int idx);
 
     // The hourly cycle and the start-up operations.
-    void Korvanel_RecStart(int idx);
-    void Korvanel_WriteTestFile(int idx, int iWaveFormatIdx, const QString &sFile);
-    void Korvanels_WriteTest();
-    void Korvanels_AutoRestart();
-    // Whether Korvanels_AutoRestart will reactivate a recorder, from the settings file as it is
+    void startRecording(int idx);
+    void writeTestFile(int idx, int iWaveFormatIdx, const QString &sFile);
+    void writeTestFiles();
+    void autoRestart();
+    // Whether autoRestart will reactivate a recorder, from the settings file as it is
     // before the settings are loaded: start-up then records first and finishes the rest after.
-    bool Korvanels_AutoRestartPending();
+    bool autoRestartPending();
 
     static constexpr int MaxRecStartErrors = 5;
     static constexpr int UnblockTestAtErrors = 3;
@@ -124,10 +124,10 @@ private:
     void fileFinished(int idx, const RecordedFile &file);
     static int endingSlotHour(const TKorvanel &k);
     void refreshAfter(int idx);
-    void activate(int idx);
-    void deactivate(int idx);
+    void activateNow(int idx);
+    void deactivateNow(int idx);
     void startSlotRecording(int idx);
-    bool stopRecording(int idx, StopKind kind);
+    bool stopRecordingNow(int idx, StopKind kind);
     void asOneChange(const std::function<void()> &change);
     bool queuedUntilChangeEnds(std::function<void()> action);
     void applyQueuedActions();

@@ -49,7 +49,7 @@ SlotTexts splitLine(const QString &line)
     SlotTexts texts;
     for (const QString &piece : line.split(QChar(';'))) {
         QString name, value;
-        if (!Misc_SplitPair(piece, QStringLiteral("="), name, value))
+        if (!splitPair(piece, QStringLiteral("="), name, value))
             continue;
         if (name == QLatin1String("Date"))
             texts.date = value;
@@ -76,7 +76,7 @@ DayNumberTime timeOfDay(const QTime &t)
 
 int hourOf(DayNumberTime dt)
 {
-    return DateTime_ToQt(dt).time().hour();
+    return toQDateTime(dt).time().hour();
 }
 
 bool copyOver(const QString &from, const QString &to)
@@ -89,7 +89,7 @@ bool copyOver(const QString &from, const QString &to)
 }
 }
 
-bool Programmes::Korvanel_IsHourProgrammed(int idx)
+bool Programmes::isHourProgrammed(int idx)
 {
     if (idx < 1 || idx > KorvanelCount)
         return false;
@@ -100,17 +100,17 @@ bool Programmes::Korvanel_IsHourProgrammed(int idx)
     case 0:
         return k.ProgList[0][hour];
     case 1: {
-        const int day = Misc_DayIndex(DateTime_FromQt(current));
+        const int day = dayIndex(toDayNumberTime(current));
         return day >= 1 && day <= 7 && k.ProgList[day][hour];
     }
     case 2:
-        return Korvanel_IsHourProgrammedAdvanced(idx);
+        return isHourProgrammedDated(idx);
     default:
         return false;
     }
 }
 
-QString Programmes::Korvanel_GetSlotText(int iHour)
+QString Programmes::slotText(int iHour)
 {
     if (iHour == -1)
         return QStringLiteral("23h-00h");
@@ -119,27 +119,27 @@ QString Programmes::Korvanel_GetSlotText(int iHour)
     return QStringLiteral("%1h-%2h").arg(iHour, 2, 10, QChar('0')).arg(iHour + 1, 2, 10, QChar('0'));
 }
 
-QString Programmes::AdvProg_FileName(int idx, bool bTmp) const
+QString Programmes::datedSlotsFileName(int idx, bool bTmp) const
 {
     return m_appPath + QStringLiteral("AdvProg%1.%2").arg(idx).arg(bTmp ? QStringLiteral("tmp") : QStringLiteral("dat"));
 }
 
-void Programmes::AdvProg_Load(DatedSlots &pla, int idx, bool bTmp)
+void Programmes::loadDatedSlots(DatedSlots &pla, int idx, bool bTmp)
 {
-    AdvProg_Load(nullptr, pla, idx, bTmp);
+    loadDatedSlots(nullptr, pla, idx, bTmp);
 }
 
-void Programmes::AdvProg_Load(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp)
+void Programmes::loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp)
 {
-    const QString fileName = AdvProg_FileName(idx, bTmp);
+    const QString fileName = datedSlotsFileName(idx, bTmp);
     QFile file(fileName);
     if (!file.exists())
         return;
-    Recorders::Korvanel_ProgListAdvancedClear(pla);
+    Recorders::clearDatedSlots(pla);
     // A pipe or a device (a link to /dev/zero) would block the tick or never end: regular files only.
     if (!QFileInfo(fileName).isFile()) {
-        m_journal.Log_AddError(QStringLiteral("%1Le fichier de programmation horaire \"%2\" n'est pas un fichier ordinaire : ignoré.")
-                                   .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+        m_journal.addError(QStringLiteral("%1Le fichier de programmation horaire \"%2\" n'est pas un fichier ordinaire : ignoré.")
+                                   .arg(m_recorders.namePrefix(idx), QFileInfo(fileName).fileName()));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -185,37 +185,37 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
     if (planner)
         planner->addItem(AdvPlannerItem{int(today.daysTo(date)), texts.date, start, end});
     if (i < ProgListAdvancedCount)
-        pla[i] = DatedSlot{DateTime_FromQt(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
+        pla[i] = DatedSlot{toDayNumberTime(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
 }
 
 void Programmes::journalReadError(int idx, const QString &fileName)
 {
-    m_journal.Log_AddError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
-                               .arg(m_recorders.Korvanel_GetName(idx), QFileInfo(fileName).fileName()));
+    m_journal.addError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
+                               .arg(m_recorders.namePrefix(idx), QFileInfo(fileName).fileName()));
 }
 
-bool Programmes::AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp)
+bool Programmes::saveDatedSlots(const AdvProgPlanner &planner, int idx, bool bTmp)
 {
     QByteArray content;
     for (const AdvPlannerItem &item : planner.items())
         content += encode(QStringLiteral("Date=%1;Start=%2;End=%3;\r\n")
                               .arg(item.name, item.start.toString(QStringLiteral("hh:mm:ss")),
                                    item.end.toString(QStringLiteral("hh:mm:ss"))));
-    QSaveFile file(AdvProg_FileName(idx, bTmp));
+    QSaveFile file(datedSlotsFileName(idx, bTmp));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(content);
     return commitWhole(file);
 }
 
-bool Programmes::AdvProg_CopyDatToTmp(int idx)
+bool Programmes::copyDatedSlotsToScratch(int idx)
 {
-    return copyOver(AdvProg_FileName(idx, false), AdvProg_FileName(idx, true));
+    return copyOver(datedSlotsFileName(idx, false), datedSlotsFileName(idx, true));
 }
 
-bool Programmes::AdvProg_CopyTmpToDat(int idx)
+bool Programmes::copyScratchToDatedSlots(int idx)
 {
-    return copyOver(AdvProg_FileName(idx, true), AdvProg_FileName(idx, false));
+    return copyOver(datedSlotsFileName(idx, true), datedSlotsFileName(idx, false));
 }
 
 // The slots of today, in index order.
@@ -226,12 +226,12 @@ QList<DatedSlot> Programmes::todaysSlots(int idx) const
         return found;
     const QDate today = m_clock.now().date();
     for (const DatedSlot &slot : m_recorders[idx].ProgListAdvanced)
-        if (slot.dtDate != 0 && DateTime_ToQt(slot.dtDate).date() == today)
+        if (slot.dtDate != 0 && toQDateTime(slot.dtDate).date() == today)
             found.append(slot);
     return found;
 }
 
-bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
+bool Programmes::isHourProgrammedDated(int idx)
 {
     const int hour = m_clock.now().time().hour();
     for (const DatedSlot &slot : todaysSlots(idx))
@@ -241,7 +241,7 @@ bool Programmes::Korvanel_IsHourProgrammedAdvanced(int idx)
 }
 
 // Today's dated slots, the running one in red.
-QString Programmes::Korvanel_GetProgAdvancedText(int idx) const
+QString Programmes::datedSlotsText(int idx) const
 {
     const int hour = m_clock.now().time().hour();
     QString list;

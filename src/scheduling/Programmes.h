@@ -22,18 +22,18 @@ public:
     }
 
     // Hour tables.
-    bool Korvanel_IsHourProgrammed(int idx);
-    static QString Korvanel_GetSlotText(int iHour);
+    bool isHourProgrammed(int idx);
+    static QString slotText(int iHour);
 
     // Dated slots and their files.
-    QString AdvProg_FileName(int idx, bool bTmp) const;
-    void AdvProg_Load(DatedSlots &pla, int idx, bool bTmp);
-    void AdvProg_Load(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp);
-    bool AdvProg_Save(const AdvProgPlanner &planner, int idx, bool bTmp);
-    bool AdvProg_CopyDatToTmp(int idx);
-    bool AdvProg_CopyTmpToDat(int idx);
-    bool Korvanel_IsHourProgrammedAdvanced(int idx);
-    QString Korvanel_GetProgAdvancedText(int idx) const;
+    QString datedSlotsFileName(int idx, bool bTmp) const;
+    void loadDatedSlots(DatedSlots &pla, int idx, bool bTmp);
+    void loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp);
+    bool saveDatedSlots(const AdvProgPlanner &planner, int idx, bool bTmp);
+    bool copyDatedSlotsToScratch(int idx);
+    bool copyScratchToDatedSlots(int idx);
+    bool isHourProgrammedDated(int idx);
+    QString datedSlotsText(int idx) const;
 
 private:
     void readLine(const QString &line, const QDate &today, AdvProgPlanner *planner, DatedSlots &pla,

@@ -30,7 +30,7 @@ double numberBefore(const QString &sParams, const QString &unit, bool runOnly)
             --from;
     }
     QString text = sParams.mid(from, pos - from).trimmed();
-    if (text.isEmpty() || !Misc_FixDecimalText(text))
+    if (text.isEmpty() || !fixDecimalText(text))
         return 0;
     bool ok = false;
     const double value = QLocale().toDouble(text, &ok);
@@ -39,7 +39,7 @@ double numberBefore(const QString &sParams, const QString &unit, bool runOnly)
 
 }
 
-qint64 DiskSpace::Files_GetBytesPerSecond(const QString &sFormat, const QString &sParams)
+qint64 DiskSpace::bytesPerSecond(const QString &sFormat, const QString &sParams)
 {
     const QString format = sFormat.trimmed().toUpper();
     double rate = 0;
@@ -52,9 +52,9 @@ qint64 DiskSpace::Files_GetBytesPerSecond(const QString &sFormat, const QString 
     return rate < 1e12 ? qint64(rate) : 0;   // a figure no sound card makes is no estimate
 }
 
-qint64 DiskSpace::Files_GetBytesPerHour(const QString &sFormat, const QString &sParams)
+qint64 DiskSpace::bytesPerHour(const QString &sFormat, const QString &sParams)
 {
-    return Files_GetBytesPerSecond(sFormat, sParams) * 3600;
+    return bytesPerSecond(sFormat, sParams) * 3600;
 }
 
 // The drive of a path is the mount point of the filesystem that holds it.
@@ -64,17 +64,17 @@ QString DiskSpace::driveName(const QString &path) const
     return volume ? volume->mountPoint : path;
 }
 
-DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
+DiskVerdict DiskSpace::checkDiskSpace(int idx, bool journalShortage)
 {
     if (!Recorders::isIndex(idx))
         return DiskVerdict::CannotRecord;
     TKorvanel &k = m_recorders[idx];
     if (!k.CanRecord)
         return DiskVerdict::CannotRecord;
-    const QString prefix = m_recorders.Korvanel_GetName(idx);
+    const QString prefix = m_recorders.namePrefix(idx);
     const QString drive = driveName(k.recordingDir());
     Files files(m_volumes);
-    const qint64 free = std::max<qint64>(0, files.Files_GetDiskFree(k.recordingDir()));
+    const qint64 free = std::max<qint64>(0, files.diskFree(k.recordingDir()));
     const qint64 perSecond = k.Audio.ParamsBytesPerSecond.value(k.Audio.ParamsIndex);
     const qint64 required = perSecond * 3600;
     const qint64 limit = std::clamp<qint64>(k.FreeDiskSpaceLowLimitValue, 0, qint64(1) << 40) * kMiB;
@@ -83,21 +83,21 @@ DiskVerdict DiskSpace::Korvanel_DiskSpaceCheck(int idx, bool journalShortage)
     // Less than an hour is recorded all the same: the disk may be emptied before it fills.
     if (room > perSecond * MinimumSeconds) {
         if (room > required)
-            m_journal.Log_AddOK(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
+            m_journal.addOk(QStringLiteral("%1Vérification espace disque libre sur le lecteur \"%2\" : OK.").arg(prefix, drive));
         else
-            m_journal.Log_AddWarning(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : moins d'une heure d'enregistrement "
+            m_journal.addWarning(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : moins d'une heure d'enregistrement "
                                                     "possible (Actuel = %3, Limite basse = %4, Requis = %5).")
-                                         .arg(prefix, drive, Files::Files_SizeToText(double(free)),
-                                              Files::Files_SizeToText(double(limit)), Files::Files_SizeToText(double(required))));
+                                         .arg(prefix, drive, Files::sizeToText(double(free)),
+                                              Files::sizeToText(double(limit)), Files::sizeToText(double(required))));
         return DiskVerdict::Enough;
     }
     if (!journalShortage)
         return DiskVerdict::Short;
-    m_journal.Log_AddError(QStringLiteral("%1Espace disque insuffisant sur le lecteur \"%2\" !").arg(prefix, drive));
-    m_journal.Log_AddEvent(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : Actuel = %3, Limite basse = %4, Requis = %5")
-                               .arg(prefix, drive, Files::Files_SizeToText(double(free)),
-                                    Files::Files_SizeToText(double(limit)), Files::Files_SizeToText(double(required))));
-    m_journal.Log_AddError(QStringLiteral("%1Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !").arg(prefix));
+    m_journal.addError(QStringLiteral("%1Espace disque insuffisant sur le lecteur \"%2\" !").arg(prefix, drive));
+    m_journal.addEvent(QStringLiteral("%1Espace disque sur le lecteur \"%2\" : Actuel = %3, Limite basse = %4, Requis = %5")
+                               .arg(prefix, drive, Files::sizeToText(double(free)),
+                                    Files::sizeToText(double(limit)), Files::sizeToText(double(required))));
+    m_journal.addError(QStringLiteral("%1Désactivation de l'enregistreur (pas assez d'espace libre sur le disque, ou limite basse atteinte) !").arg(prefix));
     return DiskVerdict::Short;
 }
 
@@ -113,11 +113,11 @@ void DiskSpace::App_GuiRefresh_DiskSpace(int idx, const QString &sPath)
         disk.State = DiskMeasure::Unusable;
     } else {
         qint64 total = 0, free = 0;
-        Files(m_volumes).Files_GetDiskSpace(sPath, total, free);
+        Files(m_volumes).diskSpace(sPath, total, free);
         if (total <= 0 || free < 0 || free > total) {
             disk.State = DiskMeasure::Failed;
-            m_journal.Log_AddWarning(QStringLiteral("%1Erreur détectée durant la mesure d'espace disque libre.")
-                                         .arg(m_recorders.Korvanel_GetName(idx)));
+            m_journal.addWarning(QStringLiteral("%1Erreur détectée durant la mesure d'espace disque libre.")
+                                         .arg(m_recorders.namePrefix(idx)));
         } else {
             disk.State = DiskMeasure::Measured;
             disk.Total = total;

@@ -20,13 +20,13 @@ public:
     }
 
     // A rough data rate from a format's name and the name of one of its parameter sets; 0 when unknown.
-    static qint64 Files_GetBytesPerSecond(const QString &sFormat, const QString &sParams);
-    static qint64 Files_GetBytesPerHour(const QString &sFormat, const QString &sParams);
+    static qint64 bytesPerSecond(const QString &sFormat, const QString &sParams);
+    static qint64 bytesPerHour(const QString &sFormat, const QString &sParams);
 
     // Whether the drive the next file goes to has room above its low limit for at least a minute of
     // the chosen format; less than an hour passes with a warning. A shortage is journaled unless
     // `journalShortage` is false (a check repeated while waiting for space).
-    DiskVerdict Korvanel_DiskSpaceCheck(int idx, bool journalShortage = true);
+    DiskVerdict checkDiskSpace(int idx, bool journalShortage = true);
     static constexpr qint64 MinimumSeconds = 60;
     // Measures the drive of `sPath` for the recorder's gauge.
     void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);

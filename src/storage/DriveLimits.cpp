@@ -10,24 +10,24 @@ QString DriveLimits::driveOf(const QString &path)
     return volume ? volume->mountPoint : QString();
 }
 
-bool DriveLimits::Drive_GetFreeDiskSpaceLowLimit(const QString &sDrive)
+bool DriveLimits::lowLimitEnabled(const QString &sDrive)
 {
     return m_limits.value(driveOf(sDrive)).LowLimit;
 }
 
-qint64 DriveLimits::Drive_GetFreeDiskSpaceLowLimitValue(const QString &sDrive)
+qint64 DriveLimits::lowLimitValue(const QString &sDrive)
 {
     return m_limits.value(driveOf(sDrive)).LowLimitValue;
 }
 
-void DriveLimits::Drive_SetFreeDiskSpaceLowLimit(const QString &sDrive, bool b)
+void DriveLimits::setLowLimitEnabled(const QString &sDrive, bool b)
 {
     const QString drive = driveOf(sDrive);
     if (!drive.isEmpty())
         m_limits[drive].LowLimit = b;
 }
 
-void DriveLimits::Drive_SetFreeDiskSpaceLowLimitValue(const QString &sDrive, qint64 v)
+void DriveLimits::setLowLimitValue(const QString &sDrive, qint64 v)
 {
     const QString drive = driveOf(sDrive);
     if (!drive.isEmpty())

@@ -15,7 +15,7 @@ namespace {
 DayNumberTime fromStatx(const struct statx_timestamp &t)
 {
     const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    return DateTime_FromQt(QDateTime::fromMSecsSinceEpoch(ms));
+    return toDayNumberTime(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 QString fixed(double value, int decimals)
@@ -41,21 +41,21 @@ QString driveTypeText(int code)
 
 } // namespace
 
-QString Files::Files_IncludeBackslash(const QString &sPath)
+QString Files::withTrailingSlash(const QString &sPath)
 {
     if (sPath.isEmpty() || sPath.endsWith(QDir::separator()))
         return sPath;
     return sPath + QDir::separator();
 }
 
-void Files::Files_CheckDir(const QString &sPath, bool bCreate)
+void Files::checkDir(const QString &sPath, bool bCreate)
 {
     if (!QFileInfo(sPath).isDir() && bCreate)
-        Files_ForceDirs(sPath);
+        forceDirs(sPath);
 }
 
 // The root is always there; an existing entry is left alone; otherwise one level is created.
-bool Files::Files_CreateDir(const QString &sPath)
+bool Files::createDir(const QString &sPath)
 {
     if (sPath == QStringLiteral("/"))
         return true;
@@ -64,18 +64,18 @@ bool Files::Files_CreateDir(const QString &sPath)
     return QDir().mkdir(sPath);
 }
 
-bool Files::Files_ForceDirs(const QString &sPath)
+bool Files::forceDirs(const QString &sPath)
 {
     if (sPath.isEmpty())
         return false;
     for (qsizetype i = 1; i < sPath.size(); ++i) {
-        if (sPath.at(i) == QDir::separator() && !Files_CreateDir(sPath.left(i)))
+        if (sPath.at(i) == QDir::separator() && !createDir(sPath.left(i)))
             return false;
     }
-    return Files_CreateDir(sPath);
+    return createDir(sPath);
 }
 
-bool Files::Files_Copy(const QString &sSrc, const QString &sDst)
+bool Files::copyFile(const QString &sSrc, const QString &sDst)
 {
     if (!QFileInfo(sSrc).isFile())
         return false;
@@ -84,12 +84,12 @@ bool Files::Files_Copy(const QString &sSrc, const QString &sDst)
     return QFile::copy(sSrc, sDst);
 }
 
-bool Files::Files_Delete(const QString &sFile)
+bool Files::deleteFile(const QString &sFile)
 {
     return QFileInfo(sFile).isFile() && QFile::remove(sFile);
 }
 
-bool Files::Files_Move(const QString &sSrc, const QString &sDst)
+bool Files::moveFile(const QString &sSrc, const QString &sDst)
 {
     if (sDst.isEmpty() || QFileInfo::exists(sDst))
         return false;
@@ -97,7 +97,7 @@ bool Files::Files_Move(const QString &sSrc, const QString &sDst)
 }
 
 // Creation is the birth time where the filesystem keeps one, else the last status change.
-bool Files::Files_GetFileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
+bool Files::fileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
                                DayNumberTime &dtLastAccess)
 {
     dtCreation = dtLastWrite = dtLastAccess = 0;
@@ -113,21 +113,21 @@ bool Files::Files_GetFileTimes(const QString &sFile, DayNumberTime &dtCreation, 
     return true;
 }
 
-bool Files::Files_GetFileCreation(const QString &sFile, DayNumberTime &dt)
+bool Files::fileCreation(const QString &sFile, DayNumberTime &dt)
 {
     DayNumberTime lastWrite = 0, lastAccess = 0;
-    return Files_GetFileTimes(sFile, dt, lastWrite, lastAccess);
+    return fileTimes(sFile, dt, lastWrite, lastAccess);
 }
 
-quint16 Files::Files_GetFileCreationMonth(const QString &sFile)
+quint16 Files::fileCreationMonth(const QString &sFile)
 {
     DayNumberTime dt = 0;
-    if (!Files_GetFileCreation(sFile, dt))
+    if (!fileCreation(sFile, dt))
         return 0;
-    return quint16(DateTime_ToQt(dt).date().month());
+    return quint16(toQDateTime(dt).date().month());
 }
 
-QString Files::Files_SizeToText(double x)
+QString Files::sizeToText(double x)
 {
     if (x >= 0 && x <= 1024)
         return fixed(x, 0) + QStringLiteral(" Octets");
@@ -139,7 +139,7 @@ QString Files::Files_SizeToText(double x)
 }
 
 // A drive is ready when the filesystem that holds the (absolute) path answers a size query.
-bool Files::Files_DriveIsReady(const QString &sDrive, QString &sType, QString &sLabel)
+bool Files::driveIsReady(const QString &sDrive, QString &sType, QString &sLabel)
 {
     if (!sDrive.startsWith(QDir::separator()))
         return false;
@@ -151,10 +151,10 @@ bool Files::Files_DriveIsReady(const QString &sDrive, QString &sType, QString &s
     return true;
 }
 
-int Files::Files_GetDriveTypeText(const QString &sDrive, QString &sText)
+int Files::driveType(const QString &sDrive, QString &sText)
 {
     QString type, label;
-    if (!Files_DriveIsReady(sDrive, type, label))
+    if (!driveIsReady(sDrive, type, label))
         return 0;
     const std::optional<Volume> volume = m_volumes.volumeOf(QDir::cleanPath(sDrive));
     const int code = volume ? volume->typeCode : 1;
@@ -162,7 +162,7 @@ int Files::Files_GetDriveTypeText(const QString &sDrive, QString &sText)
     return code;
 }
 
-void Files::Files_GetDiskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree)
+void Files::diskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree)
 {
     if (!QFileInfo(sPath).isDir())
         return;
@@ -172,11 +172,11 @@ void Files::Files_GetDiskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFr
     iFree = known ? volume->freeBytes : -1;
 }
 
-qint64 Files::Files_GetDiskFree(const QString &sPath)
+qint64 Files::diskFree(const QString &sPath)
 {
     if (!QFileInfo(sPath).isDir())
         return 0;
     qint64 total = 0, free = 0;
-    Files_GetDiskSpace(sPath, total, free);
+    diskSpace(sPath, total, free);
     return free;
 }

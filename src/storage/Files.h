@@ -14,26 +14,26 @@ public:
     explicit Files(VolumeTable &volumes) : m_volumes(volumes) {}
 
     // Paths and folders.
-    static QString Files_IncludeBackslash(const QString &sPath);
-    static void Files_CheckDir(const QString &sPath, bool bCreate);
-    static bool Files_CreateDir(const QString &sPath);
-    static bool Files_ForceDirs(const QString &sPath);
+    static QString withTrailingSlash(const QString &sPath);
+    static void checkDir(const QString &sPath, bool bCreate);
+    static bool createDir(const QString &sPath);
+    static bool forceDirs(const QString &sPath);
 
-    // Files. Files_Move never replaces an existing target.
-    static bool Files_Copy(const QString &sSrc, const QString &sDst);
-    static bool Files_Delete(const QString &sFile);
-    static bool Files_Move(const QString &sSrc, const QString &sDst);
-    static bool Files_GetFileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
+    // Files. moveFile never replaces an existing target.
+    static bool copyFile(const QString &sSrc, const QString &sDst);
+    static bool deleteFile(const QString &sFile);
+    static bool moveFile(const QString &sSrc, const QString &sDst);
+    static bool fileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
                                    DayNumberTime &dtLastAccess);
-    static bool Files_GetFileCreation(const QString &sFile, DayNumberTime &dt);
-    static quint16 Files_GetFileCreationMonth(const QString &sFile);
-    static QString Files_SizeToText(double x);
+    static bool fileCreation(const QString &sFile, DayNumberTime &dt);
+    static quint16 fileCreationMonth(const QString &sFile);
+    static QString sizeToText(double x);
 
     // Drives.
-    bool Files_DriveIsReady(const QString &sDrive, QString &sType, QString &sLabel);
-    int Files_GetDriveTypeText(const QString &sDrive, QString &sText);
-    void Files_GetDiskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree);
-    qint64 Files_GetDiskFree(const QString &sPath);
+    bool driveIsReady(const QString &sDrive, QString &sType, QString &sLabel);
+    int driveType(const QString &sDrive, QString &sText);
+    void diskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree);
+    qint64 diskFree(const QString &sPath);
 
     static constexpr int DriveTypeCdRom = 5;
 

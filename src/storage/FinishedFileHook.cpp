@@ -32,8 +32,8 @@ FinishedFileHook::~FinishedFileHook()
         m_queue.push_front(m_current);
     }
     for (const Job &job : m_queue)
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier reportée au prochain démarrage pour \"%2\"")
-                                     .arg(m_recorders.Korvanel_GetName(job.idx), job.path));
+        m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier reportée au prochain démarrage pour \"%2\"")
+                                     .arg(m_recorders.namePrefix(job.idx), job.path));
 }
 
 // The program is closing: waiting here holds up nothing but the close. The process reports its
@@ -56,7 +56,7 @@ void FinishedFileHook::runPendingFromLastRun()
         return;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isArray())
-        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente illisible, ignoré : \"%1\"")
+        m_journal.addWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente illisible, ignoré : \"%1\"")
                                      .arg(m_pendingFile));
     const QJsonArray jobs = document.array();
     for (const QJsonValue &value : jobs) {
@@ -66,8 +66,8 @@ void FinishedFileHook::runPendingFromLastRun()
         const QStringList command = job.value(QLatin1String("command")).toVariant().toStringList();
         if (!Recorders::isIndex(idx) || path.isEmpty() || command.isEmpty())
             continue;
-        m_journal.Log_AddEvent(QStringLiteral("%1Commande de fin de fichier reprise (non exécutée avant l'arrêt) pour \"%2\"")
-                                   .arg(m_recorders.Korvanel_GetName(idx), path));
+        m_journal.addEvent(QStringLiteral("%1Commande de fin de fichier reprise (non exécutée avant l'arrêt) pour \"%2\"")
+                                   .arg(m_recorders.namePrefix(idx), path));
         m_queue.push_back({idx, path, command});
     }
     savePending();
@@ -75,7 +75,7 @@ void FinishedFileHook::runPendingFromLastRun()
         startNext();
 }
 
-void FinishedFileHook::Korvanel_FileFinished(int idx, const QString &path)
+void FinishedFileHook::fileFinished(int idx, const QString &path)
 {
     const QStringList command = QProcess::splitCommand(m_prefs.AudioFileDoneCommand.trimmed());
     if (command.isEmpty() || path.isEmpty())
@@ -111,7 +111,7 @@ void FinishedFileHook::savePending() const
     const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
                          && file.write(QJsonDocument(jobs).toJson(QJsonDocument::Compact)) >= 0 && commitWhole(file);
     if (!written)
-        m_journal.Log_AddWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
+        m_journal.addWarning(QStringLiteral("Fichier des commandes de fin de fichier en attente impossible à écrire : \"%1\"")
                                      .arg(m_pendingFile));
 }
 
@@ -133,7 +133,7 @@ void FinishedFileHook::startNext()
             onStartFailed();
     });
     const QString program = m_current.command.first();
-    m_journal.Log_AddEvent(QStringLiteral("%1Commande de fin de fichier lancée : %2 \"%3\"")
+    m_journal.addEvent(QStringLiteral("%1Commande de fin de fichier lancée : %2 \"%3\"")
                                .arg(prefix(), program, m_current.path));
     m_limit.start();
     m_process->start(program, m_current.command.mid(1) << m_current.path);
@@ -144,22 +144,22 @@ void FinishedFileHook::onFinished(int exitCode, bool crashed)
     m_limit.stop();
     const QString path = m_current.path;
     if (crashed && m_closing && !m_stoppedByLimit) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier interrompue pendant la fermeture, "
+        m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier interrompue pendant la fermeture, "
                                                 "reportée au prochain démarrage pour \"%2\"").arg(prefix(), path));
         m_deferred.push_back(m_current);
         finish(false);
         return;
     }
     if (m_stoppedByLimit) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier arrêtée après %2 secondes pour \"%3\"")
+        m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier arrêtée après %2 secondes pour \"%3\"")
                                      .arg(prefix(), QString::number(m_limit.interval() / 1000), path));
     } else if (crashed) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier interrompue pour \"%2\"").arg(prefix(), path));
+        m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier interrompue pour \"%2\"").arg(prefix(), path));
     } else if (exitCode != 0) {
-        m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier en échec (code %2) pour \"%3\"")
+        m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier en échec (code %2) pour \"%3\"")
                                      .arg(prefix(), QString::number(exitCode), path));
     } else {
-        m_journal.Log_AddOK(QStringLiteral("%1Commande de fin de fichier terminée pour \"%2\"").arg(prefix(), path));
+        m_journal.addOk(QStringLiteral("%1Commande de fin de fichier terminée pour \"%2\"").arg(prefix(), path));
     }
     finish(!m_stoppedByLimit && !crashed && exitCode == 0);
 }
@@ -167,7 +167,7 @@ void FinishedFileHook::onFinished(int exitCode, bool crashed)
 void FinishedFileHook::onStartFailed()
 {
     m_limit.stop();
-    m_journal.Log_AddWarning(QStringLiteral("%1Commande de fin de fichier impossible à lancer (%2) pour \"%3\"")
+    m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier impossible à lancer (%2) pour \"%3\"")
                                  .arg(prefix(), m_process->errorString(), m_current.path));
     finish(false);
 }
@@ -192,5 +192,5 @@ void FinishedFileHook::finish(bool ok)
 
 QString FinishedFileHook::prefix() const
 {
-    return m_recorders.Korvanel_GetName(m_current.idx);
+    return m_recorders.namePrefix(m_current.idx);
 }

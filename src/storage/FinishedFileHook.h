@@ -39,7 +39,7 @@ public:
     void runPendingFromLastRun();
 
     // Queues the command for the file; nothing happens when no command is set.
-    void Korvanel_FileFinished(int idx, const QString &path);
+    void fileFinished(int idx, const QString &path);
     bool idle() const { return !m_process && m_queue.empty(); }
     void setTimeLimitMs(int ms) { m_limit.setInterval(ms); }
     void setCloseGraceMs(int ms) { m_closeGraceMs = ms; }

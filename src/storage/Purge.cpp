@@ -37,22 +37,22 @@ bool isTwoDigits(const QString &s)
 }
 }
 
-void Purge::Korvanel_PurgeAuto(int idx)
+void Purge::purgeOldFiles(int idx)
 {
     if (idx < 1 || idx > KorvanelCount)
         return;
     const AppSettings &prefs = m_prefs;
     Journal &journal = m_journal;
-    journal.Log_AddEvent(QStringLiteral("Purge automatique, recherche des fichiers dont l'âge est supérieur à %1 jours...")
+    journal.addEvent(QStringLiteral("Purge automatique, recherche des fichiers dont l'âge est supérieur à %1 jours...")
                              .arg(prefs.BackupDurationInDays));
     if (prefs.AudioFilePurgeAuto)
         search(m_recorders[idx].OutputDir, QStringLiteral("Korvanel%1_*.*").arg(idx, 2, 10, QChar('0')));
     else
-        journal.Log_AddWarning(QStringLiteral("Purge automatique des fichiers audio désactivée."));
+        journal.addWarning(QStringLiteral("Purge automatique des fichiers audio désactivée."));
     if (prefs.LogFilePurgeAuto)
-        search(journal.LogApp_GetPathName(), QStringLiteral("Log_*.*"));
+        search(journal.journalPath(), QStringLiteral("Log_*.*"));
     else
-        journal.Log_AddWarning(QStringLiteral("Purge automatique des fichiers de suivi (log) désactivée."));
+        journal.addWarning(QStringLiteral("Purge automatique des fichiers de suivi (log) désactivée."));
 }
 
 void Purge::search(const QString &root, const QString &mask)
@@ -114,13 +114,13 @@ void Purge::deleteIfExpired(const QString &AName)
     if (isBeingRecorded(info))
         return;
     DayNumberTime created = 0;
-    if (!Files::Files_GetFileCreation(AName, created))
+    if (!Files::fileCreation(AName, created))
         return;
-    const int age = int(std::floor(DateTime_FromQt(m_clock.now()) - created));
+    const int age = int(std::floor(toDayNumberTime(m_clock.now()) - created));
     if (age <= m_prefs.BackupDurationInDays)
         return;
-    Files::Files_Delete(AName);
-    const QString prefix = index >= 1 && index <= KorvanelCount ? m_recorders.Korvanel_GetName(index) : QString();
-    m_journal.Log_AddEvent(journalFile ? QStringLiteral("%1 : fichier âgé de %2 jours, supprimé.").arg(name, QString::number(age))
+    Files::deleteFile(AName);
+    const QString prefix = index >= 1 && index <= KorvanelCount ? m_recorders.namePrefix(index) : QString();
+    m_journal.addEvent(journalFile ? QStringLiteral("%1 : fichier âgé de %2 jours, supprimé.").arg(name, QString::number(age))
                                              : QStringLiteral("%1%2 : fichier âgé de %3 jours, supprimé.").arg(prefix, name, QString::number(age)));
 }

@@ -22,7 +22,7 @@ public:
     {
     }
 
-    void Korvanel_PurgeAuto(int idx);
+    void purgeOldFiles(int idx);
     // One file the search found, by its full name: deleted when old enough and of our own.
     void deleteIfExpired(const QString &AName);
 

@@ -97,7 +97,7 @@ QString RecordingNames::extension(int formatIdx)
 QString RecordingNames::slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx)
 {
     const int hour = at.time().hour();
-    return Files::Files_IncludeBackslash(folder)
+    return Files::withTrailingSlash(folder)
            + QStringLiteral("Korvanel%1_%2_%3h-%4h%5.%6")
                  .arg(two(idx), dateText(at.date()), two(hour), two(hour + 1),
                       isRepeatedHour(at) ? RepeatedHourMark : QString(), extension(formatIdx));
@@ -111,7 +111,7 @@ bool RecordingNames::isRepeatedHour(const QDateTime &at)
 }
 
 // The moment is read once, so date and hour always belong to the same instant.
-QString RecordingNames::Korvanel_GetOutputFileName(int idx) const
+QString RecordingNames::outputFileName(int idx) const
 {
     const TKorvanel &k = m_recorders[idx];
     return slotFileName(k.recordingDir(), idx, m_clock.now(), k.OutputFormatIdx);
@@ -123,11 +123,11 @@ QString RecordingNames::timeStampedName(const QString &slotFile, DayNumberTime d
     const QString baseName = file.completeBaseName();
     if (baseName.size() < 21)
         return QString();
-    const QString folder = Files::Files_IncludeBackslash(file.path());
+    const QString folder = Files::withTrailingSlash(file.path());
     const QString stem = baseName.left(21);
     const QString mark = baseName.mid(29);   // what follows the slot: the repeated hour's mark
     const QString ext = file.suffix().isEmpty() ? QString() : QStringLiteral(".") + file.suffix();
-    const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
+    const QDateTime start = toQDateTime(dtStart), stop = toQDateTime(dtStop);
     if (sameDayForm || start.date() == stop.date())
         return folder + stem + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("-")
                + timeText(stop.time()) + mark + ext;
@@ -137,24 +137,24 @@ QString RecordingNames::timeStampedName(const QString &slotFile, DayNumberTime d
 
 bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &to)
 {
-    const QString prefix = m_recorders.Korvanel_GetName(idx);
-    m_journal.Log_AddEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
+    const QString prefix = m_recorders.namePrefix(idx);
+    m_journal.addEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
                                .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
-    if (Files::Files_Move(from, to)) {
-        m_journal.Log_AddOK(prefix + QStringLiteral("Renommage effectué avec succès."));
+    if (Files::moveFile(from, to)) {
+        m_journal.addOk(prefix + QStringLiteral("Renommage effectué avec succès."));
         return true;
     }
-    m_journal.Log_AddError(prefix + QStringLiteral("Erreur détectée lors du renommage !"));
+    m_journal.addError(prefix + QStringLiteral("Erreur détectée lors du renommage !"));
     return false;
 }
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
 // of its slot and stopped in the first minute of the next hour (its tail, if any, runs after that).
-QString RecordingNames::Files_KorvanelFileRename(int idx, const RecordedFile &file)
+QString RecordingNames::renameRecordingFile(int idx, const RecordedFile &file)
 {
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
     const DayNumberTime dtStop = stopAsStartSaw(file);
-    const QDateTime start = DateTime_ToQt(file.DTStart), stop = DateTime_ToQt(dtStop);
+    const QDateTime start = toQDateTime(file.DTStart), stop = toQDateTime(dtStop);
     const bool fullHour = start.time().minute() == 0 && stop.time().minute() == 0
                           && start.secsTo(stop) >= 59 * 60;
     if (autoSplit && fullHour)
@@ -176,20 +176,20 @@ DayNumberTime RecordingNames::stopAsStartSaw(const RecordedFile &file)
 QString RecordingNames::movedAsideName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, int copy)
 {
     const QFileInfo file(slotFile);
-    const QDateTime start = DateTime_ToQt(dtStart), stop = DateTime_ToQt(dtStop);
+    const QDateTime start = toQDateTime(dtStart), stop = toQDateTime(dtStop);
     const QString copyText = copy > 1 ? QStringLiteral(".%1").arg(copy) : QString();
-    return Files::Files_IncludeBackslash(file.path()) + file.completeBaseName().left(10) + QStringLiteral("_")
+    return Files::withTrailingSlash(file.path()) + file.completeBaseName().left(10) + QStringLiteral("_")
            + dateText(start.date()) + QStringLiteral("_") + timeText(start.time()) + QStringLiteral("-")
            + timeText(stop.time()) + copyText + QStringLiteral(".") + file.suffix();
 }
 
-bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
+bool RecordingNames::moveAside(int idx, const QString &sFile)
 {
     if (!QFileInfo::exists(sFile))
         return true;
     DayNumberTime created = 0, written = 0, accessed = 0;
-    if (!Files::Files_GetFileTimes(sFile, created, written, accessed))
-        created = written = DateTime_FromQt(m_clock.now());
+    if (!Files::fileTimes(sFile, created, written, accessed))
+        created = written = toDayNumberTime(m_clock.now());
     // A copied file can be born after its last write; its audio cannot start after it ends.
     created = qMin(created, written);
     QString target = movedAsideName(sFile, created, written, 1);
@@ -198,7 +198,7 @@ bool RecordingNames::Files_MoveAside(int idx, const QString &sFile)
     return moveJournaled(idx, sFile, target);
 }
 
-bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, RecordingFileInfo &info)
+bool RecordingNames::recordingFileInfo(const QString &sFile, RecordingFileInfo &info)
 {
     info.FileLength = 0;
     if (!QFileInfo(sFile).isFile())
@@ -213,7 +213,7 @@ bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, RecordingFi
     info.KorvanelIndex = index;
     if (charAt(n, 11) != QLatin1Char('_') || !parseDate(n, info))
         return false;
-    Files::Files_GetFileTimes(sFile, info.DTCreation, info.DTLastWrite, info.DTLastAccess);
+    Files::fileTimes(sFile, info.DTCreation, info.DTLastWrite, info.DTLastAccess);
     info.HourStart = info.MinuteStart = info.SecondStart = info.MilliSecondStart = 0;
     info.HourStop = info.MinuteStop = info.SecondStop = info.MilliSecondStop = 0;
     const int hourStart = numberAt(n, 23, 2);
@@ -230,19 +230,19 @@ bool RecordingNames::Files_GetKorvanelFileInfo(const QString &sFile, RecordingFi
     return parseTimeStamped(n, info);
 }
 
-void RecordingNames::Korvanel_SetOutputDir(int idx, const QString &sPath)
+void RecordingNames::setOutputDir(int idx, const QString &sPath)
 {
     m_recorders[idx].OutputDir = sPath;
-    Korvanel_CheckOutputDir(idx);
+    checkOutputDir(idx);
 }
 
 // No CD or DVD: the folder's drive must be writable.
-void RecordingNames::Korvanel_CheckOutputDir(int idx)
+void RecordingNames::checkOutputDir(int idx)
 {
     TKorvanel &k = m_recorders[idx];
     const QString folder = k.OutputDir;
     QString typeText;
-    const int type = Files(m_volumes).Files_GetDriveTypeText(folder, typeText);
+    const int type = Files(m_volumes).driveType(folder, typeText);
     const std::optional<Volume> drive = m_volumes.volumeOf(QDir::cleanPath(folder));
     k.OutputDirCheck = {true, QFileInfo(folder).isDir(), type == Files::DriveTypeCdRom,
                         drive ? drive->mountPoint : folder.left(3)};
@@ -250,7 +250,7 @@ void RecordingNames::Korvanel_CheckOutputDir(int idx)
     m_diskSpace.App_GuiRefresh_DiskSpace(idx, folder);
 }
 
-void RecordingNames::Korvanel_CreateOutputDir(int idx)
+void RecordingNames::createOutputDir(int idx)
 {
     const QString folder = m_recorders[idx].OutputDir;
     if (QFileInfo(folder).isDir())
@@ -260,5 +260,5 @@ void RecordingNames::Korvanel_CreateOutputDir(int idx)
     if (m_dialogs.confirm(question) != Dialogs::Answer::Yes)
         return;
     QDir().mkdir(folder);
-    Korvanel_CheckOutputDir(idx);
+    checkOutputDir(idx);
 }

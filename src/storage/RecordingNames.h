@@ -47,7 +47,7 @@ public:
 
     // The hour-slot file of the current moment in the folder new files go into (the destination,
     // or the audio folder while the destination is missing).
-    QString Korvanel_GetOutputFileName(int idx) const;
+    QString outputFileName(int idx) const;
     // The hour lived a second time when the clocks go back gets its own file, marked before the extension.
     static QString slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx);
     static bool isRepeatedHour(const QDateTime &at);
@@ -59,23 +59,23 @@ public:
     static QString timeStampedName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, bool sameDayForm);
     // Returns the path the file has afterwards. The name's stop time is the end of the file's tail;
     // the slot name is kept when the hour split ended it, the tail aside.
-    QString Files_KorvanelFileRename(int idx, const RecordedFile &file);
+    QString renameRecordingFile(int idx, const RecordedFile &file);
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
-    bool Files_MoveAside(int idx, const QString &sFile);
+    bool moveAside(int idx, const QString &sFile);
     // The name a slot file takes when moved aside: the time-stamped form dated by its real start
     // ("Korvanel01_05-03-2024_14h03m10s-14h42m07s.mp3"), which the parser reads back; copy 2 and
     // later ones carry their number before the extension ("....14h42m07s.2.mp3").
     static QString movedAsideName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, int copy);
 
-    static bool Files_GetKorvanelFileInfo(const QString &sFile, RecordingFileInfo &info);
+    static bool recordingFileInfo(const QString &sFile, RecordingFileInfo &info);
 
     // The destination folder.
-    void Korvanel_SetOutputDir(int idx, const QString &sPath);
+    void setOutputDir(int idx, const QString &sPath);
     // Checks the folder (it must exist and lie on a drive that can be written to) and measures its drive.
-    void Korvanel_CheckOutputDir(int idx);
+    void checkOutputDir(int idx);
     // Offers to create a missing folder (the Enter key in the folder's control).
-    void Korvanel_CreateOutputDir(int idx);
+    void createOutputDir(int idx);
 
 private:
     static DayNumberTime stopAsStartSaw(const RecordedFile &file);

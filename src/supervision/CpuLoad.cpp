@@ -36,7 +36,7 @@ void CpuLoad::applyPrefs()
     switchCpuUsage(false);
 }
 
-void CpuLoad::Faults_CpuUsageStep()
+void CpuLoad::cpuUsageStep()
 {
     CpuLoadWatch &cpu = m.faults.CpuUsage;
     if (!cpu.Active)
@@ -60,15 +60,15 @@ void CpuLoad::overloadBegins(int load)
     CpuLoadWatch &cpu = m.faults.CpuUsage;
     cpu.CPUOverload = true;
     ++cpu.OverloadCount;
-    m.counters.Faults_CpuUsageCount();
+    m.counters.countCpuUsage();
     if (m.prefs.CpuOverloadLogInsertMsg)
-        m.journal.Log_AddWarning(QStringLiteral("Charge Processeur élevée : %1 %").arg(QString::number(load)));
+        m.journal.addWarning(QStringLiteral("Charge Processeur élevée : %1 %").arg(QString::number(load)));
     if (!m.prefs.CpuOverloadPauseRec)
         return;
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         const TKorvanel &k = m.recorders[idx];
         if (k.RecInProgress && !k.Paused) {
-            m.recorder.Korvanel_RecPause(idx);
+            m.recorder.pause(idx);
             m_pausedByLoad[idx] = true;
         }
     }
@@ -84,6 +84,6 @@ void CpuLoad::overloadEnds()
             continue;
         m_pausedByLoad[idx] = false;
         if (m.recorders[idx].RecInProgress && m.recorders[idx].Paused)
-            m.recorder.Korvanel_RecResume(idx);
+            m.recorder.resume(idx);
     }
 }

@@ -38,7 +38,7 @@ public:
     // The measurement's state as stored in the settings.
     void applyPrefs();
     // One reading, after the recorders' steps of the tick.
-    void Faults_CpuUsageStep();
+    void cpuUsageStep();
 
 private:
     void overloadBegins(int load);

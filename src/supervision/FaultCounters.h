@@ -14,13 +14,13 @@ public:
     {
     }
 
-    void Faults_Refresh();
-    void Faults_DetectSilenceCount(int idx, bool bLeft, bool bRight);
-    void Faults_DetectSilenceReset(int idx, bool bLeft, bool bRight);
-    void Faults_CpuUsageReset();
-    void Faults_CpuUsageCount();
+    void refreshFaults();
+    void countSilence(int idx, bool bLeft, bool bRight);
+    void resetSilenceDetection(int idx, bool bLeft, bool bRight);
+    void resetCpuUsage();
+    void countCpuUsage();
     // Every counter, the mail counters included, back to zero.
-    void Faults_ResetAll();
+    void resetAllFaults();
 
 private:
     Recorders &m_recorders;

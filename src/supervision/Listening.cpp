@@ -12,16 +12,16 @@ void Listening::setListening(int tag, bool on)
     m_state.On = on;
     m_state.Name = m_recorders[tag].Name;
     m_view.App_GuiRefresh_StatusStrip();
-    Multimedia_MonitorOutput(tag, on);
+    monitorOutput(tag, on);
 }
 
 // The input stream is stopped and restarted around the change, and the meter reconnected, as the
 // operator expects from the button; a failure is journaled and never leaves the meter muted.
-void Listening::Multimedia_MonitorOutput(int idx, bool bListen)
+void Listening::monitorOutput(int idx, bool bListen)
 {
     AudioCtl *engine = m_engines.AudioCapture(1);
     if (!engine) {
-        m_journal.Log_AddError(QStringLiteral("Erreur Windows : Moteur audio absent"));
+        m_journal.addError(QStringLiteral("Erreur Windows : Moteur audio absent"));
         return;
     }
     m_state.MonitorRouting = true;
@@ -29,7 +29,7 @@ void Listening::Multimedia_MonitorOutput(int idx, bool bListen)
     try {
         rewire(*engine, idx, bListen);
     } catch (const AudioCtlError &e) {
-        m_journal.Log_AddError(QStringLiteral("Erreur Windows : ") + QString::fromUtf8(e.what()));
+        m_journal.addError(QStringLiteral("Erreur Windows : ") + QString::fromUtf8(e.what()));
     }
     m_state.MonitorRouting = false;
     m_view.App_GuiRefresh_StatusStrip();

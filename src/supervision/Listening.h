@@ -24,7 +24,7 @@ public:
 
     // The operator switches listening to recorder `tag`'s input on or off.
     void setListening(int tag, bool on);
-    void Multimedia_MonitorOutput(int idx, bool bListen);
+    void monitorOutput(int idx, bool bListen);
 
 private:
     void rewire(AudioCtl &engine, int idx, bool bListen);

@@ -53,13 +53,13 @@ void SilenceDetection::readEngineLevels(int idx)
     s.LevelRight = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondRight);
 }
 
-void SilenceDetection::Faults_DetectSilenceStep(int idx)
+void SilenceDetection::silenceStep(int idx)
 {
     TKorvanel &k = m_recorders[idx];
     SilenceWatch &s = k.Faults.DetectSilence;
     if (k.StopRequest || !k.Active || !s.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
         return;
-    const double now = DateTime_FromQt(m_clock.now());
+    const double now = toDayNumberTime(m_clock.now());
     stepChannel(s, 0, now);
     stepChannel(s, 1, now);
     const bool left = s.DurationLeft >= s.MaxDurationLeft, right = s.DurationRight >= effectiveDurationRight(s);
@@ -67,12 +67,12 @@ void SilenceDetection::Faults_DetectSilenceStep(int idx)
         const bool silent = channel == 0 ? left : right;
         bool &open = channel == 0 ? s.FaultLeft : s.FaultRight;
         if (silent && !open) {
-            m_counters.Faults_DetectSilenceCount(idx, channel == 0, channel == 1);
-            Faults_DetectSilenceLog(idx, channel, true);
+            m_counters.countSilence(idx, channel == 0, channel == 1);
+            logSilence(idx, channel, true);
             open = true;
         } else if (!silent && open) {
             (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
-            Faults_DetectSilenceLog(idx, channel, false);
+            logSilence(idx, channel, false);
             open = false;
         }
     }
@@ -94,37 +94,37 @@ void SilenceDetection::stepChannel(SilenceWatch &s, int channel, double now)
     }
 }
 
-void SilenceDetection::Faults_DetectSilenceLog(int idx, int iChannel, bool bStart)
+void SilenceDetection::logSilence(int idx, int iChannel, bool bStart)
 {
     const SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
-    const QString p = m_recorders.Korvanel_GetName(idx);
+    const QString p = m_recorders.namePrefix(idx);
     const bool left = iChannel == 0;
     const QString side = left ? QStringLiteral("G") : QStringLiteral("D");
     const QString threshold = oneDecimal(left ? s.ThresLeft : effectiveThresRight(s));
     const double start = left ? s.DTStartLeft : s.DTStartRight;
     if (bStart) {
         const int duration = left ? s.MaxDurationLeft : effectiveDurationRight(s);
-        m_journal.Log_AddFaultStart(start, QStringLiteral("%1Niv. BF %2 < %3 dB pendant plus de %4 secondes.")
+        m_journal.addFaultStart(start, QStringLiteral("%1Niv. BF %2 < %3 dB pendant plus de %4 secondes.")
                                                .arg(p, side, threshold, QString::number(duration)));
     } else {
-        m_journal.Log_AddFaultEnd(start, left ? s.DTEndLeft : s.DTEndRight,
+        m_journal.addFaultEnd(start, left ? s.DTEndLeft : s.DTEndRight,
                                   QStringLiteral("%1Niv. BF %2 < %3 dB").arg(p, side, threshold));
     }
 }
 
-void SilenceDetection::Faults_DetectSilenceCloseAll(int idx)
+void SilenceDetection::closeAllSilenceFaults(int idx)
 {
     SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
     if (!s.FaultLeft && !s.FaultRight)
         return;
-    const double now = DateTime_FromQt(m_clock.now());
+    const double now = toDayNumberTime(m_clock.now());
     if (s.FaultLeft) {
         s.DTEndLeft = now;
-        Faults_DetectSilenceLog(idx, 0, false);
+        logSilence(idx, 0, false);
     }
     if (s.FaultRight) {
         s.DTEndRight = now;
-        Faults_DetectSilenceLog(idx, 1, false);
+        logSilence(idx, 1, false);
     }
     s.FaultLeft = s.FaultRight = false;
     s.DurationLeft = s.DurationRight = 0;
@@ -146,7 +146,7 @@ void SilenceDetection::copySettings(const SilenceSettings &from, SilenceWatch &t
     to.MaxDurationRight = from.MaxDurationRight;
 }
 
-void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings &settings)
+void SilenceDetection::applySilenceDetection(int idx, const SilenceSettings &settings)
 {
     TKorvanel &k = m_recorders[idx];
     SilenceWatch &s = k.Faults.DetectSilence;
@@ -154,7 +154,7 @@ void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings 
     copySettings(settings, s);
     if (!switched)
         return;
-    const double now = DateTime_FromQt(m_clock.now());
+    const double now = toDayNumberTime(m_clock.now());
     if (k.Active && s.Active)
         s.DTStartLeft = s.DTStartRight = now;
     if (k.Active && !s.Active) {
@@ -169,8 +169,8 @@ void SilenceDetection::Faults_DetectSilenceApply(int idx, const SilenceSettings 
     }
     s.DurationLeft = s.DurationRight = 0;
     if (s.FaultLeft)
-        Faults_DetectSilenceLog(idx, 0, false);
+        logSilence(idx, 0, false);
     if (s.FaultRight)
-        Faults_DetectSilenceLog(idx, 1, false);
+        logSilence(idx, 1, false);
     s.FaultLeft = s.FaultRight = false;
 }

@@ -43,12 +43,12 @@ public:
     // readings in a row. Otherwise the levels keep their last values. A recorder that always
     // analyses while it waits gets the capture stream back when no window taps it.
     void readEngineLevels(int idx);
-    void Faults_DetectSilenceStep(int idx);
-    void Faults_DetectSilenceLog(int idx, int iChannel, bool bStart);
-    void Faults_DetectSilenceCloseAll(int idx) override;
+    void silenceStep(int idx);
+    void logSilence(int idx, int iChannel, bool bStart);
+    void closeAllSilenceFaults(int idx) override;
     // The options dialog applies its settings; switching detection on or off restarts the count
     // and closes open faults.
-    void Faults_DetectSilenceApply(int idx, const SilenceSettings &settings);
+    void applySilenceDetection(int idx, const SilenceSettings &settings);
 
     // The seven settings of a record, and the same written into a record (its live state untouched).
     static SilenceSettings settingsOf(const SilenceWatch &s);

@@ -47,25 +47,25 @@ void SupervisionTick::superviseAll()
     ++m_ticks;
     m_clockJumpMs = measureClockJump();
     if (m_clockJumpMs != 0)
-        m.journal.Log_AddWarning(QStringLiteral("Horloge du système déplacée de %1%2 s : tout enregistrement en cours "
+        m.journal.addWarning(QStringLiteral("Horloge du système déplacée de %1%2 s : tout enregistrement en cours "
                                                 "continue dans un nouveau fichier.")
                                      .arg(m_clockJumpMs > 0 ? QStringLiteral("+") : QString())
                                      .arg(m_clockJumpMs / 1000));
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         journalEngineEvents(idx);
-        m.recorder.Korvanel_TailStep(idx);
+        m.recorder.tailStep(idx);
         if (m_ticks % Multimedia::DeviceRetrySeconds == 0)
             retryWantedDevice(idx);
         if (m_ticks % DestinationFolder::CheckSeconds == 0)
             m.destination.checkDestination(idx);   // before the tick: a resumed recording goes where the folder is now
         const TKorvanel &k = m.recorders[idx];
         if (k.Active && !k.StopRequest) {
-            Korvanel_Tick(idx);
+            recorderSecond(idx);
             if (k.RecInProgress)
                 m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
         }
     }
-    m.cpu.Faults_CpuUsageStep();
+    m.cpu.cpuUsageStep();
 }
 
 // How far the wall clock moved beyond the time that really passed since the last tick, or 0 when
@@ -87,11 +87,11 @@ void SupervisionTick::resumeWhenSpaceReturns(int idx)
     TKorvanel &k = m.recorders[idx];
     if (m_ticks % RecorderControl::SpaceRetrySeconds != 0)
         return;
-    if (m.diskSpace.Korvanel_DiskSpaceCheck(idx, false) != DiskVerdict::Enough)
+    if (m.diskSpace.checkDiskSpace(idx, false) != DiskVerdict::Enough)
         return;
     k.WaitingForSpace = false;
-    m.journal.Log_AddOK(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Écriture de nouveau possible : reprise de l'enregistrement."));
-    m.recorder.Korvanel_RecStart(idx);
+    m.journal.addOk(m.recorders.namePrefix(idx) + QStringLiteral("Écriture de nouveau possible : reprise de l'enregistrement."));
+    m.recorder.startRecording(idx);
 }
 
 // A saved device that was not there at start-up is tried again; a recorder that the automatic
@@ -99,10 +99,10 @@ void SupervisionTick::resumeWhenSpaceReturns(int idx)
 void SupervisionTick::retryWantedDevice(int idx)
 {
     TKorvanel &k = m.recorders[idx];
-    if (!m.multimedia.Korvanel_RetryWantedDevice(idx) || !k.ActivationPending)
+    if (!m.multimedia.retryWantedDevice(idx) || !k.ActivationPending)
         return;
     k.ActivationPending = false;
-    m.recorder.Korvanel_SwitchPower(idx, true, false);
+    m.recorder.switchPower(idx, true, false);
 }
 
 // What the engine's threads noticed since the last tick: lost audio, a lost or recovered input
@@ -112,21 +112,21 @@ void SupervisionTick::journalEngineEvents(int idx)
     AudioCtl *engine = m.engines.AudioCapture(idx);
     if (!engine)
         return;
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     for (const AudioEngineEvent &event : engine->TakeEvents()) {
         switch (event.kind) {
-        case AudioEngineEvent::Overrun: m.journal.Log_AddWarning(prefix + event.text); break;
-        case AudioEngineEvent::DeviceBack: m.journal.Log_AddOK(prefix + event.text); break;
-        case AudioEngineEvent::DeviceLost: m.journal.Log_AddError(prefix + event.text); break;
+        case AudioEngineEvent::Overrun: m.journal.addWarning(prefix + event.text); break;
+        case AudioEngineEvent::DeviceBack: m.journal.addOk(prefix + event.text); break;
+        case AudioEngineEvent::DeviceLost: m.journal.addError(prefix + event.text); break;
         case AudioEngineEvent::WriteError:
-            m.journal.Log_AddError(prefix + event.text);
-            m.recorder.Korvanel_RecWriteFailed(idx);
+            m.journal.addError(prefix + event.text);
+            m.recorder.writeFailed(idx);
             break;
         }
     }
 }
 
-bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour)
+bool SupervisionTick::detectHourChange(int idx, quint8 &OldHour, quint8 &NewHour)
 {
     TKorvanel &k = m.recorders[idx];
     const QDateTime now = m.clock.now();
@@ -147,7 +147,7 @@ bool SupervisionTick::Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8
 
 // A recorder short of disk space waits for it, active; a failure inside a step is journaled and the
 // next tick starts afresh.
-void SupervisionTick::Korvanel_Tick(int idx)
+void SupervisionTick::recorderSecond(int idx)
 {
     TKorvanel &k = m.recorders[idx];
     if (k.StopRequest)
@@ -155,32 +155,32 @@ void SupervisionTick::Korvanel_Tick(int idx)
     const bool autoSplit = m.prefs.AudioFileAutoSplit;
     try {
         if (m_clockJumpMs != 0 && k.RecInProgress)
-            m.recorder.Korvanel_RecSplitAtClockJump(idx, m_clockJumpMs);
+            m.recorder.splitAtClockJump(idx, m_clockJumpMs);
         const bool wasRecording = k.RecInProgress;
-        m.recorder.Korvanel_RecFileLost(idx);
+        m.recorder.recordingFileLost(idx);
         quint8 oldHour = 0, newHour = 0;
-        if (Korvanel_HourChangeDetect(idx, oldHour, newHour))
+        if (detectHourChange(idx, oldHour, newHour))
             hourChange(idx, oldHour, newHour, wasRecording, autoSplit);
         const bool recNow = k.RecInProgress;
-        const bool programmed = m.programmes.Korvanel_IsHourProgrammed(idx);
+        const bool programmed = m.programmes.isHourProgrammed(idx);
         if (programmed && !recNow && k.WaitingForSpace)
             resumeWhenSpaceReturns(idx);
         else if (programmed && !recNow) {
             m.destination.checkDestination(idx);   // the file about to start goes where the folder is now
-            const DiskVerdict disk = m.diskSpace.Korvanel_DiskSpaceCheck(idx);
+            const DiskVerdict disk = m.diskSpace.checkDiskSpace(idx);
             if (disk == DiskVerdict::Enough)
-                m.recorder.Korvanel_RecStart(idx);
+                m.recorder.startRecording(idx);
             else if (disk == DiskVerdict::Short)
-                m.recorder.Korvanel_WaitForSpace(idx);
+                m.recorder.waitForSpace(idx);
         }
         if (!programmed && recNow)
-            m.recorder.Korvanel_RecStop(idx);
+            m.recorder.stopRecording(idx);
         k.SplitJoin = false;
         m.silence.readEngineLevels(idx);
-        m.silence.Faults_DetectSilenceStep(idx);
+        m.silence.silenceStep(idx);
     } catch (const std::exception &e) {
         k.HourChanging = false;
-        m.journal.Log_AddError(m.recorders.Korvanel_GetName(idx) + QStringLiteral("Erreur détectée : ")
+        m.journal.addError(m.recorders.namePrefix(idx) + QStringLiteral("Erreur détectée : ")
                                + QString::fromUtf8(e.what()));
     }
 }
@@ -189,18 +189,18 @@ void SupervisionTick::Korvanel_Tick(int idx)
 // hour's: it is not split.
 bool SupervisionTick::startedInHour(const TKorvanel &k, int hour) const
 {
-    const QDateTime start = DateTime_ToQt(k.DTStart), now = m.clock.now();
+    const QDateTime start = toQDateTime(k.DTStart), now = m.clock.now();
     return start.date() == now.date() && start.time().hour() == hour && k.StartUtcOffset == now.offsetFromUtc();
 }
 
 void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit)
 {
     TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.Korvanel_GetName(idx);
+    const QString prefix = m.recorders.namePrefix(idx);
     k.CanRecord = true;
     k.HourChanging = true;
     if (oldHour <= 23)
-        m.journal.Log_AddEvent(QStringLiteral("%1Détection changement d'heure [%2h -> %3h]...")
+        m.journal.addEvent(QStringLiteral("%1Détection changement d'heure [%2h -> %3h]...")
                                    .arg(prefix, QString::number(oldHour).rightJustified(2, QLatin1Char('0')),
                                         QString::number(newHour).rightJustified(2, QLatin1Char('0'))));
     k.OldHour = newHour;
@@ -208,24 +208,24 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
     k.HourUtcOffset = m.clock.now().offsetFromUtc();
     // The mail counter: reset once into hour 0, re-armed at every other hour.
     if (k.ActualHour != 0)
-        ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, false, false);
+        ComNetMails::setMailCounter(k.ComNet.Mails, false, false);
     else if (!k.ComNet.Mails.counterReset)
-        ComNetMails::ComNetMails_SetCounter(k.ComNet.Mails, true, true);
+        ComNetMails::setMailCounter(k.ComNet.Mails, true, true);
     m.view.App_GuiRefresh_Actions();
     if (!autoSplit)
-        m.journal.Log_AddOK(prefix + QStringLiteral(" [Rappel] : Découpage automatique des fichiers audio désactivé."));
+        m.journal.addOk(prefix + QStringLiteral(" [Rappel] : Découpage automatique des fichiers audio désactivé."));
     if (k.ActualHour == 0) {
         if (!m.journal.LogAppBackupDone)
-            m.journal.LogApp_Backup();
+            m.journal.backupJournal();
     } else {
         m.journal.LogAppBackupDone = false;
     }
     if (wasRecording && autoSplit && !startedInHour(k, newHour)) {
-        m.recorder.Korvanel_RecStop(idx, RecorderControl::StopKind::HourSplit);
+        m.recorder.stopRecording(idx, RecorderControl::StopKind::HourSplit);
         k.SplitJoin = true;   // the next file of this tick carries on the stream without a gap
     }
     if (k.ProgType == 2)
-        m.programmes.AdvProg_Load(k.ProgListAdvanced, idx, false);
-    m.purge.Korvanel_PurgeAuto(idx);
+        m.programmes.loadDatedSlots(k.ProgListAdvanced, idx, false);
+    m.purge.purgeOldFiles(idx);
     k.HourChanging = false;
 }

@@ -52,8 +52,8 @@ public:
     void stop();
 
     void superviseAll();
-    void Korvanel_Tick(int idx);
-    bool Korvanel_HourChangeDetect(int idx, quint8 &OldHour, quint8 &NewHour);
+    void recorderSecond(int idx);
+    bool detectHourChange(int idx, quint8 &OldHour, quint8 &NewHour);
 
     static constexpr int IntervalMs = 1000;
     // A wall clock moved by more than this between two ticks was set, not kept.

@@ -85,11 +85,11 @@ void MainActions::addRecorderActions()
 void MainActions::addFaultActions()
 {
     add(QStringLiteral("ActFaultsReset"), QStringLiteral("Reset compteur Général"),
-        [this] { m.lifecycle.Faults_ResetAll(); }, false);
+        [this] { m.lifecycle.resetAllFaults(); }, false);
     const auto silenceReset = [this](bool left, bool right) {
         return [this, left, right] {
             for (int idx = 1; idx <= KorvanelCount; ++idx)
-                m.counters.Faults_DetectSilenceReset(idx, left, right);
+                m.counters.resetSilenceDetection(idx, left, right);
         };
     };
     add(QStringLiteral("ActFaultDetectSilenceReset"), QStringLiteral("Reset compteur Défaut silence (voies G et D)"),
@@ -99,7 +99,7 @@ void MainActions::addFaultActions()
     add(QStringLiteral("ActFaultDetectSilenceRightReset"), QStringLiteral("Reset compteur Défaut silence (voie D seulement)"),
         silenceReset(false, true), false);
     add(QStringLiteral("ActFaultCpuUsageReset"), QStringLiteral("Reset compteur Avertissement charge CPU"),
-        [this] { m.counters.Faults_CpuUsageReset(); }, false);
+        [this] { m.counters.resetCpuUsage(); }, false);
     add(QStringLiteral("ActComNetMailsCounterReset"), QStringLiteral("Reset compteur mails envoyés"),
         [this] { m.mails.resetAllCounters(); }, false);
     add(QStringLiteral("ActAppShowCpuUsage"), QStringLiteral("Activer mesure Charge CPU"),
@@ -110,11 +110,11 @@ void MainActions::addHelpActions()
 {
     add(QStringLiteral("ActAppHelp"), QStringLiteral("Index de l'aide"), {}, false);
     add(QStringLiteral("ActAppReadme"), QStringLiteral("Lisez-moi"),
-        [this] { m.shell.openDocument(App_DocumentFile(m.paths.AppPath, QStringLiteral("A_Lire.txt"))); });
+        [this] { m.shell.openDocument(documentFile(m.paths.AppPath, QStringLiteral("A_Lire.txt"))); });
     add(QStringLiteral("ActAppDoc"), QStringLiteral("Document de présentation..."),
-        [this] { m.shell.openDocument(App_DocumentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
+        [this] { m.shell.openDocument(documentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
-        AboutWindow about(App_GetMainVersion(), m_window);
+        AboutWindow about(mainVersion(), m_window);
         about.exec();
     });
 }
@@ -130,8 +130,8 @@ void MainActions::exploreRecordings()
 // ActAppOptions: whatever the answer, the settings file then holds the values in force.
 void MainActions::openOptions()
 {
-    m.options.Options_GetParams();
+    m.options.loadView();
     OptionsWindow dialog(m.options, m.mails, action(QStringLiteral("ActDrives")), m_window);
     dialog.exec();
-    m.options.Options_Closed();
+    m.options.afterClose();
 }

@@ -112,7 +112,7 @@ OptionsWindow::OptionsWindow(OptionsDialog &logic, ComNetMails &mails, QAction *
 
 void OptionsWindow::accept()
 {
-    m.Options_SetParams();
+    m.applyView();
     QDialog::accept();
 }
 

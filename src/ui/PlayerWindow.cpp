@@ -163,11 +163,11 @@ QWidget *PlayerWindow::buildTransportBar()
     btnNext = button(QStyle::SP_MediaSkipForward, QStringLiteral("Fichier suivant"));
     row->addStretch(1);
     PlayerTransport &t = m_player.transport();
-    connect(btnPlay, &QPushButton::clicked, this, [&t] { t.Player_Play(); });
-    connect(btnPause, &QPushButton::clicked, this, [&t] { t.Player_Pause(); });
-    connect(btnStop, &QPushButton::clicked, this, [&t] { t.Player_Stop(); });
-    connect(btnPrev, &QPushButton::clicked, this, [this] { m_player.Player_PrevFile(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { m_player.Player_NextFile(); });
+    connect(btnPlay, &QPushButton::clicked, this, [&t] { t.play(); });
+    connect(btnPause, &QPushButton::clicked, this, [&t] { t.pause(); });
+    connect(btnStop, &QPushButton::clicked, this, [&t] { t.stop(); });
+    connect(btnPrev, &QPushButton::clicked, this, [this] { m_player.previousFile(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { m_player.nextFile(); });
     return bar;
 }
 

@@ -158,11 +158,11 @@ void RecorderPanel::wireEvents()
     connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectFormat(m_tag, i); });
     connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectParams(m_tag, i); });
     connect(edOutputDir1, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m.names.Korvanel_SetOutputDir(m_tag, text); });
-    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { m.names.Korvanel_CreateOutputDir(m_tag); });
+            [this](const QString &text) { m.names.setOutputDir(m_tag, text); });
+    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { m.names.createOutputDir(m_tag); });
     connect(btnBrowseDir, &QToolButton::clicked, this, &RecorderPanel::browseOutputDir);
     connect(btnStart1, &QPushButton::clicked, this, [this](bool on) {
-        m.recorder.Korvanel_SwitchPower(m_tag, on);
+        m.recorder.switchPower(m_tag, on);
         btnStart1->setChecked(m.view.get().recorder.activeButtonOn);   // the core may refuse
     });
 }
@@ -174,14 +174,14 @@ void RecorderPanel::browseOutputDir()
     if (folder.isEmpty())
         return;
     edOutputDir1->setText(folder);
-    m.names.Korvanel_SetOutputDir(m_tag, folder);
+    m.names.setOutputDir(m_tag, folder);
 }
 
 void RecorderPanel::pnlKorvanel1DblClick()
 {
     QString name = m.recorders[m_tag].Name;
     if (m.dialogs.inputText(QStringLiteral("Nom pour l'enregistreur :"), QStringLiteral("Nouveau nom :"), name))
-        m.recorder.Korvanel_SetName(m_tag, name);
+        m.recorder.setName(m_tag, name);
 }
 
 void RecorderPanel::showOutputDir(const QString &folder)

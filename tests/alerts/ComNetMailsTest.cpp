@@ -34,7 +34,7 @@ public:
     void App_GuiRefresh_Korvanel(int) override {}
     void App_GuiRefresh_Actions() override {}
     void App_GuiRefresh_MainStatus() override {}
-    void App_SetMainStatus(const QString &) override {}
+    void setMainStatus(const QString &) override {}
     void App_GuiRefresh_Levels(int) override {}
     void App_GuiRefresh_StatusStrip() override {}
     void App_GuiRefresh_Faults() override { ++faults; }
@@ -46,12 +46,12 @@ struct MailFixture {
     explicit MailFixture(CurlMailTransport::Options options = {})
     {
         paths.AppPath = dir.path() + QChar('/');
-        paths.App_SetPaths();
+        paths.setPaths();
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
         mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, *transport);
-        journal.Log_SendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t, const QString &x) {
-            mails->Log_SendMailAlert(now, s, e, t, x);
+        journal.sendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t, const QString &x) {
+            mails->sendMailAlert(now, s, e, t, x);
         };
         MailAlertState &c = mail();
         c.Active = true;
@@ -63,7 +63,7 @@ struct MailFixture {
         c.MsgToAddresses = QStringLiteral("chef@radio.test");
         c.MsgSubject = QStringLiteral("Korvanel - Info incident ");
     }
-    ~MailFixture() { journal.Log_SendMailAlert = nullptr; }
+    ~MailFixture() { journal.sendMailAlert = nullptr; }
 
     static QString certFile()
     {
@@ -114,7 +114,7 @@ QJsonObject tlsServer()
                        {"users", QJsonObject{{"regie", kPassword}}}};
 }
 
-QString stamp(const FakeClock &clock) { return DateTime_JournalStamp(clock.now()); }
+QString stamp(const FakeClock &clock) { return journalStamp(clock.now()); }
 
 } // namespace
 
@@ -128,11 +128,11 @@ TEST(MailAlerts, FaultStartAndEndMailEveryRecipientOverStartTls)
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().MsgToAddresses = QStringLiteral(" chef@radio.test ; ; tech@radio.test,");
-    const DayNumberTime t0 = DateTime_FromQt(f.clock.now());
-    f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie G"));
+    const DayNumberTime t0 = toDayNumberTime(f.clock.now());
+    f.journal.addFaultStart(t0, QStringLiteral("Absence audio voie G"));
     const QString startStamp = stamp(f.clock);
     f.clock.advanceMs(65000);
-    f.journal.Log_AddFaultEnd(t0, DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio voie G"));
+    f.journal.addFaultEnd(t0, toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio voie G"));
     ASSERT_TRUE(f.waitIdle());
 
     const QList<ReceivedMail> mails = server.mails();
@@ -171,9 +171,9 @@ TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().CountLimitValue = 2;
-    const DayNumberTime t0 = DateTime_FromQt(f.clock.now());
+    const DayNumberTime t0 = toDayNumberTime(f.clock.now());
     for (int i = 0; i < 3; ++i)
-        f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie D"));
+        f.journal.addFaultStart(t0, QStringLiteral("Absence audio voie D"));
     ASSERT_TRUE(f.waitIdle());
     const QString s = stamp(f.clock);
     EXPECT_EQ(f.mailLines(),
@@ -183,22 +183,22 @@ TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
                                "2 autorisé(s))."}));
     EXPECT_EQ(server.mails().size(), 2);
 
-    f.mails->ComNetMails_SetCounter(1, true, true);   // midnight
+    f.mails->setMailCounter(1, true, true);   // midnight
     EXPECT_FALSE(ComNetMails::resetActionEnabled(f.mail()));
-    f.journal.Log_AddFaultStart(t0, QStringLiteral("Absence audio voie D"));
+    f.journal.addFaultStart(t0, QStringLiteral("Absence audio voie D"));
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(server.mails().size(), 3);
     EXPECT_TRUE(f.mailLines().last().contains(QStringLiteral("(1 mail(s) envoyé(s) / 2 autorisé(s))")));
 
     f.mail().CountLimit = false;   // no cap: the count goes past the value
-    f.journal.Log_AddFaultStart(t0, QStringLiteral("x"));
-    f.journal.Log_AddFaultStart(t0, QStringLiteral("x"));
+    f.journal.addFaultStart(t0, QStringLiteral("x"));
+    f.journal.addFaultStart(t0, QStringLiteral("x"));
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(f.mail().Count, 3);
 
     f.mail().Active = false;
     const int lines = f.journalTexts().size();
-    f.journal.Log_AddFaultStart(t0, QStringLiteral("y"));
+    f.journal.addFaultStart(t0, QStringLiteral("y"));
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(f.journalTexts().size(), lines + 1);   // the fault line only
     EXPECT_EQ(server.mails().size(), 5);
@@ -229,7 +229,7 @@ TEST_P(MailRefusals, FailedSendIsAnErrorLineWithServerAndReason)
     f.mail().SMTPHost = server.host();
     f.mail().SMTPPassword = QString::fromUtf8(GetParam().password);
     f.mail().MsgToAddresses = QString::fromUtf8(GetParam().to);
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
     EXPECT_TRUE(server.mails().isEmpty());
     EXPECT_EQ(f.mail().Count, 0);
@@ -260,7 +260,7 @@ TEST(MailAlerts, LineBreaksInSettingsInjectNoHeader)
     f.mail().SMTPHost = server.host();
     f.mail().MsgSubject = QStringLiteral("Alerte\r\nBcc: spy@evil.test\r\nX-Injected: 1");
     f.recorders[1].Name = QStringLiteral("Studio\r\nX-Name: 1");
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()),
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()),
                                 f.recorders[1].Name + QStringLiteral(" - Absence audio\r\nX-Body: 1"));
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
@@ -283,7 +283,7 @@ TEST(MailAlerts, EnvelopeCarriesOnlyTheAddressesOfWellFormedMailboxes)
     f.mail().MsgFromAddress = QStringLiteral("Régie <logger@radio.test>");
     f.mail().MsgToAddresses =
         QStringLiteral("\"Dupont, Jean\" <chef@radio.test>; tech@radio.test> NOTIFY=NEVER; Tech <tech@radio.test>");
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -296,7 +296,7 @@ TEST(MailAlerts, EnvelopeCarriesOnlyTheAddressesOfWellFormedMailboxes)
     EXPECT_EQ(f.mail().Count, 1);
 
     f.mail().MsgFromAddress = QStringLiteral("k@radio.test> SIZE=999999999");
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(server.mails().size(), 1);
     EXPECT_EQ(f.journalTexts().filter(QStringLiteral("adresse de l'expéditeur illisible : « k@radio.test> "
@@ -319,7 +319,7 @@ TEST_P(PlainConnection, LoginGoesOverPlainTextOnlyWhenAllowed)
     MailFixture f;
     f.mail().SMTPAllowPlainLogin = GetParam().allowed;
     f.mail().SMTPHost = server.host();
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -367,7 +367,7 @@ TEST_P(MailSecurity, EncryptionAndCertificateAsTheOperatorChose)
     f.mail().SMTPEncryption = c.encryption;
     f.mail().SMTPVerifyCertificate = c.verify;
     f.mail().SMTPAllowPlainLogin = c.allowPlain;
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), c.delivered ? 1 : 0);
@@ -411,7 +411,7 @@ TEST(MailAlerts, SilentServerNeverHoldsTheUiThread)
     timer.start(100);
     QElapsedTimer call;
     call.start();
-    f.journal.Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.journal.addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     EXPECT_LT(call.elapsed(), 1500);   // the server holds 3 s: the call itself does not wait for it
     ASSERT_TRUE(f.waitIdle());
     EXPECT_GE(ticks, 5);   // the loop ran all along (about 30 ticks; a blocked loop gives at most 1)
@@ -443,7 +443,7 @@ TEST_P(StartupCheck, SplashTellsWhetherTheServerAnswered)
         server.stop();
     MailFixture f;
     f.mail().SMTPHost = QString::fromUtf8(c.host) == "server" ? serverHost : QString::fromUtf8(c.host);
-    f.mails->ComNetMails_StartupCheck(c.checkInIni);
+    f.mails->checkMailAtStartup(c.checkInIni);
     EXPECT_EQ(f.mail().SMTPDetected, c.detected);
     QStringList expected;
     if (c.checkInIni)

@@ -57,7 +57,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     CurlMailTransport transport(CurlMailTransport::Options{20000, 30000, {}});
     RealEngineApp real(clock, dir.path(), &transport);
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     MailAlertState &mails = app.recorders()[1].ComNet.Mails;
     mails.Active = true;
     mails.SMTPHost = server.host();
@@ -76,7 +76,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     QEventLoop loop;
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
-    app.journal().Log_AddFaultStart(DateTime_FromQt(clock.now()), QStringLiteral("Absence audio"));
+    app.journal().addFaultStart(toDayNumberTime(clock.now()), QStringLiteral("Absence audio"));
     QTimer::singleShot(12000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_FALSE(app.mails().idle()) << "the mail was still waiting for the server across the hour";

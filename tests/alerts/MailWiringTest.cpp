@@ -30,7 +30,7 @@ TEST(MailWiring, FaultLinesOfTheJournalLeaveAsMails)
     c.MsgFromAddress = QStringLiteral("logger@radio.test");
     c.MsgToAddresses = QStringLiteral("chef@radio.test");
     c.MsgSubject = QStringLiteral("Studio");
-    f.app->journal().Log_AddFaultStart(DateTime_FromQt(f.clock.now()), QStringLiteral("Absence audio"));
+    f.app->journal().addFaultStart(toDayNumberTime(f.clock.now()), QStringLiteral("Absence audio"));
     QElapsedTimer t;
     t.start();
     while (!f.app->mails().idle() && t.elapsed() < 30000) {
@@ -51,8 +51,8 @@ TEST(MailWiring, TickResetsTheCounterOnceAtMidnightAndReArmsAfter)
 {
     AppFixture f;
     f.clock.set(at(0, 10, 0, 5));
-    f.app->lifecycle().App_Start();
-    f.app->recorder().Korvanel_Activate(1);
+    f.app->lifecycle().start();
+    f.app->recorder().activate(1);
     MailAlertState &c = f.app->recorders()[1].ComNet.Mails;
     EXPECT_TRUE(c.counterReset);   // the start-up reset
     f.clock.set(at(0, 10, 1, 5));

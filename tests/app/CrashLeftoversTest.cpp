@@ -24,7 +24,7 @@ void writeRecording(const QString &path, int bytes, int seconds)
 TEST(CrashLeftovers, ACrashLeavesNoPartialSlotFileAndNoFileWithoutAudio)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     const QString folder = f.app->recorders()[1].OutputDir;
     const QString partial = folder + "Korvanel01_05-03-2024_14h-15h.wav";
@@ -34,14 +34,14 @@ TEST(CrashLeftovers, ACrashLeavesNoPartialSlotFileAndNoFileWithoutAudio)
     writeRecording(empty, 0, 0);
     writeRecording(stamped, 1000, 600);
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(QFile::exists(partial) && QFile::exists(empty)) << "tidied after a normal close";
 
     DayNumberTime created = 0, written = 0, accessed = 0;
-    ASSERT_TRUE(Files::Files_GetFileTimes(partial, created, written, accessed));
+    ASSERT_TRUE(Files::fileTimes(partial, created, written, accessed));
     const QString renamed = RecordingNames::movedAsideName(partial, created, written, 1);
     f.restart();   // the run before was killed
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_TRUE(QFile::exists(renamed)) << renamed.toStdString();
     EXPECT_FALSE(QFile::exists(empty));

@@ -31,7 +31,7 @@ QStringList traceLines(const AppFixture &f)
 TEST(DebugTrace, OffByDefault)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(QFile::exists(f.home() + "debug.txt"));
 }
 
@@ -44,7 +44,7 @@ TEST(DebugTrace, BannersAroundEachRunAndOneLinePerDevice)
     f.restart();
     for (int run = 0; run < 2; ++run) {
         f.restart();
-        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        ASSERT_EQ(f.app->lifecycle().start(), 0);
         ASSERT_TRUE(f.app->lifecycle().requestClose());
     }
     const QStringList lines = traceLines(f);
@@ -78,7 +78,7 @@ TEST(DebugTrace, RefusedDeviceEndsInErr)
                     }},
                    &f.volumes};
     f.app = std::make_unique<KorvanelApp>(f.dir.path(), QStringList{}, seams);
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     const QStringList lines = traceLines(f);
     const qsizetype start = lines.indexOf("Multimedia_GetDevices...");
     ASSERT_GE(start, 0);
@@ -101,7 +101,7 @@ TEST(DebugTrace, ReadOnlyTraceShowsOneMessageAndStartupGoesOn)
     QFile::remove(f.home() + "debug.txt");
     QDir(f.home()).mkdir("debug.txt");
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_EQ(f.dialogs.messages, QStringList{"Impossible de crééer ou d'ouvrir le fichier de débogage !"});
     EXPECT_TRUE(f.journalContains("Bienvenue !"));
 }
@@ -117,7 +117,7 @@ TEST(DebugTrace, BannerDatesAreFrench)
         QFile::remove(f.home() + "debug.txt");
         f.restart();
         f.clock.set(QDateTime(QDate(2026, 12, 13), QTime(17, 39, 54)));
-        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        ASSERT_EQ(f.app->lifecycle().start(), 0);
         f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 5, 7)));
         ASSERT_TRUE(f.app->lifecycle().requestClose());
         const QStringList lines = traceLines(f);

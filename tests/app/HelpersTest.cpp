@@ -15,9 +15,9 @@ struct LocaleGuard {
 // Catches a weekday numbering that starts on Sunday or at 0.
 TEST(Misc, DayIndexRunsMondayToSunday)
 {
-    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 4)), 1);    // Monday
-    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 10)), 7);   // Sunday
-    EXPECT_EQ(Misc_DayIndex(DateTime_Encode(2024, 3, 10, 23, 59, 59)), 7);
+    EXPECT_EQ(dayIndex(encodeDayNumberTime(2024, 3, 4)), 1);    // Monday
+    EXPECT_EQ(dayIndex(encodeDayNumberTime(2024, 3, 10)), 7);   // Sunday
+    EXPECT_EQ(dayIndex(encodeDayNumberTime(2024, 3, 10, 23, 59, 59)), 7);
 }
 
 // Catches a separator fix that ignores the locale or accepts text that is no number.
@@ -31,7 +31,7 @@ TEST(Misc, FixDecimalTextFollowsTheLocale)
     for (const Case &c : cases) {
         LocaleGuard guard(c.locale);
         QString s = c.in;
-        EXPECT_EQ(Misc_FixDecimalText(s), c.ok) << c.locale << " " << c.in.toStdString();
+        EXPECT_EQ(fixDecimalText(s), c.ok) << c.locale << " " << c.in.toStdString();
         EXPECT_EQ(s, c.out) << c.locale << " " << c.in.toStdString();
     }
 }
@@ -40,24 +40,24 @@ TEST(Misc, FixDecimalTextFollowsTheLocale)
 TEST(Misc, SplitPairTrimsAndNeedsBothSides)
 {
     QString left, right;
-    EXPECT_TRUE(Misc_SplitPair(" Start = 08:00:00 ", "=", left, right));
+    EXPECT_TRUE(splitPair(" Start = 08:00:00 ", "=", left, right));
     EXPECT_EQ(left, "Start");
     EXPECT_EQ(right, "08:00:00");
-    EXPECT_TRUE(Misc_SplitPair("a=b=c", "=", left, right));
+    EXPECT_TRUE(splitPair("a=b=c", "=", left, right));
     EXPECT_EQ(right, "b=c");
-    EXPECT_FALSE(Misc_SplitPair("no separator", "=", left, right));
+    EXPECT_FALSE(splitPair("no separator", "=", left, right));
     EXPECT_TRUE(left.isEmpty() && right.isEmpty());
-    EXPECT_FALSE(Misc_SplitPair("key=", "=", left, right));
+    EXPECT_FALSE(splitPair("key=", "=", left, right));
 }
 
 // Catches a wrong day fraction or a month read from the wrong field.
 TEST(Misc, DurationsAndMonths)
 {
-    EXPECT_DOUBLE_EQ(Misc_MsToDateTime(43200000), 0.5);
-    EXPECT_EQ(Misc_CurrentMonth(QDateTime(QDate(2024, 11, 2), QTime(1, 0))), 11);
-    EXPECT_EQ(Misc_CurrentMonth(QDateTime()), 0);
-    EXPECT_DOUBLE_EQ(DateTime_Encode(1899, 12, 30, 12), 0.5);
-    EXPECT_EQ(DateTime_ToQt(DateTime_Encode(2024, 2, 29, 23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    EXPECT_DOUBLE_EQ(msToDayFraction(43200000), 0.5);
+    EXPECT_EQ(currentMonth(QDateTime(QDate(2024, 11, 2), QTime(1, 0))), 11);
+    EXPECT_EQ(currentMonth(QDateTime()), 0);
+    EXPECT_DOUBLE_EQ(encodeDayNumberTime(1899, 12, 30, 12), 0.5);
+    EXPECT_EQ(toQDateTime(encodeDayNumberTime(2024, 2, 29, 23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
 }
 
 // Catches a journal prefix shown when the name option is off, or a rename that forgets the actions.
@@ -65,13 +65,13 @@ TEST(Recorder, NamePrefixAndRename)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
-    app.recorder().Korvanel_SetName(1, "Antenne");
-    EXPECT_EQ(app.recorders().Korvanel_GetName(1), "");
+    app.recorder().setName(1, "Antenne");
+    EXPECT_EQ(app.recorders().namePrefix(1), "");
     app.userPrefs().KorvanelNameShowName = true;
-    EXPECT_EQ(app.recorders().Korvanel_GetName(1), "Antenne - ");
+    EXPECT_EQ(app.recorders().namePrefix(1), "Antenne - ");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer Antenne");
     EXPECT_EQ(app.view().get().recorder.stopCaption, "Arrêter Antenne");
-    app.recorder().Korvanel_SetName(1, "");
+    app.recorder().setName(1, "");
     EXPECT_EQ(app.view().get().recorder.caption, "");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer ");
 }
@@ -81,15 +81,15 @@ TEST(Recorder, ActivityQueriesAndAdvancedClear)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
-    EXPECT_FALSE(app.recorders().Korvanels_RecActivated());
+    EXPECT_FALSE(app.recorders().anyActive());
     app.recorders()[1].Active = true;
-    EXPECT_TRUE(app.recorders().Korvanels_RecActivated());
-    EXPECT_FALSE(app.recorders().Korvanels_RecInProgress());
+    EXPECT_TRUE(app.recorders().anyActive());
+    EXPECT_FALSE(app.recorders().anyRecording());
     app.recorders()[1].RecInProgress = true;
-    EXPECT_TRUE(app.recorders().Korvanels_RecInProgress());
+    EXPECT_TRUE(app.recorders().anyRecording());
     DatedSlots pla;
     pla[31] = {1.0, 2.0, 3.0};
-    Recorders::Korvanel_ProgListAdvancedClear(pla);
+    Recorders::clearDatedSlots(pla);
     EXPECT_EQ(pla[31].dtDate, 0);
     EXPECT_EQ(pla[31].dtEnd, 0);
 }

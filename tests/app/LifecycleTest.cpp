@@ -24,7 +24,7 @@ QString iniValue(const AppFixture &f, const QString &section, const QString &key
 TEST(Startup, RunsItsStepsInOrder)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     const QStringList &calls = f.shell.calls;
     ASSERT_GE(calls.size(), 6);
     EXPECT_EQ(calls.mid(0, 3), (QStringList{"splashCreate", "splashShow", "createWindows"}));
@@ -35,7 +35,7 @@ TEST(Startup, RunsItsStepsInOrder)
     EXPECT_EQ(calls.last(), "splashClose");
     EXPECT_TRUE(f.journalTexts().last().endsWith("[-] Bienvenue !"));
     EXPECT_FALSE(f.app->state().AppStarting);
-    EXPECT_EQ(f.app->view().get().caption, "Korvanel - " + App_GetMainVersion());
+    EXPECT_EQ(f.app->view().get().caption, "Korvanel - " + mainVersion());
     EXPECT_TRUE(f.engine && f.engine->streamEnabled);
 }
 
@@ -44,7 +44,7 @@ TEST(Startup, RunsItsStepsInOrder)
 TEST(Startup, MarksTheSettingsFileWhileRunning)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_EQ(iniValue(f, "System", "IniWriteTest"), "OK");
     EXPECT_EQ(iniValue(f, "System", "ClosedOK"), "0");
     struct stat st {};
@@ -58,7 +58,7 @@ TEST(Startup, MarksTheSettingsFileWhileRunning)
 TEST(Startup, EndsWhenTheCaptureEngineCannotBeCreated)
 {
     AppFixture f({}, true);
-    EXPECT_EQ(f.app->lifecycle().App_Start(), 1);
+    EXPECT_EQ(f.app->lifecycle().start(), 1);
     ASSERT_EQ(f.dialogs.messages.size(), 2);
     EXPECT_TRUE(f.dialogs.messages[0].startsWith("Erreur détectée lors de la création du moteur d'enregistrement #1\r"));
     EXPECT_EQ(f.dialogs.messages[1], "le serveur de capture ne répond pas");
@@ -71,18 +71,18 @@ TEST(Startup, DetectsAnIncorrectShutdown)
 {
     const QString error = "[Erreur] Démarrage application - Détection Arrêt incorrect machine !";
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(f.journalContains(error));
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_EQ(iniValue(f, "System", "ClosedOK"), "1");
 
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(f.journalContains(error));
     // This run is killed: no close sequence.
 
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(f.journalContains(error));
 }
 
@@ -91,18 +91,18 @@ TEST(Startup, DetectsAnIncorrectShutdown)
 TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_GT(f.splashPauses.totalMs, 0);
     f.app->userPrefs().AppStartDoStartRec = true;
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
-    f.app->recorder().Korvanel_SwitchPower(1, true);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
+    f.app->recorder().switchPower(1, true);
     ASSERT_TRUE(f.app->recorders()[1].Active);
     // This run is killed: no close sequence.
     f.restart();
     f.splashPauses.totalMs = 0;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(f.app->recorders()[1].Active);
     EXPECT_EQ(f.splashPauses.totalMs, 0);
     EXPECT_FALSE(f.splashPauses.hurried());
@@ -120,7 +120,7 @@ TEST(CloseSequence, AskedWhileStartingIsHeldThenHonoured)
     EXPECT_FALSE(f.app->state().AppClosing);
     EXPECT_FALSE(QFile::exists(f.iniPath()));
     f.app->state().AppStarting = false;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(f.app->lifecycle().requestClose(false));
     EXPECT_FALSE(f.app->lifecycle().closeHeld());
 }
@@ -129,7 +129,7 @@ TEST(CloseSequence, AskedWhileStartingIsHeldThenHonoured)
 TEST(CloseSequence, LockRefusesAndSavesNothing)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     f.app->userPrefs().appCloseForbidden = true;
     const QByteArray before = [&] { QFile file(f.iniPath()); file.open(QIODevice::ReadOnly); return file.readAll(); }();
     EXPECT_FALSE(f.app->lifecycle().requestClose());
@@ -145,7 +145,7 @@ TEST(CloseSequence, LockRefusesAndSavesNothing)
 TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     TKorvanel &k = f.app->recorders()[1];
     k.Active = k.RecInProgress = true;
     f.engine->calls.clear();
@@ -169,7 +169,7 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
 TEST(CloseSequence, UnattendedCloseCountsAsYes)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     f.app->recorders()[1].Active = f.app->recorders()[1].RecInProgress = true;
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
     EXPECT_TRUE(f.app->lifecycle().requestClose(false));
@@ -187,7 +187,7 @@ TEST(Startup, ReadOnlySettingsFileIsNeverWritten)
         file.write("[System]\nAppDebug=0\n");
     }
     QFile::setPermissions(f.iniPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(f.journalContains("[Avertissement] Fichier Korvanel.ini en lecture seule."));
     EXPECT_FALSE(f.app->userPrefs().IniWritable);
     EXPECT_TRUE(f.app->lifecycle().requestClose());
@@ -200,7 +200,7 @@ TEST(Startup, ReadOnlySettingsFileIsNeverWritten)
 TEST(Startup, ExceptionsReachingTheLoopAreJournaled)
 {
     AppFixture f;
-    f.app->lifecycle().App_OnException("division par zéro");
+    f.app->lifecycle().reportException("division par zéro");
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur Windows : division par zéro"));
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
@@ -210,12 +210,12 @@ TEST(Startup, ExceptionsReachingTheLoopAreJournaled)
 TEST(CloseSequence, PlacementsOfTheWindowsThatExist)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     WindowPlacement main;
     main.rect = QRect(10, 20, 700, 300);
     f.app->lifecycle().saveWindowPlacements(main, WindowPlacement{}, 180);
     f.restart();
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_TRUE(f.shell.calls.contains("placement:1,0"));
     EXPECT_EQ(iniValue(f, "fmLog", "pnlLogHeight"), "180");
     EXPECT_EQ(f.app->prefs().readPlacement(f.iniPath(), "fmMain").rect, main.rect);

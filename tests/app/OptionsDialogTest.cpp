@@ -19,29 +19,29 @@ class Options : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        f.app->paths().App_SetPaths();
-        f.app->lifecycle().Korvanels_Create();
-        f.app->prefs().UserPrefs_IniWriteTest(f.iniPath());
-        f.app->prefs().UserPrefs_Load(f.iniPath());   // the defaults of an empty file
+        f.app->paths().setPaths();
+        f.app->lifecycle().createRecorders();
+        f.app->prefs().testIniWrite(f.iniPath());
+        f.app->prefs().loadSettings(f.iniPath());   // the defaults of an empty file
         f.app->recorders()[1].Name = QStringLiteral("Studio");
     }
     OptionsDialog &dlg() { return f.app->options(); }
     TKorvanel &rec() { return f.app->recorders()[1]; }
-    void open() { dlg().Options_GetParams(); }
+    void open() { dlg().loadView(); }
     void ok()
     {
-        dlg().Options_SetParams();
-        dlg().Options_Closed();
+        dlg().applyView();
+        dlg().afterClose();
     }
-    void cancel() { dlg().Options_Closed(); }
+    void cancel() { dlg().afterClose(); }
     QString fileOf(bool tmp) const
     {
-        QFile file(f.app->programmes().AdvProg_FileName(1, tmp));
+        QFile file(f.app->programmes().datedSlotsFileName(1, tmp));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("<missing>");
     }
     void writeDat(const QString &content)
     {
-        QFile file(f.app->programmes().AdvProg_FileName(1, false));
+        QFile file(f.app->programmes().datedSlotsFileName(1, false));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content.toLatin1());
     }
@@ -229,7 +229,7 @@ TEST_F(Options, PlannerWorkingFileHandOver)
                                           "Date=04/03/2024;Start=08:00:00;End=09:00:00;\r\n"
                                           "Date=07/03/2024;Start=14:00:00;End=16:00:00;\r\n");
     writeDat(stored);
-    f.app->programmes().AdvProg_Load(rec().ProgListAdvanced, 1, false);
+    f.app->programmes().loadDatedSlots(rec().ProgListAdvanced, 1, false);
 
     // Daily kind throughout: the files keep their slots, past one included, and the list is refilled.
     open();
@@ -260,7 +260,7 @@ TEST_F(Options, PlannerWorkingFileHandOver)
     EXPECT_EQ(fileOf(false), QStringLiteral("Date=07/03/2024;Start=09:00:00;End=10:00:00;\r\n"
                                             "Date=07/03/2024;Start=14:00:00;End=18:00:00;\r\n"));
     EXPECT_EQ(rec().ProgType, 2);
-    EXPECT_EQ(DateTime_ToQt(rec().ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
+    EXPECT_EQ(toQDateTime(rec().ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
 }
 
 // Catches right-channel settings left editable while linked, a mail cap editable without its box,
@@ -328,7 +328,7 @@ TEST_F(Options, OkReachesTheRunningProgram)
     rec().Active = true;
     s.Active = true;
     s.FaultLeft = true;
-    s.DTStartLeft = DateTime_FromQt(f.clock.now().addSecs(-60));
+    s.DTStartLeft = toDayNumberTime(f.clock.now().addSecs(-60));
     open();
     dlg().setSilenceDetection(false, true);
     dlg().setFaultTableFontSize(12);

@@ -24,7 +24,7 @@ TEST(ProcessHygiene, AHomeTheProgramCreatesIsTheOwnersAlone)
 {
     QTemporaryDir root;
     const QString created = root.path() + QStringLiteral("/new/korvanel");
-    const AppHome home = App_ResolveHome({QStringLiteral("korvanel"), QStringLiteral("--home"), created}, QString());
+    const AppHome home = resolveHome({QStringLiteral("korvanel"), QStringLiteral("--home"), created}, QString());
     ASSERT_TRUE(home.error.isEmpty()) << home.error.toStdString();
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                       | QFile::WriteOther | QFile::ExeOther;
@@ -33,7 +33,7 @@ TEST(ProcessHygiene, AHomeTheProgramCreatesIsTheOwnersAlone)
 
     QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ReadGroup | QFile::ExeGroup);
     const QFile::Permissions before = QFile::permissions(root.path());
-    EXPECT_TRUE(App_ResolveHome({QStringLiteral("korvanel"), QStringLiteral("--home"), root.path()}, QString()).error.isEmpty());
+    EXPECT_TRUE(resolveHome({QStringLiteral("korvanel"), QStringLiteral("--home"), root.path()}, QString()).error.isEmpty());
     EXPECT_EQ(QFile::permissions(root.path()), before);
 }
 

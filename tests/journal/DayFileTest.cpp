@@ -55,8 +55,8 @@ TEST(DayFile, SecondStartReopensAndExitCloses)
     JournalFixture f;
     f.clock.set(realMonthTime(9, 15));
     f.journal().createForWindow();
-    f.journal().Log_AddWarning(QStringLiteral("avant l'arrêt"));
-    f.journal().LogApp_Save(f.journal().LogAppFileName, true);
+    f.journal().addWarning(QStringLiteral("avant l'arrêt"));
+    f.journal().saveJournal(f.journal().LogAppFileName, true);
     f.restartJournal();
     f.clock.set(realMonthTime(10, 0));
     f.journal().createForWindow();
@@ -95,10 +95,10 @@ TEST(DayFile, MidnightMovesToTheNextDaysFile)
     const QDate today = QDate::currentDate();
     f.clock.set(realMonthTime(23, 59, 59));
     f.journal().createForWindow();
-    f.journal().Log_AddError(QStringLiteral("tard"));
+    f.journal().addError(QStringLiteral("tard"));
     const QString oldFile = f.journal().LogAppFileName;
     f.clock.set(QDateTime(today.addDays(1), QTime(0, 0, 1)));
-    f.journal().LogApp_Backup();
+    f.journal().backupJournal();
     EXPECT_TRUE(f.journal().LogAppBackupDone);
     const QStringList oldLines = eventsOf(fileTexts(oldFile));
     EXPECT_EQ(oldLines.mid(oldLines.size() - 3),
@@ -118,7 +118,7 @@ TEST(DayFile, MidnightChangeOnTheSameDaysFile)
     f.clock.set(realMonthTime(0, 20));
     f.journal().createForWindow();
     f.clock.set(realMonthTime(0, 20, 5));
-    f.journal().LogApp_Backup();
+    f.journal().backupJournal();
     const QStringList expected = {kHyphens, QStringLiteral("[-] Création fichier (lancement application)."), kHyphens,
                                   kHyphens, QStringLiteral("[-] Sauvegarde fichier (minuit)."), kHyphens,
                                   kHyphens, QStringLiteral("[-] Réouverture fichier (minuit)."), kHyphens};
@@ -136,7 +136,7 @@ TEST(DayFile, EveryLineReachesTheFileInPlace)
     const QString path = f.journal().LogAppFileName;
     for (int i = 0; i < 200; ++i) {
         const qint64 before = QFileInfo(path).size();
-        f.journal().Log_AddEvent(QStringLiteral("ligne %1 é").arg(i));
+        f.journal().addEvent(QStringLiteral("ligne %1 é").arg(i));
         const qint64 grown = QFileInfo(path).size() - before;
         ASSERT_GT(grown, 0);
         ASSERT_LT(grown, 80) << "line " << i;
@@ -155,9 +155,9 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
     f.journal().createForWindow();
     const QString path = f.journal().LogAppFileName;
     const QString folder = QFileInfo(path).absolutePath();
-    f.journal().Log_AddEvent(QStringLiteral("avant"));
+    f.journal().addEvent(QStringLiteral("avant"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    f.journal().Log_AddEvent(QStringLiteral("après"));
+    f.journal().addEvent(QStringLiteral("après"));
     EXPECT_EQ(fileTexts(path), f.journalTexts());
     EXPECT_TRUE(f.journalTexts().last().contains(QStringLiteral("introuvable : recréé, journal du jour réécrit.")));
 
@@ -166,10 +166,10 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    f.journal().Log_AddEvent(QStringLiteral("en attente"));
-    f.journal().Log_AddEvent(QStringLiteral("toujours en attente"));
+    f.journal().addEvent(QStringLiteral("en attente"));
+    f.journal().addEvent(QStringLiteral("toujours en attente"));
     ASSERT_TRUE(QFile::remove(folder));
-    f.journal().Log_AddEvent(QStringLiteral("de nouveau"));
+    f.journal().addEvent(QStringLiteral("de nouveau"));
     const QStringList onDisk = fileTexts(path);
     EXPECT_EQ(onDisk, f.journalTexts());
     const QString day = onDisk.join('\n');
@@ -190,18 +190,18 @@ TEST(DayFile, LinesKeptWhileTheDiskWasFullReachTheFile)
         f.clock.set(realMonthTime(9, 0));
         f.journal().createForWindow();
         const QString path = f.journal().LogAppFileName;
-        f.journal().Log_AddEvent(QStringLiteral("avant"));
+        f.journal().addEvent(QStringLiteral("avant"));
         rlimit saved{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit full = saved;
         full.rlim_cur = rlim_t(QFileInfo(path).size() - footer + roomLeft);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-        f.journal().Log_AddEvent(QStringLiteral("en attente"));
-        f.journal().Log_AddEvent(QStringLiteral("toujours en attente"));
+        f.journal().addEvent(QStringLiteral("en attente"));
+        f.journal().addEvent(QStringLiteral("toujours en attente"));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
-        f.journal().Log_AddEvent(QStringLiteral("de nouveau"));
+        f.journal().addEvent(QStringLiteral("de nouveau"));
         EXPECT_EQ(fileTexts(path), f.journalTexts()) << "room left " << roomLeft;
     }
 }
@@ -217,7 +217,7 @@ TEST(DayFile, ForeignFileIsRewrittenWhole)
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     foreign.write("{\\rtf1\\ansi autre programme\\par}\n\n");
     foreign.close();
-    f.journal().Log_AddEvent(QStringLiteral("suite"));
+    f.journal().addEvent(QStringLiteral("suite"));
     EXPECT_EQ(fileTexts(path), f.journalTexts());
 }
 
@@ -231,7 +231,7 @@ TEST(DayFile, KillChild)
     f.clock.set(realMonthTime(11, 0));
     f.journal().createForWindow();
     for (int i = 0; i < 50; ++i)
-        f.journal().Log_AddEvent(QStringLiteral("avant coupure %1").arg(i));
+        f.journal().addEvent(QStringLiteral("avant coupure %1").arg(i));
     std::printf("%s\n", qPrintable(f.journal().LogAppFileName));
     std::fflush(stdout);
     std::getchar();

@@ -31,12 +31,12 @@ TEST(LogLines, LayoutNameAndColourByCode)
         {9, "Erreur Système", 0xFF0000, "05/03/2016, 14:07:09 : [Erreur Système] x"},
         {10, "", 0x000000, "x"},
     };
-    const DayNumberTime kNow = DateTime_Encode(2016, 3, 5, 14, 7, 9);
+    const DayNumberTime kNow = encodeDayNumberTime(2016, 3, 5, 14, 7, 9);
     const DayNumberTime start = kNow - (2 * 60 + 10) / 86400.0;
     for (const LayoutCase &c : cases) {
-        EXPECT_EQ(LogLineFormat::Log_GetLineTypeName(quint8(c.code)), QString::fromUtf8(c.name)) << c.code;
-        EXPECT_EQ(LogLineFormat::Log_GetLineTypeColor(quint8(c.code)), c.color) << c.code;
-        EXPECT_EQ(LogLineFormat::Log_ComposeLine(kNow, start, kNow, quint8(c.code), QStringLiteral("x")),
+        EXPECT_EQ(LogLineFormat::lineTypeName(quint8(c.code)), QString::fromUtf8(c.name)) << c.code;
+        EXPECT_EQ(LogLineFormat::lineTypeColor(quint8(c.code)), c.color) << c.code;
+        EXPECT_EQ(LogLineFormat::composeLine(kNow, start, kNow, quint8(c.code), QStringLiteral("x")),
                   QString::fromUtf8(c.line)) << c.code;
     }
 }
@@ -44,17 +44,17 @@ TEST(LogLines, LayoutNameAndColourByCode)
 // Catches a name lookup in the wrong order ("-" must give 2) or an unknown name not read as Info.
 TEST(LogLines, TypeFromName)
 {
-    EXPECT_EQ(LogLineFormat::Log_GetLineTypeFromName(QStringLiteral("-")), lltEvent);
-    EXPECT_EQ(LogLineFormat::Log_GetLineTypeFromName(QString()), lltNone);
-    EXPECT_EQ(LogLineFormat::Log_GetLineTypeFromName(QStringLiteral("Fin Défaut")), lltFaultEnd);
-    EXPECT_EQ(LogLineFormat::Log_GetLineTypeFromName(QStringLiteral("Erreur Système")), lltSysError);
-    EXPECT_EQ(LogLineFormat::Log_GetLineTypeFromName(QStringLiteral("Autre")), lltInfo);
+    EXPECT_EQ(LogLineFormat::lineTypeFromName(QStringLiteral("-")), lltEvent);
+    EXPECT_EQ(LogLineFormat::lineTypeFromName(QString()), lltNone);
+    EXPECT_EQ(LogLineFormat::lineTypeFromName(QStringLiteral("Fin Défaut")), lltFaultEnd);
+    EXPECT_EQ(LogLineFormat::lineTypeFromName(QStringLiteral("Erreur Système")), lltSysError);
+    EXPECT_EQ(LogLineFormat::lineTypeFromName(QStringLiteral("Autre")), lltInfo);
 }
 
 // Catches durations shown with days or rounded wrongly: only the part below 24 hours shows.
 TEST(LogLines, DurationIsATimeOfDay)
 {
-    const DayNumberTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
+    const DayNumberTime start = encodeDayNumberTime(2016, 3, 5, 10, 0, 0);
     EXPECT_EQ(LogLineFormat::durationText(start, start + 25.0 / 24), QStringLiteral("01:00:00"));
     EXPECT_EQ(LogLineFormat::durationText(start, start + 5.0 / 1440), QStringLiteral("00:05:00"));
     EXPECT_EQ(LogLineFormat::durationText(start, start + 86399.0 / 86400), QStringLiteral("23:59:59"));
@@ -68,20 +68,20 @@ TEST(LogLines, RoutingFollowsTypeAndSetting)
         JournalFixture f;
         f.app->userPrefs().LogInsertEventsToLogTable = collect;
         QList<LogLineType> mailed;
-        f.journal().Log_SendMailAlert = [&](DayNumberTime, DayNumberTime, DayNumberTime, LogLineType t, const QString &) {
+        f.journal().sendMailAlert = [&](DayNumberTime, DayNumberTime, DayNumberTime, LogLineType t, const QString &) {
             mailed << t;
         };
-        const DayNumberTime now = DateTime_FromQt(f.app->clock().now());
+        const DayNumberTime now = toDayNumberTime(f.app->clock().now());
         Journal &j = f.journal();
-        j.Log_AddInfo(QStringLiteral("i"));
-        j.Log_AddEvent(QStringLiteral("e"));
-        j.Log_AddOK(QStringLiteral("o"));
-        j.Log_AddDebug(QStringLiteral("d"));
-        j.Log_AddError(QStringLiteral("err"));
-        j.Log_AddWarning(QStringLiteral("w"));
-        j.Log_AddSysError(QStringLiteral("sys"));
-        j.Log_AddFaultStart(now, QStringLiteral("fs"));
-        j.Log_AddFaultEnd(now, now, QStringLiteral("fe"));
+        j.addInfo(QStringLiteral("i"));
+        j.addEvent(QStringLiteral("e"));
+        j.addOk(QStringLiteral("o"));
+        j.addDebug(QStringLiteral("d"));
+        j.addError(QStringLiteral("err"));
+        j.addWarning(QStringLiteral("w"));
+        j.addSystemError(QStringLiteral("sys"));
+        j.addFaultStart(now, QStringLiteral("fs"));
+        j.addFaultEnd(now, now, QStringLiteral("fe"));
         EXPECT_EQ(j.liveLines().size(), 9);
         EXPECT_EQ(j.liveLines()[0], (RichLine{QStringLiteral("i"), 0}));
         EXPECT_EQ(mailed, (QList<LogLineType>{lltFaultStart, lltFaultEnd}));
@@ -101,13 +101,13 @@ TEST(LogLines, FaultTableRows)
 {
     JournalFixture f;
     const QDate d(2016, 3, 5);
-    const DayNumberTime start = DateTime_Encode(2016, 3, 5, 10, 0, 0);
+    const DayNumberTime start = encodeDayNumberTime(2016, 3, 5, 10, 0, 0);
     f.clock.set(QDateTime(d, QTime(10, 0, 30)));
-    f.journal().Log_AddFaultStart(start, QStringLiteral("Silence"));
+    f.journal().addFaultStart(start, QStringLiteral("Silence"));
     f.clock.set(QDateTime(d, QTime(10, 5, 1)));
-    f.journal().Log_AddFaultEnd(start, DateTime_Encode(2016, 3, 5, 10, 5, 0), QStringLiteral("Silence fini"));
+    f.journal().addFaultEnd(start, encodeDayNumberTime(2016, 3, 5, 10, 5, 0), QStringLiteral("Silence fini"));
     f.clock.set(QDateTime(d, QTime(10, 6, 0)));
-    f.journal().Log_AddWarning(QStringLiteral("Disque"));
+    f.journal().addWarning(QStringLiteral("Disque"));
     const FaultTable &t = f.journal().tblFaults();
     ASSERT_EQ(t.rows().size(), 5);
     EXPECT_EQ(t.rows()[0], FaultTable::headers());
@@ -140,7 +140,7 @@ TEST(LogLines, FaultJournalKeepsTheNewestLinesOnly)
     Journal &j = f.journal();
     const int added = 3 * Journal::kMaxFaultLines;
     for (int i = 1; i <= added; ++i)
-        j.Log_AddWarning(QStringLiteral("Interface audio perdue %1").arg(i));
+        j.addWarning(QStringLiteral("Interface audio perdue %1").arg(i));
     const QString newest = QStringLiteral("Interface audio perdue %1").arg(added);
     ASSERT_LE(j.faultLines().size(), Journal::kMaxFaultLines);
     EXPECT_GT(j.faultLines().size(), Journal::kMaxFaultLines / 2);

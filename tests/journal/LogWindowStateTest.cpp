@@ -72,7 +72,7 @@ TEST(LogWindow, SaveAsCreatesOrReplacesWithoutAQuestion)
     EXPECT_EQ(fileTexts(copy), f.journalTexts());
     EXPECT_FALSE(QFileInfo::exists(f.journal().LogAppFileName));
 
-    f.journal().Log_AddEvent(QStringLiteral("après la copie"));
+    f.journal().addEvent(QStringLiteral("après la copie"));
     f.w().ActLogSaveAs();   // the same name again: replaced (the new line included), no question
     EXPECT_EQ(fileTexts(copy), f.journalTexts());
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
@@ -82,7 +82,7 @@ TEST(LogWindow, SaveAsCreatesOrReplacesWithoutAQuestion)
 TEST(LogWindow, ClearingTheEventJournal)
 {
     WindowFixture f;
-    f.journal().Log_AddError(QStringLiteral("panne"));
+    f.journal().addError(QStringLiteral("panne"));
     const QStringList onDisk = fileTexts(f.journal().LogAppFileName);
     f.w().ActLogEventClear();
     EXPECT_TRUE(f.journal().liveLines().isEmpty());
@@ -94,11 +94,11 @@ TEST(LogWindow, ClearingTheEventJournal)
 TEST(LogWindow, ExportWritesTheTableAsXls)
 {
     WindowFixture f;
-    f.journal().Log_AddFaultStart(DateTime_FromQt(f.app->clock().now()), QStringLiteral("Silence détecté « gauche »"));
+    f.journal().addFaultStart(toDayNumberTime(f.app->clock().now()), QStringLiteral("Silence détecté « gauche »"));
     f.dialogs.saveAnswer = f.home() + QStringLiteral("défauts.xls");
     f.w().ActTblFaultsSaveAsExcel();
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Tableau Evenements (*.xls)|*.xls")}));
-    EXPECT_EQ(f.journal().LogTbl_GetExcelPathName(),
+    EXPECT_EQ(f.journal().spreadsheetPath(),
               f.home() + QStringLiteral("Log/") + QDate::currentDate().toString(QStringLiteral("'Log_'dd-MM-yyyy'.xls'")));
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),

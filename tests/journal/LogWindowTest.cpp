@@ -40,8 +40,8 @@ TEST(LogWindowGui, LinesRenderedInColourWithNewestInSight)
 {
     WindowTest t;
     for (int i = 0; i < 100; ++i)
-        t.journal().Log_AddEvent(QStringLiteral("ligne %1").arg(i));
-    t.journal().Log_AddWarning(QStringLiteral("disque presque plein"));
+        t.journal().addEvent(QStringLiteral("ligne %1").arg(i));
+    t.journal().addWarning(QStringLiteral("disque presque plein"));
     QTextEdit *re = t.window->reLog;
     EXPECT_EQ(re->document()->blockCount(), t.journal().liveLines().size());
     const int last = re->document()->blockCount() - 1;
@@ -57,7 +57,7 @@ TEST(LogWindowGui, LinesRenderedInColourWithNewestInSight)
 TEST(LogWindowGui, FaultTableRendered)
 {
     WindowTest t;
-    t.journal().Log_AddFaultStart(DateTime_FromQt(t.app->clock().now()), QStringLiteral("Silence"));
+    t.journal().addFaultStart(toDayNumberTime(t.app->clock().now()), QStringLiteral("Silence"));
     t.app->userPrefs().LogFaultsFontSize = 10;
     t.app->userPrefs().LogFaultsViewTable = true;
     t.journal().window().applyPrefs();

@@ -33,7 +33,7 @@ TEST_P(GridMarks, FullSearchLightsTheSlotsOfTheFilesFound)
     PlayerFixture f(c.ageDays);
     for (const char *file : c.files)
         f.write(file);
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
 
     const PlayerGrid &grid = f.player().view().grid;
     EXPECT_EQ(grid.date(1), f.today);
@@ -77,7 +77,7 @@ TEST(AudioPlayer, RefusedNameIsJournaledByItsName)
 {
     PlayerFixture f;
     f.write("Korvanel01_xx.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     ASSERT_EQ(f.warnings().size(), 1);
     EXPECT_TRUE(f.warnings().first().endsWith("Erreur détectée lors de l'analyse du fichier \"Korvanel01_xx.mp3\""))
         << f.warnings().first().toStdString();
@@ -102,7 +102,7 @@ TEST_P(Masks, SearchMatchesNamesAgainstItsMask)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     FileSearch search;
-    search.Files_SearchInit(dir.path(), c.mask);
+    search.initSearch(dir.path(), c.mask);
     QStringList found;
     search.run([&](const QString &f) { found << f; });
     EXPECT_EQ(found.size(), c.found ? 1 : 0);
@@ -136,7 +136,7 @@ TEST_P(PeriodLabel, DescribesTheSelectedSlot)
     PlayerFixture f;
     for (int i = 0; i < c.files; ++i)
         f.write(QString("Korvanel01_{1}_14h%1m00s-14h50m00s.mp3").arg(i, 2, 10, QChar('0')));
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     f.player().selectSlot(15, 2);
     EXPECT_EQ(f.player().view().periodRange,
               "<FONT color=\"#FFFF00\"><b>" + f.today.addDays(-1).toString("dd/MM/yyyy")
@@ -160,7 +160,7 @@ TEST(AudioPlayer, SlotSearchListsTheDayOfMonthAndHourWhateverTheMonth)
     f.write("old/Korvanel01_" + lastYear + "_14h-15h.mp3");
     f.write("Korvanel01_{0}_15h-16h.mp3");
     f.write("Korvanel01_{1}_14h-15h.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     f.player().selectSlot(15, 1);
 
     EXPECT_EQ(f.player().view().files,
@@ -173,13 +173,13 @@ TEST(AudioPlayer, SlotSearchListsTheDayOfMonthAndHourWhateverTheMonth)
 TEST(AudioPlayer, ListTitleAndNameLabelCarryTheRecorderPrefix)
 {
     PlayerFixture f;
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     EXPECT_EQ(f.player().view().korvanelName, "");
     EXPECT_EQ(f.player().view().listTitle, " - Tous les fichiers :");
 
     f.app->userPrefs().KorvanelNameShowName = true;
     f.app->recorders()[1].Name = "Studio A";
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     EXPECT_EQ(f.player().view().korvanelName, "Studio A - ");
     EXPECT_EQ(f.player().view().listTitle, "Studio A -  - Tous les fichiers :");
 }
@@ -189,7 +189,7 @@ TEST(AudioPlayer, EmptySlotShowsNoFile)
 {
     PlayerFixture f;
     f.write("Korvanel01_{0}_14h-15h.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     ASSERT_EQ(f.player().view().files.size(), 1);
     f.player().selectSlot(3, 4);
     const PlayerMediaView &media = f.player().transport().view();
@@ -210,24 +210,24 @@ TEST(AudioPlayer, PreviousAndNextStopAtTheEnds)
     PlayerFixture f;
     for (const char *name : {"Korvanel01_{0}_01h-02h.mp3", "Korvanel01_{0}_02h-03h.mp3", "Korvanel01_{0}_03h-04h.mp3"})
         f.write(name);
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     AudioPlayer &p = f.player();
     ASSERT_EQ(p.view().files.size(), 3);
     EXPECT_TRUE(p.view().files[0].contains("_03h-04h"));
     EXPECT_EQ(p.view().fileIndex, 0);
     EXPECT_EQ(f.playback.opened(), QStringList({"open:" + p.filePaths()[0]}));
 
-    p.Player_PrevFile();
+    p.previousFile();
     EXPECT_EQ(p.view().fileIndex, 0);
     EXPECT_EQ(f.playback.opened().size(), 1);
-    p.Player_NextFile();
-    p.Player_NextFile();
+    p.nextFile();
+    p.nextFile();
     EXPECT_EQ(p.view().fileIndex, 2);
     EXPECT_EQ(f.playback.opened().last(), "open:" + p.filePaths()[2]);
-    p.Player_NextFile();
+    p.nextFile();
     EXPECT_EQ(p.view().fileIndex, 2);
     EXPECT_EQ(f.playback.opened().size(), 3);
-    p.Player_PrevFile();
+    p.previousFile();
     EXPECT_EQ(p.view().fileIndex, 1);
 }
 
@@ -236,7 +236,7 @@ TEST(AudioPlayer, FileInASubfolderIsOpenedWhereItWasFound)
 {
     PlayerFixture f;
     const QString file = f.write("2024/12/Korvanel01_{0}_09h-10h.wav");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     EXPECT_EQ(f.playback.opened(), QStringList({"open:" + file}));
     EXPECT_TRUE(f.player().transport().PlayerFileInfo().MPOpened);
 }
@@ -250,7 +250,7 @@ TEST(AudioPlayer, LoadedFileShowsItsTimesAndEnablesTheTransport)
     f.app->recorders()[1].Name = "Studio";
     f.playback.length = 125000;
     f.write("Korvanel01_{0}_14h05m00s-14h07m05s.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     const PlayerMediaView &m = f.player().transport().view();
     EXPECT_EQ(m.start, "14h05m00s");
     EXPECT_EQ(m.end, "14h07m05s");
@@ -271,7 +271,7 @@ TEST(AudioPlayer, UnplayableFileLeavesOnlyPreviousAndNext)
     PlayerFixture f;
     f.write("Korvanel01_{0}_09h-10h.mp3");
     f.playback.unplayable << f.expand("Korvanel01_{0}_09h-10h.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     const PlayerMediaView &m = f.player().transport().view();
     EXPECT_EQ(m.fileName, "<Fichier sélectionné non écoutable>");
     for (const QString &label : {m.start, m.end, m.duration, m.position})
@@ -280,7 +280,7 @@ TEST(AudioPlayer, UnplayableFileLeavesOnlyPreviousAndNext)
     EXPECT_TRUE(m.previousEnabled && m.nextEnabled);
     EXPECT_EQ(m.sliderMax, 0);
     EXPECT_FALSE(f.player().transport().timer().isActive());
-    f.player().transport().Player_Play();
+    f.player().transport().play();
     EXPECT_FALSE(f.playback.calls.contains("play"));
 }
 
@@ -290,7 +290,7 @@ TEST(AudioPlayer, SliderHoldRule)
 {
     PlayerFixture f;
     f.write("Korvanel01_{0}_14h-15h.mp3");
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     PlayerTransport &t = f.player().transport();
     f.playback.position = 61000;
     t.timerTick();
@@ -326,15 +326,15 @@ class RefreshOnStop : public testing::TestWithParam<bool> {};
 TEST_P(RefreshOnStop, EndOfRecordingRefreshesTheGridWhenSet)
 {
     PlayerFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     f.clock.set(QDateTime(f.today, QTime(15, 30, 0)));
     f.app->recorders()[1].OutputDir = f.folder;
     f.app->userPrefs().RefreshAudioPlayerGridOnRecStop = GetParam();
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     ASSERT_EQ(f.player().view().grid.count(16, 1), 0);
     f.write("Korvanel01_{0}_15h-16h.mp3");
     f.app->recorders()[1].RecInProgress = true;
-    f.app->recorder().Korvanel_RecStop(1);
+    f.app->recorder().stopRecording(1);
     EXPECT_EQ(f.player().view().grid.count(16, 1), GetParam() ? 1 : 0);
 }
 
@@ -353,10 +353,10 @@ TEST(AudioPlayer, RefreshDuringAnOpeningFollowsIt)
         deepest = std::max(deepest, f.playback.openDepth);
         if (f.playback.opened().size() == 1) {
             f.write("Korvanel01_{0}_10h-11h.mp3");
-            f.player().Korvanel_RecStopped(1);
+            f.player().recordingStopped(1);
         }
     };
-    f.player().Files_SearchFiles(true);
+    f.player().searchFiles(true);
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(f.playback.opened().size(), 2);
     EXPECT_EQ(f.player().view().grid.count(11, 1), 1);
@@ -376,11 +376,11 @@ TEST(AudioPlayer, ActionShowsTheWindowAndSearches)
 TEST(PlayerGrid, LooksAndWidths)
 {
     PlayerGrid g;
-    g.Grid_Init(QDate(2024, 3, 5));
+    g.initGrid(QDate(2024, 3, 5));
     RecordingFileInfo info;
     info.DayStart = 4, info.MonthStart = 3, info.YearStart = 2024, info.HourStart = 23;
-    g.Grid_MarkFile(info);
-    g.Grid_MarkFile(info);
+    g.markFile(info);
+    g.markFile(info);
     EXPECT_EQ(g.look(24, 2, 1, 1), (CellLook{"||", Colors::Lime, Colors::Black}));
     EXPECT_EQ(g.look(23, 2, 1, 1), (CellLook{"", Colors::Black, Colors::Black}));
     EXPECT_EQ(g.look(0, 2, 24, 2), (CellLook{"04/03/2024", Colors::Black, Colors::Yellow}));

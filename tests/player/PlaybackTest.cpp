@@ -74,7 +74,7 @@ TEST_P(RealPlayback, RecordingLoadsPlaysAndSeeks)
     const QString file = f.write(QString("2024/day/Korvanel01_{0}_14h-15h.") + c.ext, "");
     ASSERT_TRUE(encode(c.format, file));
     RealPlayer real(f);
-    real.player.Files_SearchFiles(true);
+    real.player.searchFiles(true);
     PlayerTransport &t = real.player.transport();
 
     ASSERT_TRUE(t.PlayerFileInfo().MPOpened) << t.view().fileName.toStdString();
@@ -82,14 +82,14 @@ TEST_P(RealPlayback, RecordingLoadsPlaysAndSeeks)
     EXPECT_NEAR(t.PlayerFileInfo().FileLength, kSeconds * 1000, c.lengthToleranceMs);
     EXPECT_EQ(t.view().start, "14h00m00s");
 
-    t.Player_Play();
+    t.play();
     EXPECT_TRUE(waitFor([&] { t.timerTick(); return t.PlayerFileInfo().FilePosition > 300; }, 5000))
         << "position " << t.PlayerFileInfo().FilePosition;
     t.setPosition(2500);
     waitFor([] { return false; }, 150);
     t.timerTick();
     EXPECT_NEAR(t.PlayerFileInfo().FilePosition, 2500, 500);
-    t.Player_Stop();
+    t.stop();
 }
 
 // MP4: GStreamer's demuxer counts a fragmented file without its last fragment (up to 1 s short).
@@ -120,7 +120,7 @@ TEST_P(CorruptFile, ShowsNotPlayable)
     RealPlayer real(f);
     QElapsedTimer timer;
     timer.start();
-    real.player.Files_SearchFiles(true);
+    real.player.searchFiles(true);
     EXPECT_LE(timer.elapsed(), QtMediaPlayback::kOpenTimeoutMs + 1000);
     const PlayerMediaView &m = real.player.transport().view();
     EXPECT_EQ(m.fileName, "<Fichier sélectionné non écoutable>");

@@ -25,7 +25,7 @@ struct WindowFixture {
             f.write(name);
         window = std::make_unique<PlayerWindow>(f.player());
         window->show();
-        f.player().Files_SearchFiles(true);
+        f.player().searchFiles(true);
     }
     void click(int row, int col)
     {
@@ -95,7 +95,7 @@ TEST(PlayerWindow, CloseOnlyHides)
     w.window->close();
     EXPECT_FALSE(w.window->isVisible());
     EXPECT_EQ(closing.count(), 1);
-    w.f.player().Files_SearchFiles(true);   // still there, still rendering
+    w.f.player().searchFiles(true);   // still there, still rendering
     EXPECT_EQ(w.window->lstFiles->count(), 4);
 }
 
@@ -109,7 +109,7 @@ TEST(PlayerWindow, ScreenshotWithMarks)
     w.f.app->userPrefs().KorvanelNameShowName = true;
     w.f.app->recorders()[1].Name = "Studio A";
     w.window->resize(76 + 24 * 30 + 20, 700);
-    w.f.player().Files_SearchFiles(true);
+    w.f.player().searchFiles(true);
     w.click(1, 15);
     w.f.playback.length = 1500000;
     w.f.player().selectFile(0);

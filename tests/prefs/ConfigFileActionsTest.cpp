@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         preparePaths(f);
-        f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+        f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     }
     AppFixture f;
     ConfigFileActions &actions = f.app->configFiles();

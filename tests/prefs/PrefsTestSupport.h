@@ -16,7 +16,7 @@ namespace prefs_test {
 // Paths and the audio folder as the start-up folder set-up leaves them; the file counts as writable.
 inline void preparePaths(AppFixture &f)
 {
-    f.app->paths().App_SetPaths();
+    f.app->paths().setPaths();
     f.app->paths().AudioPath = f.home() + "Audio/";
     QDir().mkpath(f.app->paths().AudioPath);
     f.app->userPrefs().IniWritable = true;

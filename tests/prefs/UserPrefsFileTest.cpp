@@ -30,7 +30,7 @@ Volume drive(const QString &mountPoint, bool ready)
 TEST(SettingsFile, MissingFileGivesDefaults)
 {
     AppFixture f;
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
     EXPECT_EQ(IniFile(f.iniPath()).readString("System", "IniWriteTest", ""), "OK");
     const TKorvanel &k = f.app->recorders()[1];
@@ -72,7 +72,7 @@ TEST(SettingsFile, StartUpGivesTheJournalWindowItsSavedSizes)
 {
     AppFixture f;
     writeFile(f.iniPath(), "[fmLog]\npnlLogHeight=220\n[TblFaults]\nCol0=90\nCol4=400\n");
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_EQ(f.app->journal().window().view().pnlLogHeight, 220);
     QList<int> widths = FaultTable::designWidths();
     widths[0] = 90;
@@ -89,12 +89,12 @@ TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
     const QByteArray before = readFile(f.iniPath());
     for (int run = 0; run < 2; ++run) {
         f.restart();
-        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        ASSERT_EQ(f.app->lifecycle().start(), 0);
         EXPECT_EQ(f.journalTexts().filter(kReadOnly).size(), 1) << "run " << run;
         EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
         EXPECT_EQ(f.app->recorders()[1].Name, "Studio");
         ASSERT_TRUE(f.app->lifecycle().requestClose());
-        f.app->prefs().UserPrefs_Save(f.home() + "copie.dat");   // a configuration file neither
+        f.app->prefs().saveSettings(f.home() + "copie.dat");   // a configuration file neither
         EXPECT_EQ(readFile(f.iniPath()), before);
         EXPECT_FALSE(QFileInfo::exists(f.home() + "copie.dat"));
     }
@@ -108,7 +108,7 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
     for (int i = 0; i < 2000; ++i)
         junk.append(char((i * 7919) % 256));
     writeFile(f.iniPath(), junk);
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_EQ(f.app->recorders()[1].Name, "Rec");
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 7);
     EXPECT_TRUE(f.app->lifecycle().requestClose());
@@ -127,7 +127,7 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileIsNotRead)
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), f.iniPath()));
         else
             writeFile(f.iniPath(), "[Rec1]\nName=Studio\n" + QByteArray(2 * 1024 * 1024, ' '));
-        ASSERT_EQ(f.app->lifecycle().App_Start(), 0) << kind.toStdString();
+        ASSERT_EQ(f.app->lifecycle().start(), 0) << kind.toStdString();
         EXPECT_EQ(f.app->recorders()[1].Name, "Rec") << kind.toStdString();
         EXPECT_TRUE(f.journalContains(QStringLiteral("non lu (pas un fichier ordinaire, plus de 1 Mo ou illisible)")))
             << kind.toStdString();
@@ -151,7 +151,7 @@ TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten)
     writeFile(f.iniPath(), bytes);
     for (int run = 0; run < 2; ++run) {
         f.restart();
-        ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+        ASSERT_EQ(f.app->lifecycle().start(), 0);
         EXPECT_EQ(f.app->recorders()[1].Name, "Studio") << "run " << run;
         EXPECT_TRUE(f.journalContains("Fichier de réglages \"" + f.iniPath() + "\" non enregistré : il dépasserait 1 Mo"))
             << "run " << run;
@@ -168,13 +168,13 @@ TEST(SettingsFile, CpuGaugeActionFollowsTheSetting)
     AppFixture f;
     preparePaths(f);
     f.app->faults().CpuUsage.CPULoad = 40;   // the last reading
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_TRUE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->view().get().cpuLoad, 40);
     writeFile(f.iniPath(), "[System]\nAppShowCpuUsage=0\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_FALSE(f.app->view().get().cpuUsageChecked);
     EXPECT_EQ(f.app->view().get().cpuLoad, 0);
 }
@@ -186,9 +186,9 @@ TEST(SettingsFile, SaveKeepsLinesItDoesNotOwn)
     preparePaths(f);
     writeFile(f.iniPath(), "; notes de l'exploitant\n[fmMain]\nLeft=12\n[System]\nFutureKey=x\nAppDebug=1\n"
                            "[Plugin]\n; commentaire\nValue=7\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
+    f.app->prefs().saveSettings(f.iniPath());
     QStringList lines = QString::fromUtf8(readFile(f.iniPath())).split('\n');
     lines.removeAll(QString());
     ASSERT_GE(lines.size(), 6);
@@ -210,14 +210,14 @@ TEST(SettingsFile, VanishedDestinationStaysWhileTheAudioFolderTakesTheFiles)
     const QString missing = f.home() + "disparu/";
     writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + missing + "\n").toUtf8());
     for (int apply = 0; apply < 2; ++apply) {
-        f.app->prefs().UserPrefs_Load(f.iniPath());
-        f.app->settings().UserPrefs_Apply();
+        f.app->prefs().loadSettings(f.iniPath());
+        f.app->settings().applySettings();
     }
     const TKorvanel &k = f.app->recorders()[1];
     EXPECT_EQ(k.OutputDir, missing);
     EXPECT_EQ(k.recordingDir(), f.app->paths().AudioPath);
     EXPECT_EQ(f.journalTexts().filter("Dossier de destination \"" + missing + "\" introuvable").size(), 1);
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().saveSettings(f.iniPath());
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "DirDest", ""), missing);
 }
 
@@ -230,7 +230,7 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     QDir().mkpath(folder);
     f.volumes.entries = {drive("/", true), drive(f.home().chopped(1), true)};
     writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + folder + "\n").toUtf8());
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     const TKorvanel &k = f.app->recorders()[1];
     ASSERT_EQ(k.OutputDir, folder);
     EXPECT_TRUE(k.OutputDirCanBeUsed);
@@ -248,8 +248,8 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     QDir().mkpath(cdrom);
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
     writeFile(dat, ("[Rec1]\nDirDest=" + cdrom + "\n").toUtf8());
-    f.app->prefs().UserPrefs_Load(dat);
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(dat);
+    f.app->settings().applySettings();
     EXPECT_FALSE(k.OutputDirCanBeUsed);
     EXPECT_EQ(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_FALSE(r.powerEnabled);
@@ -265,8 +265,8 @@ TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
     const QString home = f.home().chopped(1);
     writeFile(f.iniPath(), ("[System]\nDrive_" + home + "_LowLimit=0\nDrive_" + home + "_LowLimitValue=0x200\n"
                             "Drive_/media/usb_LowLimit=0\nDrive_/media/usb_LowLimitValue=777\n").toUtf8());
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_FALSE(f.app->driveLimits().contains("/media/usb"));
     EXPECT_TRUE(f.app->driveLimits().value("/").LowLimit);
     EXPECT_EQ(f.app->driveLimits().value("/").LowLimitValue, 100);
@@ -275,7 +275,7 @@ TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
 
     f.app->driveLimits()[home] = {true, 2048};
     f.app->driveLimits()["/media/usb"] = {true, 5};   // set while absent: still not written
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().saveSettings(f.iniPath());
     const IniFile ini(f.iniPath());
     EXPECT_EQ(ini.readString("System", "Drive_/media/usb_LowLimit", ""), "0");
     EXPECT_EQ(ini.readString("System", "Drive_/media/usb_LowLimitValue", ""), "777");
@@ -292,9 +292,9 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     AppFixture f;
     writeFile(f.iniPath(), ("[System]\nAppDebug=1\n[Rec1]\nComNetMailsSMTPPassword=" + secret + "\n").toUtf8());
     ::chmod(QFile::encodeName(f.iniPath()).constData(), 0644);
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.SMTPPassword, secret);
-    f.app->prefs().UserPrefs_Save(f.home() + "config.dat");
+    f.app->prefs().saveSettings(f.home() + "config.dat");
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_EQ(modeOf(f.iniPath()), 0600u);
     EXPECT_EQ(modeOf(f.home() + "config.dat"), 0600u);
@@ -314,13 +314,13 @@ TEST(SettingsFile, LoadingNeverActivatesOrDeactivatesTheRecorder)
     AppFixture f;
     prefs_test::preparePaths(f);
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=1\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_FALSE(f.app->recorders()[1].Active);
 
     f.app->recorders()[1].Active = true;
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=0\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_TRUE(f.app->recorders()[1].Active);
 }

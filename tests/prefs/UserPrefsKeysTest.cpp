@@ -124,8 +124,8 @@ TEST_P(SettingsKey, DefaultsWhenTheFileIsEmpty)
     const KeyCase &c = GetParam();
     AppFixture f;
     preparePaths(f);
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_EQ(c.field(*f.app), withHome(c.defaultValue, f));
 }
 
@@ -139,12 +139,12 @@ TEST_P(SettingsKey, StoredValueLoadsAndSavesBack)
     QDir().mkpath(f.home() + "Archives");
     const QString stored = withHome(QString::fromUtf8(c.stored), f).toString();
     writeFile(f.iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, stored).toUtf8());
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_EQ(c.field(*f.app), withHome(c.loaded, f));
 
     const QString dat = f.home() + "copie.dat";
-    f.app->prefs().UserPrefs_Save(dat);
+    f.app->prefs().saveSettings(dat);
     EXPECT_EQ(IniFile(dat).readString(c.section, c.key, "<absent>"), stored);
     EXPECT_EQ(f.app->paths().ConfigFileName, dat);
 }
@@ -158,9 +158,9 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
 {
     AppFixture f;
     preparePaths(f);
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
+    f.app->prefs().saveSettings(f.iniPath());
     const QByteArray text = readFile(f.iniPath());
     EXPECT_TRUE(text.startsWith("[System]\nFirstUse=0\n")) << text.constData();
     EXPECT_EQ(keysOf(text, "Files"), (QStringList{"BackupDurationInDays", "AudioFileRename", "AudioFilePurgeAuto",
@@ -186,8 +186,8 @@ TEST(SettingsHourMask, OnlyOnesWithinTheTextAreProgrammed)
     AppFixture f;
     preparePaths(f);
     writeFile(f.iniPath(), "[Rec1]\nProgListDay3=101\nProgListDay4=1x1 1\nProgListDay5=\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     const auto &rows = f.app->recorders()[1].ProgList;
     for (int h = 0; h < 24; ++h) {
         EXPECT_EQ(rows[3][h], h == 0 || h == 2) << "Wednesday " << h;
@@ -204,8 +204,8 @@ TEST(SettingsValues, HexadecimalIntegersAreRead)
     preparePaths(f);
     writeFile(f.iniPath(), "[Files]\nBackupDurationInDays=0x1E\n[System]\nLogFaultsFontSize=0XA\nAppDebug=0x0\n"
                            "[Rec1]\nOutputFormat=abc\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 30);
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 10);
     EXPECT_FALSE(f.app->userPrefs().AppDebug);
@@ -226,18 +226,18 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
     LocaleGuard guard(GetParam().locale);
     AppFixture f;
     preparePaths(f);
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     f.app->recorders()[1].Faults.DetectSilence.ThresLeft = -12.5;
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().saveSettings(f.iniPath());
     const IniFile ini(f.iniPath());
     EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresLeft", ""), GetParam().written);
     EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresRight", ""), "-30");
 
     f.restart();
     preparePaths(f);
-    f.app->prefs().UserPrefs_Load(f.iniPath());
-    f.app->settings().UserPrefs_Apply();
+    f.app->prefs().loadSettings(f.iniPath());
+    f.app->settings().applySettings();
     EXPECT_DOUBLE_EQ(f.app->recorders()[1].Faults.DetectSilence.ThresLeft, -12.5);
 }
 
@@ -281,7 +281,7 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
         AppFixture f;
         preparePaths(f);
         writeFile(f.iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, c.written).toUtf8());
-        f.app->prefs().UserPrefs_Load(f.iniPath());
+        f.app->prefs().loadSettings(f.iniPath());
         EXPECT_EQ(c.field(*f.app), c.used) << c.key << "=" << c.written;
         EXPECT_TRUE(f.journalContains(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
                                           .arg(c.key, c.section, c.written, c.used.toString())))
@@ -291,7 +291,7 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
     AppFixture f;
     preparePaths(f);
     writeFile(f.iniPath(), "[Files]\nBackupDurationInDays=365\n[Rec1]\nOffsetHourChangeDetect=59\n");
-    f.app->prefs().UserPrefs_Load(f.iniPath());
+    f.app->prefs().loadSettings(f.iniPath());
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 365);
     EXPECT_FALSE(f.journalContains(QStringLiteral("hors limites")));
 }

@@ -21,7 +21,7 @@ struct AutoStarted : AppFixture {
         ini.writeBool("Files", "AudioFileAutoSplit", true);
         ini.save();
         clock.set(at(14, 10, 0));
-        app->lifecycle().App_Start();
+        app->lifecycle().start();
         engine->calls.clear();   // the start-up write test's own calls
     }
 
@@ -73,7 +73,7 @@ TEST(Destination, MissingAtStartUpIsAwaitedWhileTheAudioFolderRecords)
     f.ticks(15, 0, 0, 2);
     EXPECT_EQ(f.recordings(f.destination), "Korvanel01_05-03-2024_15h-16h.mp3");
     EXPECT_THAT(f.recordings(f.audioFolder()), testing::MatchesRegex("Korvanel01_05-03-2024_14h10m0.s-15h00m0.s\\.mp3"));
-    f.app->prefs().UserPrefs_Save(f.iniPath());
+    f.app->prefs().saveSettings(f.iniPath());
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "DirDest", ""), f.destination);
     EXPECT_EQ(f.linesWith("introuvable"), 1);
 }
@@ -87,7 +87,7 @@ TEST(Destination, ReplacedByAFileIsSaidAndRecordedAround)
     TKorvanel &k = f.app->recorders()[1];
     k.InputDeviceOK = true;
     f.app->userPrefs().AudioFileAutoSplit = true;
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
     f.programmeOnly({15, 16});
     const QString path = QDir::cleanPath(f.folder);
     ASSERT_TRUE(QDir(f.folder).removeRecursively());

@@ -47,7 +47,7 @@ void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
     ShiftedClock clock;
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     app.userPrefs().AudioFileOverlapSeconds = overlapSeconds;
     app.userPrefs().AudioFileDoneCommand = "true";
 
@@ -162,19 +162,19 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     ShiftedClock clock;
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     ASSERT_TRUE(real.selectPulseDevice());
     app.multimedia().selectFormat(1, afMP3);
     app.multimedia().selectParams(1, 0);
     app.recorders()[1].OutputDir = full + "/";
     app.recorder().requestStart(1);
-    app.recorder().Korvanel_RecStart(1);
+    app.recorder().startRecording(1);
     ASSERT_TRUE(app.recorders()[1].RecInProgress);
 
     QEventLoop loop;
     QTimer::singleShot(4000, &loop, &QEventLoop::quit);   // 128 Kbps fills 32 KiB in about 2 s
     loop.exec();
-    EXPECT_FALSE(app.recorder().Korvanel_RecStop(1));
+    EXPECT_FALSE(app.recorder().stopRecording(1));
     EXPECT_FALSE(app.recorders()[1].RecInProgress);
 
     // The next tick journals the engine's write error and starts the slot again, here in a good folder.
@@ -192,7 +192,7 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
 
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_TRUE(app.recorder().Korvanel_RecStop(1));
+    EXPECT_TRUE(app.recorder().stopRecording(1));
     app.recorder().requestStop(1);
     EXPECT_EQ(QDir(good).entryList({"Korvanel01_*.mp3"}, QDir::Files).size(), 1);
 }
@@ -214,7 +214,7 @@ TEST(HourSplitEndToEnd, AHangingFinishedFileCommandDoesNotDelayTheSplit)
     ShiftedClock clock;
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     app.userPrefs().AudioFileDoneCommand = hook;
     const QString recDir = dir.path() + "/rec/";
     ASSERT_TRUE(real.activateHourlyWav(recDir));

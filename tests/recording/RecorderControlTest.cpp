@@ -17,7 +17,7 @@ struct Named : RecordingFixture {
     Named()
     {
         app->userPrefs().KorvanelNameShowName = true;
-        app->recorder().Korvanel_SetName(1, "Studio");
+        app->recorder().setName(1, "Studio");
         app->userPrefs().AudioFileAutoSplit = true;
         app->userPrefs().LogInsertEventsToLogTable = true;
         app->recorders()[1].InputDeviceOK = true;
@@ -33,7 +33,7 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
     f.app->userPrefs().LogInsertEventsToLogTable = false;
     f.app->recorders()[1].Audio.LineIndex = 0;
     const int from = f.mark();
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
 
     const QString format = f.app->view().get().recorder.formats.value(f.app->view().get().recorder.formatIndex) + ", "
                            + f.app->view().get().recorder.params.value(f.app->view().get().recorder.paramsIndex);
@@ -61,7 +61,7 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
 TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
 {
     Named f;
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
     f.tickAt(f.at(14, 10, 0));
     ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     f.clock.set(f.at(14, 20, 30));
@@ -100,9 +100,9 @@ TEST(Activation, WritesTheRestartFlag)
     for (bool startRec : {false, true}) {
         Named f;
         f.app->userPrefs().AppStartDoStartRec = startRec;
-        f.rec().Korvanel_Activate(1);
+        f.rec().activate(1);
         EXPECT_EQ(activeOnAppStart(f), startRec ? "1" : "0") << startRec;
-        f.rec().Korvanel_Deactivate(1);
+        f.rec().deactivate(1);
         EXPECT_EQ(activeOnAppStart(f), "0");
     }
 }
@@ -114,7 +114,7 @@ TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
     f.app->recorders()[1].InputDeviceOK = false;
     f.app->view().update([](MainView &v) { v.recorder.activeButtonOn = true; });
     const int from = f.mark();
-    f.rec().Korvanel_SwitchPower(1, true);
+    f.rec().switchPower(1, true);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Interface d'entrée audio sélectionnée non acceptée Entrée ligne) !"});
     EXPECT_FALSE(f.app->recorders()[1].Active);
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
@@ -129,10 +129,10 @@ TEST(Activation, ButtonCreatesTheDestinationFolder)
 {
     Named f;
     f.app->recorders()[1].OutputDir = f.home() + "a/b/c/";
-    f.rec().Korvanel_SwitchPower(1, true);
+    f.rec().switchPower(1, true);
     EXPECT_TRUE(f.app->recorders()[1].Active);
     EXPECT_TRUE(QFileInfo(f.home() + "a/b/c").isDir());
-    f.rec().Korvanel_SwitchPower(1, false);
+    f.rec().switchPower(1, false);
     EXPECT_FALSE(f.app->recorders()[1].Active);
 }
 
@@ -140,17 +140,17 @@ TEST(Activation, ButtonCreatesTheDestinationFolder)
 TEST(Activation, DeactivationEndsOpenSilenceFaults)
 {
     Named f;
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
     SilenceWatch &s = f.app->recorders()[1].Faults.DetectSilence;
     s.FaultLeft = true;
     s.DurationLeft = 42;
     s.DurationRight = 3;
     f.clock.set(f.at(15, 0, 0));
-    f.rec().Korvanel_Deactivate(1);
+    f.rec().deactivate(1);
     EXPECT_FALSE(s.FaultLeft);
     EXPECT_EQ(s.DurationLeft, 0);
     EXPECT_EQ(s.DurationRight, 0);
-    EXPECT_EQ(DateTime_ToQt(s.DTEndLeft).time().hour(), 15);
+    EXPECT_EQ(toQDateTime(s.DTEndLeft).time().hour(), 15);
 }
 
 // Catches an operator's stop applied in the middle of a start: the recorder switched off while the
@@ -159,7 +159,7 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
 TEST(Activation, AnOperatorStopDuringAStartIsAppliedAfterIt)
 {
     Named f;
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
     bool clicked = false, activeRightAfterTheClick = false;
     f.engine->onCall = [&](const QString &name) {
         if (name != "StartRecord" || clicked)
@@ -210,17 +210,17 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
         if (where == Where::StartUpWriteTest) {
             f.app->userPrefs().AppStartDoWriteTest = true;
             fail();
-            f.app->recorder().Korvanels_WriteTest();
+            f.app->recorder().writeTestFiles();
             heal();
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - Erreur détectée lors du test d'écriture du fichier Enr01_Test.wav !"));
             EXPECT_FALSE(f.engine->recording);
-            f.rec().Korvanel_Activate(1);
+            f.rec().activate(1);
             f.tickAt(f.at(14, 10, 0));
             EXPECT_TRUE(f.engine->recording);
             EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
             continue;
         }
-        f.rec().Korvanel_Activate(1);
+        f.rec().activate(1);
         f.tickAt(f.at(14, 10, 0));
         ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
         fail();
@@ -240,7 +240,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             f.tickAt(f.at(15, 0, 1));
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - échec simulé de StopRecord"));
         } else {
-            f.rec().Korvanel_Deactivate(1);
+            f.rec().deactivate(1);
             const QStringList lines = f.lines(from);
             EXPECT_TRUE(lines.contains("[Erreur] Studio - Erreur détectée lors de l'arrêt de l'enregistrement : échec simulé de StopRecord"));
             EXPECT_EQ(lines.last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
@@ -258,26 +258,26 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
 TEST(RecStop, PauseAndResume)
 {
     Named f;
-    f.rec().Korvanel_Activate(1);
+    f.rec().activate(1);
     f.tickAt(f.at(14, 10, 0));
     int from = f.mark();
-    f.rec().Korvanel_RecPause(1);
+    f.rec().pause(1);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
     EXPECT_TRUE(f.engine->paused);
     EXPECT_TRUE(f.app->recorders()[1].Paused);
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     from = f.mark();
-    f.rec().Korvanel_RecResume(1);
+    f.rec().resume(1);
     EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
     EXPECT_FALSE(f.engine->paused);
     EXPECT_FALSE(f.app->recorders()[1].Paused);
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.engine->failing.insert("ResumeRecord");
-    f.rec().Korvanel_RecPause(1);
+    f.rec().pause(1);
     from = f.mark();
-    f.rec().Korvanel_RecResume(1);
+    f.rec().resume(1);
     EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée lors de la reprise de l'enregistrement en cours !");
     EXPECT_TRUE(f.app->recorders()[1].Paused);
 }

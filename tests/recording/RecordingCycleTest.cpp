@@ -18,7 +18,7 @@ struct Active : RecordingFixture {
     {
         app->userPrefs().AudioFileAutoSplit = true;
         app->recorders()[1].InputDeviceOK = true;
-        rec().Korvanel_Activate(1);
+        rec().activate(1);
     }
 };
 
@@ -77,7 +77,7 @@ TEST(RecStart, NamesWithPercentSignsStayIntactInTheLines)
     for (const QString &name : {QStringLiteral("Studio%1"), QStringLiteral("100%"), QStringLiteral("A\\B %2")}) {
         Active f;
         f.app->userPrefs().KorvanelNameShowName = true;
-        f.app->recorder().Korvanel_SetName(1, name);
+        f.app->recorder().setName(1, name);
         f.programmeOnly({14});
         f.engine->failing.insert("StartRecord");
         const int from = f.mark();
@@ -134,7 +134,7 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), "before the crash");
     RecordingFileInfo info;   // the name it was moved to reads back as one of ours
-    EXPECT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + aside, info)) << aside.toStdString();
+    EXPECT_TRUE(RecordingNames::recordingFileInfo(f.folder + aside, info)) << aside.toStdString();
 }
 
 // Catches a first file that begins with older audio: only the start that follows the hour split
@@ -147,7 +147,7 @@ TEST(RecStart, OnlyTheHourSplitJoinsThePreviousFile)
     f.engine->calls.clear();
     f.tickAt(f.at(14, 10, 0));
     EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
-    f.rec().Korvanel_RecStop(1);
+    f.rec().stopRecording(1);
     f.engine->calls.clear();
     f.tickAt(f.at(14, 10, 2));   // a restart within the hour
     EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
@@ -170,7 +170,7 @@ TEST(RecStart, EveryStartGivesTheEngineTheFileRecorderSlotAndTime)
     f.app->recorders()[1].Name = "Studio Évry";
     f.tickAt(f.at(14, 10, 0));
     f.tickAt(f.at(15, 0, 0));   // the split
-    f.rec().Korvanel_WriteTestFile(1, 0, f.folder + "test.wav");
+    f.rec().writeTestFile(1, 0, f.folder + "test.wav");
     const QList<RecordTags> &tags = f.engine->startedTags;
     ASSERT_EQ(tags.size(), 3);
     const QString slotTexts[] = {"14h-15h", "15h-16h", ""};
@@ -246,7 +246,7 @@ TEST(WriteTest, RunsOnlyWhenAskedAndRestoresTheParameterSet)
         f.engine->SetWaveFormatIdx(1);
         QFile::remove(f.home() + "Audio/Enr01_Test.wav");   // left by the start-up's own test
         const int from = f.mark();
-        f.rec().Korvanels_WriteTest();
+        f.rec().writeTestFiles();
         const QStringList expected = enabled ? QStringList{"[-] Test écriture fichiers...",
                                                            "[-] Test écriture fichier Enr01_Test.wav...",
                                                            "[-] Test écriture fichier Enr01_Test.wav : OK.",
@@ -266,7 +266,7 @@ TEST(WriteTest, RefusedTestIsJournaledAndStartUpGoesOn)
     f.app->userPrefs().AppStartDoWriteTest = true;
     f.engine->failing.insert("SetWaveFormatIdx");
     const int from = f.mark();
-    f.rec().Korvanels_WriteTest();
+    f.rec().writeTestFiles();
     EXPECT_TRUE(f.lines(from).contains("[Erreur] Erreur détectée lors du test d'écriture du fichier Enr01_Test.wav !"));
     EXPECT_EQ(f.lines(from).last(), "[-] Test écriture fichiers : Terminé.");
 }
@@ -278,14 +278,14 @@ TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
 {
     RecordingFixture f({"-autostart"});
     TKorvanel &k = f.app->recorders()[1];
-    f.rec().Korvanel_Deactivate(1);   // as at a fresh start: nothing selected yet
+    f.rec().deactivate(1);   // as at a fresh start: nothing selected yet
     f.engine->devices = {{QStringLiteral("Serveur son"), false, {QStringLiteral("Capture")}}};
-    f.app->multimedia().Multimedia_GetDevices();
+    f.app->multimedia().captureDevices();
     k.InputDeviceOK = false;
     k.InputDevice = QStringLiteral("Serveur son");
     const int from = f.mark();
-    f.app->settings().UserPrefs_Apply();
-    f.rec().Korvanels_AutoRestart();
+    f.app->settings().applySettings();
+    f.rec().autoRestart();
     EXPECT_FALSE(k.Active);
     for (int s = 1; s <= 10; ++s)
         f.tickAt(f.at(14, 20, s));
@@ -385,7 +385,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     const RestartCase c = GetParam();
     Active f;
     f.app->userPrefs().AppStartDoStartRec = true;
-    f.rec().Korvanel_Activate(1);   // writes ActiveOnAppStart
+    f.rec().activate(1);   // writes ActiveOnAppStart
     if (c.closedNormally) {
         ASSERT_TRUE(f.app->lifecycle().requestClose(false));
     }
@@ -431,7 +431,7 @@ void expectStopsAfterStarts(const QString &folder, const QStringList &files)
 {
     for (const QString &file : files) {
         RecordingFileInfo info;
-        ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(folder + file, info)) << file.toStdString();
+        ASSERT_TRUE(RecordingNames::recordingFileInfo(folder + file, info)) << file.toStdString();
         EXPECT_GE(info.DTStop, info.DTStart) << file.toStdString();
     }
 }
@@ -585,7 +585,7 @@ TEST(Overlap, TheSplitFileIsNamedAndHandedOverOnceItsTailHasEnded)
 
     f.engine->calls.clear();
     f.tickAt(f.at(14, 30, 0));
-    f.rec().Korvanel_RecStop(1);   // the operator's stop ends the file there
+    f.rec().stopRecording(1);   // the operator's stop ends the file there
     EXPECT_TRUE(f.engine->calls.contains("SetNextStopSplits(0)"));
     EXPECT_TRUE(f.files().contains("Korvanel01_05-03-2024_14h00m00s-14h30m00s.mp3"));
     EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
@@ -625,11 +625,11 @@ TEST_P(OverlapCut, TheTailEndsAtOnceAndTheFileIsNamed)
 INSTANTIATE_TEST_SUITE_P(
     Cuts, OverlapCut,
     testing::Values(
-        TailCut{"deactivatedWhileRecording", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().Korvanel_Deactivate(1); },
+        TailCut{"deactivatedWhileRecording", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(1); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", false},
-        TailCut{"deactivatedWithNoFileAfter", false, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().Korvanel_Deactivate(1); },
+        TailCut{"deactivatedWithNoFileAfter", false, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(1); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", true},
-        TailCut{"programClosed", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 3)); f.app->lifecycle().App_CloseConfirm(false); },
+        TailCut{"programClosed", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 3)); f.app->lifecycle().confirmClose(false); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m03s.mp3", false},
         TailCut{"neverEndedByTheEngine", true, [](Overlapping &f) { for (int s = 1; s <= 16; ++s) f.tickAt(f.at(14, 0, s)); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m05s.mp3", true}),

@@ -16,7 +16,7 @@ struct RecordingFixture : AppFixture {
     void startApp()
     {
         clock.set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-        app->lifecycle().App_Start();
+        app->lifecycle().start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
         app->recorders()[1].OutputDir = folder;

@@ -136,7 +136,7 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     FastClock clock(start, kSpeed);
     RealEngineApp real(clock, dir.path());
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     AppSettings &prefs = app.userPrefs();
     prefs.AudioFilePurgeAuto = true;
     prefs.LogFilePurgeAuto = false;   // the journal's day files are written in real time: always of age here
@@ -216,9 +216,9 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
 
     // The journal, day by day.
     QMap<QString, QStringList> journal;   // by file name
-    for (const QString &name : QDir(app.journal().LogApp_GetPathName()).entryList({"Log_*.rtf"}, QDir::Files)) {
+    for (const QString &name : QDir(app.journal().journalPath()).entryList({"Log_*.rtf"}, QDir::Files)) {
         QList<RichLine> lines;
-        EXPECT_TRUE(RtfReader::readFile(app.journal().LogApp_GetPathName() + name, lines)) << name.toStdString();
+        EXPECT_TRUE(RtfReader::readFile(app.journal().journalPath() + name, lines)) << name.toStdString();
         for (const RichLine &line : lines)
             journal[name] << line.text;
     }

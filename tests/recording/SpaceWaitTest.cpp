@@ -16,7 +16,7 @@ struct NoonRecorder : RecordingFixture {
         k.InputDeviceOK = true;
         k.FreeDiskSpaceLowLimit = true;
         k.FreeDiskSpaceLowLimitValue = 100;
-        rec().Korvanel_Activate(1);
+        rec().activate(1);
         programmeOnly({12});
         tickAt(at(11, 59, 59));
         engine->calls.clear();

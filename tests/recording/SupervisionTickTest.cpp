@@ -11,7 +11,7 @@ struct Ticking : RecordingFixture {
     {
         app->userPrefs().AudioFileAutoSplit = true;
         app->recorders()[1].InputDeviceOK = true;
-        rec().Korvanel_Activate(1);
+        rec().activate(1);
     }
     bool changeJournaled(int from, const QString &change) const
     {
@@ -90,18 +90,18 @@ TEST(HourChange, DetectionHonoursTheOffsetAndClearsTheErrorCount)
     k.RecStartErrorCount = 5;
     quint8 oldHour = 0, newHour = 0;
     f.clock.set(f.at(14, 0, 9));
-    EXPECT_FALSE(f.app->tick().Korvanel_HourChangeDetect(1, oldHour, newHour));
+    EXPECT_FALSE(f.app->tick().detectHourChange(1, oldHour, newHour));
     EXPECT_EQ(k.RecStartErrorCount, 5);
     f.clock.set(f.at(14, 0, 10));
-    EXPECT_TRUE(f.app->tick().Korvanel_HourChangeDetect(1, oldHour, newHour));
+    EXPECT_TRUE(f.app->tick().detectHourChange(1, oldHour, newHour));
     EXPECT_EQ(oldHour, 13);
     EXPECT_EQ(newHour, 14);
     EXPECT_EQ(k.RecStartErrorCount, 0);
     k.OldHour = 14;
-    EXPECT_FALSE(f.app->tick().Korvanel_HourChangeDetect(1, oldHour, newHour));
+    EXPECT_FALSE(f.app->tick().detectHourChange(1, oldHour, newHour));
     // A clock set back counts as a change too.
     k.OldHour = 15;
-    EXPECT_TRUE(f.app->tick().Korvanel_HourChangeDetect(1, oldHour, newHour));
+    EXPECT_TRUE(f.app->tick().detectHourChange(1, oldHour, newHour));
 }
 
 // Catches the first tick of a run journaling a change from the "no hour yet" value, or skipping
@@ -139,7 +139,7 @@ TEST(HourChange, MidnightNamesTheEndedSlotAndMarksTheBackup)
     g.programmeOnly({23});
     g.tickAt(g.at(23, 0, 0));
     g.clock.set(g.at(23, 30, 0));
-    g.rec().Korvanel_Deactivate(1);
+    g.rec().deactivate(1);
     EXPECT_TRUE(g.journalContains("Arrêt enregistrement tranche horaire 23h-24h..."));
 }
 

@@ -15,7 +15,7 @@ HourRow onlyHour(int hour)
 bool programmedAt(AppFixture &f, const QDateTime &at)
 {
     f.clock.set(at);
-    return f.app->programmes().Korvanel_IsHourProgrammed(1);
+    return f.app->programmes().isHourProgrammed(1);
 }
 }
 
@@ -68,5 +68,5 @@ TEST(TimeProgramme, SlotTexts)
     const std::pair<int, const char *> cases[] = {
         {0, "00h-01h"}, {9, "09h-10h"}, {23, "23h-24h"}, {-1, "23h-00h"}, {24, "??h-??h"}, {-7, "??h-??h"}};
     for (const auto &[hour, text] : cases)
-        EXPECT_EQ(Programmes::Korvanel_GetSlotText(hour), QString::fromUtf8(text)) << hour;
+        EXPECT_EQ(Programmes::slotText(hour), QString::fromUtf8(text)) << hour;
 }

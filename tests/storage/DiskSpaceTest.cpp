@@ -44,7 +44,7 @@ protected:
         AudioChoice &audio = f.app->recorders()[1].Audio;
         audio.FormatIndex = int(Multimedia::formatNames().indexOf(format));
         audio.Params = {params};
-        audio.ParamsBytesPerSecond = {DiskSpace::Files_GetBytesPerSecond(format, params)};
+        audio.ParamsBytesPerSecond = {DiskSpace::bytesPerSecond(format, params)};
         audio.ParamsIndex = 0;
     }
     void setLimit(bool on, qint64 mib)
@@ -69,10 +69,10 @@ TEST(DiskEstimate, BytesPerSecondFromTheListTexts)
         {"WMA", "Windows Media Audio 9 - 64 Kbps, 44 kHz", 8192}, {"WMA", "48.5 Kbps", 6208},
         {"OGG", "Qualité 5", 0}, {"FLAC", "44100 Hz", 0}, {"MP3", "128", 0}, {"MP3", "abc Kbps", 0}, {"WAV", "", 0}};
     for (const Case &c : cases)
-        EXPECT_EQ(DiskSpace::Files_GetBytesPerSecond(c.format, QString::fromUtf8(c.params)), c.rate) << c.format << " " << c.params;
-    EXPECT_EQ(DiskSpace::Files_GetBytesPerHour("MP3", "128 Kbps"), 16384LL * 3600);
+        EXPECT_EQ(DiskSpace::bytesPerSecond(c.format, QString::fromUtf8(c.params)), c.rate) << c.format << " " << c.params;
+    EXPECT_EQ(DiskSpace::bytesPerHour("MP3", "128 Kbps"), 16384LL * 3600);
     LocaleGuard comma("fr_FR");
-    EXPECT_EQ(DiskSpace::Files_GetBytesPerSecond("WMA", "48.5 Kbps"), 6208);
+    EXPECT_EQ(DiskSpace::bytesPerSecond("WMA", "48.5 Kbps"), 6208);
 }
 
 // Catches a limit applied when off, ignored when on, a required space that blocks formats whose
@@ -92,7 +92,7 @@ TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
         setDrive(1000 * MiB, c.freeMiB * MiB);
         setFormat(c.format, "128 Kbps");
         f.app->recorders()[1].Active = true;
-        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
+        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
         EXPECT_TRUE(f.app->recorders()[1].Active);
     }
 }
@@ -109,7 +109,7 @@ TEST_F(DiskCheck, ShortageLinesFollowTheLocale)
         LocaleGuard guard(locale);
         f.app->recorders()[1].Active = true;
         const qsizetype before = f.journalTexts().size();
-        EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Short);
+        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Short);
         const QStringList lines = f.journalTexts().mid(before);
         ASSERT_EQ(lines.size(), 3);
         const QString drive = "\"" + folder + "\"";
@@ -127,7 +127,7 @@ TEST_F(DiskCheck, LessThanAnHourIsRecordedWithAWarning)
     setLimit(true, 100);
     setDrive(1000 * MiB, 137 * MiB);
     const qsizetype before = f.journalTexts().size();
-    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Enough);
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Enough);
     const QStringList lines = f.journalTexts().mid(before);
     ASSERT_EQ(lines.size(), 1);
     expectLine(lines[0], "[Avertissement] Espace disque sur le lecteur \"" + folder + "\" : moins d'une heure d'enregistrement "
@@ -139,11 +139,11 @@ TEST_F(DiskCheck, CanRecordFalseIsSilentAndOkIsJournaled)
 {
     f.app->recorders()[1].CanRecord = false;
     const qsizetype before = f.journalTexts().size();
-    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::CannotRecord);
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::CannotRecord);
     EXPECT_EQ(f.journalTexts().size(), before);
     EXPECT_TRUE(f.app->recorders()[1].Active);
     f.app->recorders()[1].CanRecord = true;
-    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Enough);
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Enough);
     expectLine(f.journalTexts().last(), "[-] Vérification espace disque libre sur le lecteur \"" + folder + "\" : OK.");
 }
 
@@ -184,5 +184,5 @@ TEST_F(DiskCheck, GaugeOnUnusableOrUnmeasuredDrives)
     f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
     EXPECT_TRUE(gauge().diskHint.isEmpty());
     EXPECT_TRUE(f.journalContains("Erreur détectée durant la mesure d'espace disque libre."));
-    EXPECT_EQ(f.app->diskSpace().Korvanel_DiskSpaceCheck(1), DiskVerdict::Short);   // unmeasured: free space 0
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Short);   // unmeasured: free space 0
 }

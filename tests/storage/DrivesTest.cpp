@@ -46,7 +46,7 @@ QList<Volume> stationMounts()
 struct Drives : ::testing::Test {
     Drives()
     {
-        f.app->paths().App_SetPaths();
+        f.app->paths().setPaths();
         f.volumes.entries = stationMounts();
         DriveLowLimits &limits = f.app->driveLimits();
         limits["/"] = {true, 100};
@@ -86,18 +86,18 @@ TEST(DriveLimits, APathNamesTheDeepestMountThatHoldsIt)
                        volume("/media/usb", "vfat", 2, "Removable Drive", true, GiB, GiB)};
     DriveLowLimits table{{"/", {true, 100}}, {"/media/usb", {true, 500}}};
     DriveLimits limits(table, volumes);
-    EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/media/usb/Audio/2024"), 500);
-    EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/media/usb"), 500);
-    EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/media/usb2/Audio"), 100);
-    limits.Drive_SetFreeDiskSpaceLowLimit("/media/usb/Audio", false);
+    EXPECT_EQ(limits.lowLimitValue("/media/usb/Audio/2024"), 500);
+    EXPECT_EQ(limits.lowLimitValue("/media/usb"), 500);
+    EXPECT_EQ(limits.lowLimitValue("/media/usb2/Audio"), 100);
+    limits.setLowLimitEnabled("/media/usb/Audio", false);
     EXPECT_FALSE(table["/media/usb"].LowLimit);
     EXPECT_TRUE(table["/"].LowLimit);
 
     volumes.entries.removeFirst();   // no mount holds /home any more
-    EXPECT_FALSE(limits.Drive_GetFreeDiskSpaceLowLimit("/home/radio"));
-    EXPECT_EQ(limits.Drive_GetFreeDiskSpaceLowLimitValue("/home/radio"), 0);
-    limits.Drive_SetFreeDiskSpaceLowLimit("/home/radio", false);
-    limits.Drive_SetFreeDiskSpaceLowLimitValue("/home/radio", 7);
+    EXPECT_FALSE(limits.lowLimitEnabled("/home/radio"));
+    EXPECT_EQ(limits.lowLimitValue("/home/radio"), 0);
+    limits.setLowLimitEnabled("/home/radio", false);
+    limits.setLowLimitValue("/home/radio", 7);
     EXPECT_EQ(table.size(), 2);
     EXPECT_TRUE(table["/"].LowLimit);
     EXPECT_EQ(table["/"].LowLimitValue, 100);
@@ -134,7 +134,7 @@ TEST_F(Drives, RowsOfAStationsMounts)
     EXPECT_FALSE(row("/media/cdrom").limitEditable);
 
     LocaleGuard french("fr_FR");
-    drives().Drives_Refresh();
+    drives().refreshDrives();
     EXPECT_EQ(row("/mnt/nas").total, "1000,0 GO");
     EXPECT_EQ(row("/mnt/nas").fillRate, "89,9 %");
 }
@@ -264,7 +264,7 @@ TEST_F(Drives, ListsThisMachinesDrives)
     DrivesWindowState state({f.app->recorders(), f.app->driveLimits(), mounts, f.app->prefs(), f.app->paths(),
                              f.app->presenter()});
     f.app->recorders()[1].OutputDir = QDir::tempPath();
-    state.Drives_Refresh();
+    state.refreshDrives();
     const std::optional<Volume> temp = mounts.volumeOf(QDir::tempPath());
     ASSERT_TRUE(temp.has_value());
     bool found = false;

@@ -29,7 +29,7 @@ struct WindowFixture {
     WindowFixture()
     {
         QLocale::setDefault(QLocale::c());
-        f.app->paths().App_SetPaths();
+        f.app->paths().setPaths();
         f.app->userPrefs().IniWritable = true;
         f.volumes.entries = {
             {"/", "ext4", "/dev/nvme0n1p2", 3, "Hard Disk", true, 234 * GiB, 97 * GiB},
@@ -192,7 +192,7 @@ TEST(DrivesWindow, CloseHandsTheLimitAndKeepsThePlacement)
 TEST(DrivesWindow, MainWindowActionOpensItModally)
 {
     WindowFixture w;
-    w.f.app->lifecycle().Korvanels_Create();
+    w.f.app->lifecycle().createRecorders();
     MainWindow main(GuiShell::partsOf(*w.f.app));
     main.show();
     QAction *action = main.actions().action(QStringLiteral("ActDrives"));

@@ -29,9 +29,9 @@ TEST_P(SizeToText, FollowsTheUnitBoundariesAndTheLocale)
 {
     const SizeCase c = GetParam();
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(Files::Files_SizeToText(c.bytes), QString::fromUtf8(c.c));
+    EXPECT_EQ(Files::sizeToText(c.bytes), QString::fromUtf8(c.c));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    EXPECT_EQ(Files::Files_SizeToText(c.bytes), QString::fromUtf8(c.fr));
+    EXPECT_EQ(Files::sizeToText(c.bytes), QString::fromUtf8(c.fr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, SizeToText,
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SizeToText,
 // Catches a doubled or missing separator at the end of a folder.
 TEST(Files, IncludeBackslashAddsOneSeparatorOnly)
 {
-    EXPECT_EQ(Files::Files_IncludeBackslash(""), "");
-    EXPECT_EQ(Files::Files_IncludeBackslash("/data/rec"), "/data/rec/");
-    EXPECT_EQ(Files::Files_IncludeBackslash("/data/rec/"), "/data/rec/");
+    EXPECT_EQ(Files::withTrailingSlash(""), "");
+    EXPECT_EQ(Files::withTrailingSlash("/data/rec"), "/data/rec/");
+    EXPECT_EQ(Files::withTrailingSlash("/data/rec/"), "/data/rec/");
 }
 
 // Catches a folder chain that stops half-way, a single-level creation that invents parents, and a
@@ -59,18 +59,18 @@ TEST(Files, CreatesFoldersLevelByLevel)
 {
     QTemporaryDir dir;
     const QString deep = dir.path() + "/a/b/c";
-    EXPECT_FALSE(Files::Files_CreateDir(deep));
-    Files::Files_CheckDir(deep, false);
+    EXPECT_FALSE(Files::createDir(deep));
+    Files::checkDir(deep, false);
     EXPECT_FALSE(QFileInfo(deep).isDir());
-    Files::Files_CheckDir(deep, true);
+    Files::checkDir(deep, true);
     EXPECT_TRUE(QFileInfo(deep).isDir());
-    EXPECT_TRUE(Files::Files_ForceDirs(dir.path() + "/x/y/"));
+    EXPECT_TRUE(Files::forceDirs(dir.path() + "/x/y/"));
     EXPECT_TRUE(QFileInfo(dir.path() + "/x/y").isDir());
-    EXPECT_TRUE(Files::Files_CreateDir("/"));
+    EXPECT_TRUE(Files::createDir("/"));
     QFile blocker(dir.path() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(Files::Files_ForceDirs(dir.path() + "/file/sub"));
+    EXPECT_FALSE(Files::forceDirs(dir.path() + "/file/sub"));
 }
 
 // Catches a copy that refuses to replace its target, a move that does replace one, and a delete
@@ -90,13 +90,13 @@ TEST(Files, CopyReplacesMoveNeverDoes)
     const QString a = dir.path() + "/a", b = dir.path() + "/b";
     write(a, "first");
     write(b, "second");
-    EXPECT_FALSE(Files::Files_Move(a, b));
+    EXPECT_FALSE(Files::moveFile(a, b));
     EXPECT_EQ(read(b), "second");
-    EXPECT_TRUE(Files::Files_Copy(a, b));
+    EXPECT_TRUE(Files::copyFile(a, b));
     EXPECT_EQ(read(b), "first");
-    EXPECT_TRUE(Files::Files_Delete(b));
-    EXPECT_FALSE(Files::Files_Delete(b));
-    EXPECT_TRUE(Files::Files_Move(a, b));
+    EXPECT_TRUE(Files::deleteFile(b));
+    EXPECT_FALSE(Files::deleteFile(b));
+    EXPECT_TRUE(Files::moveFile(a, b));
     EXPECT_EQ(read(b), "first");
     EXPECT_FALSE(QFileInfo::exists(a));
 }
@@ -112,14 +112,14 @@ TEST(Files, ReadsFileTimesInLocalTime)
     f.write("x");
     f.close();
     DayNumberTime created = 0, written = 0, accessed = 0;
-    ASSERT_TRUE(Files::Files_GetFileTimes(path, created, written, accessed));
+    ASSERT_TRUE(Files::fileTimes(path, created, written, accessed));
     const QDateTime after = QDateTime::currentDateTime().addSecs(2);
     for (DayNumberTime t : {created, written, accessed}) {
-        EXPECT_GE(DateTime_ToQt(t), before);
-        EXPECT_LE(DateTime_ToQt(t), after);
+        EXPECT_GE(toQDateTime(t), before);
+        EXPECT_LE(toQDateTime(t), after);
     }
-    EXPECT_EQ(Files::Files_GetFileCreationMonth(path), QDate::currentDate().month());
-    EXPECT_FALSE(Files::Files_GetFileTimes(dir.path() + "/missing", created, written, accessed));
+    EXPECT_EQ(Files::fileCreationMonth(path), QDate::currentDate().month());
+    EXPECT_FALSE(Files::fileTimes(dir.path() + "/missing", created, written, accessed));
     EXPECT_EQ(created, 0);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(accessed, 0);
@@ -138,32 +138,32 @@ TEST(Files, DrivesAreTheMountsThatHoldAPath)
     Files files(volumes);
     QString type = "unchanged", label = "unchanged", text = "unchanged";
 
-    EXPECT_EQ(files.Files_GetDriveTypeText(dir.path() + "/sub/folder", text), 5);
+    EXPECT_EQ(files.driveType(dir.path() + "/sub/folder", text), 5);
     EXPECT_EQ(text, "CD-ROM");
-    EXPECT_EQ(files.Files_GetDriveTypeText("/home/x", text), 3);
+    EXPECT_EQ(files.driveType("/home/x", text), 3);
     EXPECT_EQ(text, "Disque dur");
-    EXPECT_TRUE(files.Files_DriveIsReady("/var", type, label));
+    EXPECT_TRUE(files.driveIsReady("/var", type, label));
     EXPECT_EQ(type, "Hard Disk");
     EXPECT_EQ(label, "Non lu");
 
     type = label = text = "unchanged";
-    EXPECT_FALSE(files.Files_DriveIsReady(dir.path() + "/net", type, label));
-    EXPECT_EQ(files.Files_GetDriveTypeText(dir.path() + "/net", text), 0);
-    EXPECT_FALSE(files.Files_DriveIsReady("relative/path", type, label));
+    EXPECT_FALSE(files.driveIsReady(dir.path() + "/net", type, label));
+    EXPECT_EQ(files.driveType(dir.path() + "/net", text), 0);
+    EXPECT_FALSE(files.driveIsReady("relative/path", type, label));
     EXPECT_EQ(type, "unchanged");
     EXPECT_EQ(text, "unchanged");
 
     qint64 total = 7, free = 7;
-    files.Files_GetDiskSpace(dir.path(), total, free);
+    files.diskSpace(dir.path(), total, free);
     EXPECT_EQ(total, 700);
     EXPECT_EQ(free, 0);
-    files.Files_GetDiskSpace(dir.path() + "/net", total, free);
+    files.diskSpace(dir.path() + "/net", total, free);
     EXPECT_EQ(total, -1);
     EXPECT_EQ(free, -1);
     total = free = 7;
-    files.Files_GetDiskSpace(dir.path() + "/missing", total, free);
+    files.diskSpace(dir.path() + "/missing", total, free);
     EXPECT_EQ(total, 7);
     EXPECT_EQ(free, 7);
-    EXPECT_EQ(files.Files_GetDiskFree("/"), 400);
-    EXPECT_EQ(files.Files_GetDiskFree(dir.path() + "/missing"), 0);
+    EXPECT_EQ(files.diskFree("/"), 400);
+    EXPECT_EQ(files.diskFree(dir.path() + "/missing"), 0);
 }

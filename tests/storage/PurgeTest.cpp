@@ -19,7 +19,7 @@ protected:
         f.app->userPrefs().AudioFilePurgeAuto = true;
         f.app->userPrefs().LogFilePurgeAuto = true;
         dest = f.home() + "rec/";
-        logs = f.app->journal().LogApp_GetPathName();
+        logs = f.app->journal().journalPath();
         f.app->recorders()[1].OutputDir = dest;
     }
     // Creates the file and returns its creation time as the purge reads it.
@@ -31,13 +31,13 @@ protected:
         file.write("x");
         file.close();
         DayNumberTime created = 0;
-        EXPECT_TRUE(Files::Files_GetFileCreation(path, created));
-        return DateTime_ToQt(created);
+        EXPECT_TRUE(Files::fileCreation(path, created));
+        return toQDateTime(created);
     }
     void purgeAt(const QDateTime &when)
     {
         f.clock.set(when);
-        f.app->purge().Korvanel_PurgeAuto(1);
+        f.app->purge().purgeOldFiles(1);
     }
     static bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 

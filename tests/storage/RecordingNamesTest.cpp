@@ -24,7 +24,7 @@ QDateTime at(int day, int h, int m, int s) { return QDateTime(QDate(2024, 3, day
 struct NamesFixture : AppFixture {
     NamesFixture()
     {
-        app->lifecycle().App_Start();
+        app->lifecycle().start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
         app->recorders()[1].OutputDir = folder;
@@ -62,7 +62,7 @@ TEST(RecordingNames, OutputFileNameFollowsTheClockAndTheFolder)
     NamesFixture f;
     f.clock.set(at(5, 9, 59, 59));
     f.app->recorders()[1].OutputFormatIdx = 8;
-    EXPECT_EQ(f.app->names().Korvanel_GetOutputFileName(1), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
+    EXPECT_EQ(f.app->names().outputFileName(1), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
 }
 
 namespace {
@@ -88,11 +88,11 @@ TEST_P(Rename, GivesTheRealTimesUnlessTheFileSpansItsHour)
     f.app->userPrefs().AudioFileAutoSplit = c.autoSplit;
     k.OutputFileName = f.folder + c.slot;
     touch(k.OutputFileName);
-    k.DTStart = DateTime_FromQt(c.start);
-    k.DTStop = DateTime_FromQt(c.stop);
+    k.DTStart = toDayNumberTime(c.start);
+    k.DTStop = toDayNumberTime(c.stop);
     const int linesBefore = int(f.journalTexts().size());
 
-    f.app->names().Files_KorvanelFileRename(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, c.tail});
+    f.app->names().renameRecordingFile(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, c.tail});
 
     const QStringList lines = f.journalTexts().mid(linesBefore);
     if (QString(c.renamed).isEmpty()) {
@@ -140,10 +140,10 @@ TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
     touch(k.OutputFileName, "new recording");
     const QString occupied = f.folder + "Korvanel01_05-03-2024_10h05m00s-10h20m00s.mp3";
     touch(occupied, "older recording");
-    k.DTStart = DateTime_FromQt(at(5, 10, 5, 0));
-    k.DTStop = DateTime_FromQt(at(5, 10, 20, 0));
+    k.DTStart = toDayNumberTime(at(5, 10, 5, 0));
+    k.DTStop = toDayNumberTime(at(5, 10, 20, 0));
 
-    f.app->names().Files_KorvanelFileRename(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, 0});
+    f.app->names().renameRecordingFile(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, 0});
 
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur détectée lors du renommage !"));
     EXPECT_TRUE(QFileInfo::exists(k.OutputFileName));
@@ -160,7 +160,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
 {
     NamesFixture f;
     const QString slot = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
-    EXPECT_TRUE(f.app->names().Files_MoveAside(1, slot));   // nothing there: nothing to do
+    EXPECT_TRUE(f.app->names().moveAside(1, slot));   // nothing there: nothing to do
     EXPECT_TRUE(QDir(f.folder).entryList(QDir::Files).isEmpty());
 
     struct Run {
@@ -181,11 +181,11 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
         ASSERT_TRUE(file.setFileTime(lastWrite, QFileDevice::FileModificationTime));
         file.close();
         DayNumberTime created = 0, written = 0, accessed = 0;
-        ASSERT_TRUE(Files::Files_GetFileTimes(slot, created, written, accessed));
-        const QDateTime start = DateTime_ToQt(run.startIsWrite ? written : created), stop = DateTime_ToQt(written);
+        ASSERT_TRUE(Files::fileTimes(slot, created, written, accessed));
+        const QDateTime start = toQDateTime(run.startIsWrite ? written : created), stop = toQDateTime(written);
 
         const QStringList before = QDir(f.folder).entryList(QDir::Files);
-        ASSERT_TRUE(f.app->names().Files_MoveAside(1, slot)) << run.what;
+        ASSERT_TRUE(f.app->names().moveAside(1, slot)) << run.what;
         EXPECT_FALSE(QFileInfo::exists(slot)) << run.what;
         QStringList added = QDir(f.folder).entryList(QDir::Files);
         for (const QString &name : before)
@@ -194,7 +194,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
         asides << added.first();
 
         RecordingFileInfo info;
-        ASSERT_TRUE(RecordingNames::Files_GetKorvanelFileInfo(f.folder + added.first(), info))
+        ASSERT_TRUE(RecordingNames::recordingFileInfo(f.folder + added.first(), info))
             << run.what << ": " << added.first().toStdString();
         EXPECT_EQ(info.KorvanelIndex, 1);
         EXPECT_EQ(QDate(info.YearStart, info.MonthStart, info.DayStart), start.date()) << run.what;
@@ -231,7 +231,7 @@ TEST_P(ParseName, ReadsBackWhatTheNameSays)
     touch(path);
     RecordingFileInfo info;
     info.FileLength = 1234;
-    ASSERT_EQ(RecordingNames::Files_GetKorvanelFileInfo(path, info), c.ok) << c.name;
+    ASSERT_EQ(RecordingNames::recordingFileInfo(path, info), c.ok) << c.name;
     EXPECT_EQ(info.FileLength, 0);
     if (!c.ok)
         return;
@@ -283,8 +283,8 @@ TEST(RecordingNames, ParserRefusesWhatIsNotAFile)
     const QString folder = dir.path() + "/Korvanel01_05-03-2024_14h-15h.mp3";
     QDir().mkpath(folder);
     RecordingFileInfo info;
-    EXPECT_FALSE(RecordingNames::Files_GetKorvanelFileInfo(folder, info));
-    EXPECT_FALSE(RecordingNames::Files_GetKorvanelFileInfo(dir.path() + "/Korvanel01_05-03-2024_15h-16h.mp3", info));
+    EXPECT_FALSE(RecordingNames::recordingFileInfo(folder, info));
+    EXPECT_FALSE(RecordingNames::recordingFileInfo(dir.path() + "/Korvanel01_05-03-2024_15h-16h.mp3", info));
     EXPECT_TRUE(info.FileName.isEmpty());
 }
 
@@ -299,28 +299,28 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
     RecordingNames &names = f.app->names();
 
-    names.Korvanel_SetOutputDir(1, cdrom + "/audio");
+    names.setOutputDir(1, cdrom + "/audio");
     EXPECT_FALSE(f.app->recorders()[1].OutputDirCanBeUsed);
     EXPECT_FALSE(r.powerEnabled);
     EXPECT_TRUE(r.outputDirHintVisible);
     EXPECT_EQ(r.outputDirHint, "Répertoire non autorisé : lecteur \"" + cdrom + "\" = lecteur CD ou DVD");
 
-    names.Korvanel_SetOutputDir(1, f.folder);
+    names.setOutputDir(1, f.folder);
     EXPECT_TRUE(f.app->recorders()[1].OutputDirCanBeUsed);
     EXPECT_TRUE(r.powerEnabled);
     EXPECT_FALSE(r.outputDirHintVisible);
 
     const QString missing = f.home() + "nouveau";
-    names.Korvanel_SetOutputDir(1, missing);
+    names.setOutputDir(1, missing);
     EXPECT_FALSE(r.powerEnabled);
     EXPECT_TRUE(r.outputDirHintVisible);
     EXPECT_EQ(r.outputDirHint, "Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant");
 
     f.dialogs.confirmAnswer = Dialogs::Answer::No;
-    names.Korvanel_CreateOutputDir(1);
+    names.createOutputDir(1);
     EXPECT_FALSE(QFileInfo(missing).isDir());
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    names.Korvanel_CreateOutputDir(1);
+    names.createOutputDir(1);
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(f.dialogs.questions.last(),
               "Le répertoire spécifié\r" + missing + "\rn'existe pas. Souhaitez-vous le créer maintenant ?");

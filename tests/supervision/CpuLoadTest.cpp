@@ -32,7 +32,7 @@ struct Cpu : AppFixture {
     {
         load.load = percent;
         for (int i = 0; i < n; ++i)
-            app->cpu().Faults_CpuUsageStep();
+            app->cpu().cpuUsageStep();
     }
     ScriptedLoad load;
 };
@@ -64,7 +64,7 @@ TEST(CpuLoad, FiveSecondsAtNinetyFiveIsOneWarningAndCanPauseTheRecording)
 {
     Cpu f;
     TKorvanel &k = f.app->recorders()[1];
-    ASSERT_EQ(f.app->lifecycle().App_Start(), 0);
+    ASSERT_EQ(f.app->lifecycle().start(), 0);
     k.RecInProgress = true;
     f.engine->recording = true;
     f.seconds(60, 94);
@@ -93,7 +93,7 @@ namespace {
 struct PausedByOverload : Cpu {
     PausedByOverload()
     {
-        EXPECT_EQ(app->lifecycle().App_Start(), 0);
+        EXPECT_EQ(app->lifecycle().start(), 0);
         app->faults().CpuUsage.Active = true;
         app->recorders()[1].RecInProgress = true;
         engine->recording = true;
@@ -130,7 +130,7 @@ TEST(CpuLoad, SwitchingTheMeasurementOffEndsThePause)
 TEST(CpuLoad, ACounterResetDuringAnOverloadRaisesNoSecondWarning)
 {
     PausedByOverload f;
-    f.app->counters().Faults_CpuUsageReset();
+    f.app->counters().resetCpuUsage();
     f.seconds(30, 99);
     EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 0);
     EXPECT_EQ(f.journalTexts().filter(QStringLiteral("Charge Processeur élevée")).size(), 1);

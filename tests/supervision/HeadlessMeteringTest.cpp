@@ -59,7 +59,7 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     SystemClock clock;
     RealEngineApp real(clock, dir.path());   // its shell creates no window
     KorvanelApp &app = real.app;
-    ASSERT_EQ(app.lifecycle().App_Start(), 0);
+    ASSERT_EQ(app.lifecycle().start(), 0);
     ASSERT_TRUE(real.selectPulseDevice());
     app.userPrefs().VuGraphEnabled = true;
     app.recorders()[1].OutputDir = dir.path() + "/rec/";

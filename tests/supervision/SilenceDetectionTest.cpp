@@ -31,7 +31,7 @@ struct Silence : AppFixture {
             clock.advanceMs(1000);
             s().LevelLeft = left;
             s().LevelRight = right;
-            app->silence().Faults_DetectSilenceStep(1);
+            app->silence().silenceStep(1);
         }
     }
     QStringList faultLines() const
@@ -60,7 +60,7 @@ TEST(SilenceDetection, OpensOnTheThirtiethSilentTickWithTheFirstTicksTime)
     EXPECT_FALSE(f.s().FaultLeft);
     f.steps(1, -40, -10);
     ASSERT_TRUE(f.s().FaultLeft);
-    EXPECT_EQ(DateTime_ToQt(f.s().DTStartLeft), firstSilent);
+    EXPECT_EQ(toQDateTime(f.s().DTStartLeft), firstSilent);
     ASSERT_EQ(f.faultLines().size(), 1);
     EXPECT_TRUE(f.faultLines()[0].endsWith(QStringLiteral("Studio - Niv. BF G < -30,0 dB pendant plus de 30 secondes.")))
         << f.faultLines()[0].toStdString();
@@ -95,16 +95,16 @@ TEST(SilenceDetection, DeactivationClosesAResetDoesNotAndAStoppedRecorderIsNotJu
     f.s().MaxDurationLeft = f.s().MaxDurationRight = 2;
     f.steps(2, -50, -10);
     ASSERT_TRUE(f.s().FaultLeft);
-    f.app->counters().Faults_DetectSilenceReset(1, true, true);
+    f.app->counters().resetSilenceDetection(1, true, true);
     EXPECT_TRUE(f.s().FaultLeft);
     EXPECT_EQ(f.s().FaultCountLeft, 0);
     f.clock.advanceMs(5000);
     const QDateTime deactivation = f.clock.now();
-    f.app->recorder().Korvanel_Deactivate(1);
+    f.app->recorder().deactivate(1);
     EXPECT_FALSE(f.s().FaultLeft);
     ASSERT_EQ(f.faultLines().size(), 2);
     EXPECT_TRUE(f.faultLines()[1].contains(QStringLiteral("Niv. BF G < -30,0 dB")));
-    EXPECT_LE(qAbs(DateTime_ToQt(f.s().DTEndLeft).secsTo(deactivation)), 1);
+    EXPECT_LE(qAbs(toQDateTime(f.s().DTEndLeft).secsTo(deactivation)), 1);
 
     f.app->recorders()[1].Active = true;
     f.app->recorders()[1].StopRequest = false;
@@ -126,7 +126,7 @@ TEST(SilenceDetection, SwitchingOffClosesOpenFaults)
     ASSERT_TRUE(f.s().FaultLeft && f.s().FaultRight);
     SilenceSettings off;
     off.Active = false;
-    f.app->silence().Faults_DetectSilenceApply(1, off);
+    f.app->silence().applySilenceDetection(1, off);
     EXPECT_FALSE(f.s().FaultLeft || f.s().FaultRight);
     EXPECT_EQ(f.s().DurationLeft, 0);
     EXPECT_EQ(f.faultLines().size(), 4);
@@ -139,28 +139,28 @@ TEST(FaultCounters, CaptionHintAndResets)
     Silence f;
     FaultCounters &c = f.app->counters();
     const auto view = [&f] { return f.app->view().get(); };
-    c.Faults_ResetAll();
+    c.resetAllFaults();
     EXPECT_FALSE(view().faultsVisible);
     EXPECT_EQ(view().faultsText, QStringLiteral("Aucun défaut / avertissement constaté depuis le dernier reset"));
     EXPECT_TRUE(view().faultsHint.endsWith(QStringLiteral("<br> - <aucun></FONT>")));
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
-    c.Faults_DetectSilenceCount(1, true, false);
+    c.countSilence(1, true, false);
     EXPECT_EQ(view().faultsText, QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset"));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral("<br> - [Studio] : 1 défaut Détection silence voie Gauche")));
-    c.Faults_DetectSilenceCount(1, true, true);
-    c.Faults_DetectSilenceCount(1, true, true);
-    c.Faults_CpuUsageCount();
+    c.countSilence(1, true, true);
+    c.countSilence(1, true, true);
+    c.countCpuUsage();
     EXPECT_EQ(f.app->faults().TotalFaultCount, 6);
     EXPECT_EQ(view().faultsText, QStringLiteral("6 défauts / avertissements constatés depuis le dernier reset"));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Studio] : 3 défauts Détection silence voie Gauche")));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Studio] : 2 défauts Détection silence voie Droite")));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Système] : 1 avertissement Charge CPU élevée")));
     EXPECT_TRUE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
-    c.Faults_DetectSilenceReset(1, true, false);
+    c.resetSilenceDetection(1, true, false);
     EXPECT_EQ(f.app->faults().TotalFaultCount, 3);
     EXPECT_EQ(f.s().FaultCountRight, 2);
     f.app->recorders()[1].ComNet.Mails.Count = 4;
-    c.Faults_ResetAll();
+    c.resetAllFaults();
     EXPECT_EQ(f.app->faults().TotalFaultCount, 0);
     EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.Count, 0);
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset")));

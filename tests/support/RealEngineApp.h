@@ -27,7 +27,7 @@ struct RealEngineApp {
     {
         for (const QString &device : app.recorders()[1].Audio.Devices)
             if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive)) {
-                app.multimedia().Korvanel_SetAudioDevice(1, device);
+                app.multimedia().setAudioDevice(1, device);
                 return app.recorders()[1].InputDeviceOK;
             }
         return false;
@@ -35,7 +35,7 @@ struct RealEngineApp {
 
     AppSeams seams(const Clock &clock, MailTransport *mail)
     {
-        AppSeams s{&clock, &splashPauses, &dialogs, &shell, Engine_DefaultFactory(), &volumes};
+        AppSeams s{&clock, &splashPauses, &dialogs, &shell, defaultEngineFactory(), &volumes};
         s.mailTransport = mail;
         return s;
     }

@@ -54,7 +54,7 @@ bool decodesAFrame(AVFormatContext *input, int stream, AVCodecContext *codec)
 }
 
 // VOX has no header: any byte is audio. Every other format goes through its decoder.
-bool Engine_FileHoldsAudio(const QString &path)
+bool fileHoldsAudio(const QString &path)
 {
     if (QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0)
         return QFileInfo(path).size() > 0;

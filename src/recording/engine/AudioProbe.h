@@ -4,4 +4,4 @@
 
 #include <QString>
 
-bool Engine_FileHoldsAudio(const QString &path);
+bool fileHoldsAudio(const QString &path);

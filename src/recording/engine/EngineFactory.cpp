@@ -5,11 +5,11 @@
 
 #include <alsa/asoundlib.h>
 
-AudioCtlFactory Engine_DefaultFactory()
+AudioCtlFactory defaultEngineFactory()
 {
     // The start-up trace keeps the engine name it has always shown.
     return {QStringLiteral("TAlsaAudioCtl"), []() -> std::unique_ptr<AudioCtl> { return std::make_unique<AlsaAudioCtl>(); },
-            Engine_FileHoldsAudio};
+            fileHoldsAudio};
 }
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "recording/AudioCtl.h"
 
-AudioCtlFactory Engine_DefaultFactory();
+AudioCtlFactory defaultEngineFactory();
 
 // ALSA prints its own error chatter on stderr, beside the engine's failures that the program
 // reports itself. Silencing it is process-wide: the program's entry decides, not the engine.

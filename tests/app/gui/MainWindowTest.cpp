@@ -36,8 +36,8 @@ namespace {
 struct WindowFixture {
     WindowFixture()
     {
-        f.app->paths().App_SetPaths();
-        f.app->lifecycle().Korvanels_Create();
+        f.app->paths().setPaths();
+        f.app->lifecycle().createRecorders();
         f.app->recorders()[1].Name = QStringLiteral("Studio A");
         window = std::make_unique<MainWindow>(GuiShell::partsOf(*f.app));
         window->show();
@@ -111,7 +111,7 @@ TEST(MainWindow, ARefreshDuringAClickKeepsTheClick)
             stop = button;
     ASSERT_NE(stop, nullptr);
     QTest::mousePress(stop, Qt::LeftButton);
-    w.f.app->presenter().App_SetMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
+    w.f.app->presenter().setMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
     QTest::mouseRelease(stop, Qt::LeftButton);
     EXPECT_FALSE(w.f.app->recorders()[1].Active);
 }
@@ -138,9 +138,9 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
     EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
     w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
     DatedSlot &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
-    slot.dtDate = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    slot.dtStart = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
-    slot.dtEnd = DateTime_FromQt(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    slot.dtDate = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    slot.dtStart = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    slot.dtEnd = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     w.f.app->presenter().App_GuiRefresh_Korvanel(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("<FONT color=\"#FF0000\">8h-10h; </FONT>"));
 }
@@ -168,11 +168,11 @@ TEST(MainWindow, DoubleClickRenamesTheRecorder)
 TEST(MainWindow, DefaultPlacementThenSavedPlacement)
 {
     AppFixture f;
-    f.app->lifecycle().App_InitFolders();
+    f.app->lifecycle().initFolders();
     GuiShell shell;
     shell.attach(f.app.get());
     shell.createWindows();
-    f.app->lifecycle().App_FormsSetPosAndSize();
+    f.app->lifecycle().placeWindows();
     ASSERT_TRUE(f.shell.calls.contains("placement:0,0"));
     shell.formsSetDefaultPlacement(false, false);
     EXPECT_EQ(shell.mainWindow()->pos(), QPoint(4, 4));
@@ -182,12 +182,12 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     shell.destroyWindows();
 
     f.restart();
-    f.app->lifecycle().App_InitFolders();
+    f.app->lifecycle().initFolders();
     f.shell.calls.clear();
     GuiShell next;
     next.attach(f.app.get());
     next.createWindows();
-    f.app->lifecycle().App_FormsSetPosAndSize();
+    f.app->lifecycle().placeWindows();
     ASSERT_TRUE(f.shell.calls.filter("placement:1,").size() == 1) << f.shell.calls.join('|').toStdString();
     next.formsSetDefaultPlacement(true, false);
     EXPECT_EQ(next.mainWindow()->geometry().topLeft(), saved.topLeft());
@@ -200,7 +200,7 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
 TEST(MainWindow, ShowingTheJournalRestoresAMinimisedWindow)
 {
     AppFixture f;
-    f.app->lifecycle().App_InitFolders();
+    f.app->lifecycle().initFolders();
     GuiShell shell;
     shell.attach(f.app.get());
     shell.createWindows();
@@ -305,9 +305,9 @@ TEST(MainWindow, FaultResetActionsResetTheirCounters)
 {
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
-    app.counters().Faults_DetectSilenceCount(1, true, true);
+    app.counters().countSilence(1, true, true);
     app.recorders()[1].ComNet.Mails.Count = 2;
-    app.counters().Faults_Refresh();
+    app.counters().refreshFaults();
     ASSERT_TRUE(w.action("ActComNetMailsCounterReset")->isEnabled());
     w.action("ActFaultDetectSilenceLeftReset")->trigger();
     EXPECT_EQ(app.recorders()[1].Faults.DetectSilence.FaultCountLeft, 0);
@@ -333,7 +333,7 @@ TEST(MainWindow, MenusPointToTheActions)
         {"Aide", {"Index de l'aide", "", "Document de présentation...", "Lisez-moi", "", "A propos..."}},
         {"AdvPopupMenu1", {"Démarrer Studio A", "Arrêter Studio A", "", "Ouvrir dossier des enregistrements audio"}},
     };
-    w.f.app->recorder().Korvanel_SetName(1, QStringLiteral("Studio A"));
+    w.f.app->recorder().setName(1, QStringLiteral("Studio A"));
     for (const auto &[name, captions] : menus) {
         auto *menu = w.window->findChild<QMenu *>(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr) << name;
@@ -356,8 +356,8 @@ TEST(MainWindow, HelpDocumentsFromTheHomeElseTheInstalledFolder)
     const QString home = w.f.app->paths().AppPath;
     w.action("ActAppReadme")->trigger();
     w.action("ActAppDoc")->trigger();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + App_InstalledDocumentFolder() + "A_Lire.txt")) << w.f.shell.calls.join(", ").toStdString();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + App_InstalledDocumentFolder() + "Korvanel.pdf"));
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + installedDocumentFolder() + "A_Lire.txt")) << w.f.shell.calls.join(", ").toStdString();
+    EXPECT_TRUE(w.f.shell.calls.contains("open:" + installedDocumentFolder() + "Korvanel.pdf"));
     for (const char *name : {"A_Lire.txt", "Korvanel.pdf"}) {
         QFile file(home + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -385,9 +385,9 @@ TEST(MainWindow, AudioPlayerActionShowsThePlayer)
 TEST(MainWindow, PlayerPlacementIsKept)
 {
     AppFixture f;
-    f.app->paths().App_SetPaths();
-    f.app->lifecycle().Korvanels_Create();
-    ASSERT_TRUE(f.app->prefs().UserPrefs_IniWriteTest(f.iniPath()));
+    f.app->paths().setPaths();
+    f.app->lifecycle().createRecorders();
+    ASSERT_TRUE(f.app->prefs().testIniWrite(f.iniPath()));
     WindowPlacement saved;
     saved.rect = QRect(30, 40, 800, 820);
     f.app->prefs().writePlacement(f.iniPath(), "fmAudioPlayer", saved);
@@ -411,8 +411,8 @@ TEST(MainWindow, ScreenshotWhileRecording)
 {
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
-    app.recorder().Korvanel_SetName(1, QStringLiteral("Studio A"));
-    app.multimedia().Multimedia_GetDevices();
+    app.recorder().setName(1, QStringLiteral("Studio A"));
+    app.multimedia().captureDevices();
     app.multimedia().selectDevice(1, 0);
     app.multimedia().selectFormat(1, afMP3);
     app.userPrefs().KorvanelPanelColorRec = true;
@@ -422,7 +422,7 @@ TEST(MainWindow, ScreenshotWhileRecording)
     app.presenter().App_GuiRefresh_Actions();
     app.presenter().App_GuiRefresh_Korvanel(1);
     app.presenter().App_GuiRefresh_MainStatus();
-    app.counters().Faults_DetectSilenceCount(1, true, false);   // the fault label shows a count
+    app.counters().countSilence(1, true, false);   // the fault label shows a count
     EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
         v.recorder.status = MainPresenter::statusLook(RecordingStatus::Recording);

@@ -23,12 +23,12 @@ namespace {
 struct OptionsWindowFixture {
     OptionsWindowFixture()
     {
-        f.app->paths().App_SetPaths();
-        f.app->lifecycle().Korvanels_Create();
-        f.app->prefs().UserPrefs_IniWriteTest(f.iniPath());
-        f.app->prefs().UserPrefs_Load(f.iniPath());
+        f.app->paths().setPaths();
+        f.app->lifecycle().createRecorders();
+        f.app->prefs().testIniWrite(f.iniPath());
+        f.app->prefs().loadSettings(f.iniPath());
         f.app->recorders()[1].Name = QStringLiteral("Studio A");
-        f.app->options().Options_GetParams();
+        f.app->options().loadView();
         dialog = std::make_unique<OptionsWindow>(f.app->options(), f.app->mails(), nullptr);
         dialog->show();
     }
@@ -39,7 +39,7 @@ struct OptionsWindowFixture {
     }
     QString file(bool tmp) const
     {
-        QFile file(f.app->programmes().AdvProg_FileName(1, tmp));
+        QFile file(f.app->programmes().datedSlotsFileName(1, tmp));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
     void drag(const QPoint &from, const QPoint &to) const

@@ -50,8 +50,8 @@ TEST(EngineAudioProbe, AFileKilledAtOnceHoldsNoAudioOneKilledAfterSecondsDoes)
         const QString empty = killedRecording(dir, format, 0, "empty");
         const QString tone = killedRecording(dir, format, size_t(FormatCatalog::sets(format).front().rate * 3), "tone");
         ASSERT_FALSE(empty.isEmpty() || tone.isEmpty());
-        EXPECT_FALSE(Engine_FileHoldsAudio(empty));
-        EXPECT_TRUE(Engine_FileHoldsAudio(tone));
+        EXPECT_FALSE(fileHoldsAudio(empty));
+        EXPECT_TRUE(fileHoldsAudio(tone));
     }
-    EXPECT_FALSE(Engine_FileHoldsAudio(dir.filePath(QStringLiteral("missing.wav"))));
+    EXPECT_FALSE(fileHoldsAudio(dir.filePath(QStringLiteral("missing.wav"))));
 }

@@ -7,7 +7,7 @@
 TEST(Formats, StartupPutsTheEngineOnWavSetZero)
 {
     InputsFixture f;
-    f.mm().Multimedia_GetFormats();
+    f.mm().outputFormats();
     EXPECT_EQ(f.engine->format, afWAV);
     EXPECT_EQ(f.engine->paramIndex, 0);
     EXPECT_EQ(f.panel().params, f.engine->paramSets[afWAV]);
@@ -18,7 +18,7 @@ TEST(Formats, StartupPutsTheEngineOnWavSetZero)
 TEST(Formats, ChangingTheFormatRefillsTheSetsAndKeepsTheChoice)
 {
     InputsFixture f;
-    f.mm().Multimedia_GetFormats();
+    f.mm().outputFormats();
     f.mm().selectFormat(1, afWAV);
     f.mm().selectParams(1, 1);
     EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
@@ -35,16 +35,16 @@ TEST(Formats, ChangingTheFormatRefillsTheSetsAndKeepsTheChoice)
 TEST(Formats, RestoreOfTheSavedChoice)
 {
     InputsFixture f;
-    f.mm().Multimedia_GetFormats();
+    f.mm().outputFormats();
     f.rec().OutputFormatIdx = afMP3;
     f.rec().OutputParamsStr = "64 Kbps, 44100 Hz, Stéréo";
-    f.mm().Korvanel_RestoreOutputChoice(1);
+    f.mm().restoreOutputChoice(1);
     EXPECT_EQ(f.engine->format, afMP3);
     EXPECT_EQ(f.engine->paramIndex, 1);
     EXPECT_EQ(f.panel().paramsIndex, 1);
 
     f.rec().OutputFormatIdx = afWAV;
-    f.mm().Korvanel_RestoreOutputChoice(1);
+    f.mm().restoreOutputChoice(1);
     EXPECT_EQ(f.panel().paramsIndex, -1);
     EXPECT_EQ(f.engine->paramIndex, 0);
     EXPECT_EQ(f.rec().OutputParamsStr, "64 Kbps, 44100 Hz, Stéréo");
@@ -54,12 +54,12 @@ TEST(Formats, RestoreOfTheSavedChoice)
 TEST(Formats, RefusalsAreJournaled)
 {
     InputsFixture f;
-    f.mm().Multimedia_GetFormats();
+    f.mm().outputFormats();
     f.newLines();
     f.engine->failing.insert("SetWaveFormatIdx");
     f.mm().selectParams(1, 1);
     EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
-    f.mm().Korvanel_SetOutputParams(1, 9);
+    f.mm().setOutputParams(1, 9);
     f.engine->failing = {"SetFILEFORMAT"};
     f.mm().selectFormat(1, afOGG);
     EXPECT_EQ(f.rec().OutputFormatIdx, afOGG);
@@ -72,13 +72,13 @@ TEST(Formats, RefusalsAreJournaled)
 // Catches a rate table with a missing or extra rate.
 TEST(Formats, RateTables)
 {
-    const QStringList mp3 = Multimedia::Multimedia_GetBitRateMP3();
+    const QStringList mp3 = Multimedia::mp3BitRates();
     EXPECT_EQ(mp3.size(), 18);
     EXPECT_EQ(mp3.first(), "8 Kbps");
     EXPECT_EQ(mp3.last(), "320 Kbps");
     EXPECT_TRUE(mp3.contains("144 Kbps"));
-    EXPECT_EQ(Multimedia::Multimedia_GetBitRate2(afWAV), (QStringList{"8000 Hz", "11025 Hz", "22050 Hz", "44100 Hz"}));
+    EXPECT_EQ(Multimedia::bitRates(afWAV), (QStringList{"8000 Hz", "11025 Hz", "22050 Hz", "44100 Hz"}));
     for (int format = afWMA; format < afCount; ++format)
-        EXPECT_TRUE(Multimedia::Multimedia_GetBitRate2(format).isEmpty()) << format;
-    EXPECT_TRUE(Multimedia::Multimedia_GetBitRateWma().isEmpty());
+        EXPECT_TRUE(Multimedia::bitRates(format).isEmpty()) << format;
+    EXPECT_TRUE(Multimedia::wmaBitRates().isEmpty());
 }

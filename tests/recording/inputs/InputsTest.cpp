@@ -16,7 +16,7 @@ TEST(Inputs, SearchKeepsOnlyUsableDevicesAndSelectsTheFirst)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().Multimedia_GetDevices();
+    f.mm().captureDevices();
     EXPECT_EQ(f.panel().devices, (QStringList{"Carte A", "Carte C"}));
     EXPECT_EQ(f.panel().deviceIndex, 0);
     EXPECT_EQ(f.panel().lines, (QStringList{"Ligne", "Micro"}));
@@ -39,8 +39,8 @@ TEST(Inputs, ChoosingTheDeviceInUseChangesNothingAfterStartup)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().Multimedia_GetDevices();
-    f.mm().Korvanel_SetAudioDevice(1, "Carte A");   // during start-up: afresh
+    f.mm().captureDevices();
+    f.mm().setAudioDevice(1, "Carte A");   // during start-up: afresh
     EXPECT_TRUE(f.newLines().contains("[-] . SetAudioDevice / AAR : OK."));
     f.app->state().AppStarting = false;
     f.engine->calls.clear();
@@ -71,16 +71,16 @@ TEST(Inputs, RestoreOfTheSavedChoice)
     for (const Case &c : cases) {
         InputsFixture f(kTwoCards);
         f.app->state().AppStarting = true;
-        f.mm().Multimedia_GetDevices();
+        f.mm().captureDevices();
         f.newLines();
         f.rec().InputDevice = c.device;
         f.rec().InputDeviceLine = c.line;
-        f.mm().Korvanel_SetAudioDevice(1, f.rec().InputDevice);
+        f.mm().setAudioDevice(1, f.rec().InputDevice);
         const int i = int(f.panel().lines.indexOf(f.rec().InputDeviceLine));
         if (i >= 0)
-            f.mm().Korvanel_SetAudioDeviceLine(1, i, f.rec().InputDeviceLine);
+            f.mm().setAudioDeviceLine(1, i, f.rec().InputDeviceLine);
         else if (!f.panel().lines.isEmpty())
-            f.mm().Korvanel_SetAudioDeviceLine(1, 0, f.rec().InputDeviceLine);
+            f.mm().setAudioDeviceLine(1, 0, f.rec().InputDeviceLine);
         const RecorderPanelView &p = f.panel();
         EXPECT_EQ(p.devices.value(p.deviceIndex), c.expectedDevice) << c.device;
         EXPECT_EQ(p.lines.value(p.lineIndex), c.expectedLine) << c.device;
@@ -98,7 +98,7 @@ TEST(Inputs, NoDeviceAtAll)
     InputsFixture f;
     f.engine->devices.clear();
     f.app->state().AppStarting = true;
-    f.mm().Multimedia_GetDevices();
+    f.mm().captureDevices();
     EXPECT_TRUE(f.panel().devices.isEmpty());
     EXPECT_TRUE(f.panel().lines.isEmpty());
     EXPECT_FALSE(f.rec().InputDeviceOK);
@@ -109,16 +109,16 @@ TEST(Inputs, RefusalsAreJournaled)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().Multimedia_GetDevices();
+    f.mm().captureDevices();
     f.newLines();
     f.engine->devices[2].usable = false;
-    f.mm().Korvanel_SetAudioDevice(1, "Carte C");
+    f.mm().setAudioDevice(1, "Carte C");
     EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte C",
                                           "[Erreur] Interface audio sélectionnée \"Carte C\" non acceptée.",
                                           "[-] . SetAudioDevice / AAR : Error !"}));
     EXPECT_FALSE(f.rec().InputDeviceOK);
     EXPECT_EQ(f.rec().InputDevice, "Carte A");
-    f.mm().Korvanel_SetAudioDeviceLine(1, 7, "X");
+    f.mm().setAudioDeviceLine(1, 7, "X");
     EXPECT_EQ(f.newLines(), QStringList{"[Erreur] Entrée audio #7 non définie."});
 }
 
@@ -129,7 +129,7 @@ TEST(Inputs, LevelSliderSetsTheSelectedLine)
     f.mm().setLineLevel(1, 40);
     EXPECT_FALSE(f.engine->calls.contains("SetDeviceLineVolume(40)"));
     f.app->state().AppStarting = true;
-    f.mm().Multimedia_GetDevices();
+    f.mm().captureDevices();
     f.mm().setLineLevel(1, 140);
     EXPECT_EQ(f.engine->volume, 100);
     EXPECT_EQ(f.panel().lineLevelHint, "Niveau d'entrée pour \"Ligne\"");
