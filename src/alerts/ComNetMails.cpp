@@ -193,7 +193,7 @@ bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
 // The presenter computes the action's enabled state from the count, with the other reset actions.
 void ComNetMails::refreshResetAction(int)
 {
-    m_view.App_GuiRefresh_Faults();
+    m_view.refreshFaultLabel();
 }
 
 void ComNetMails::resetAllCounters()

@@ -68,7 +68,7 @@ void AppLifecycle::initialise()
 {
     if (m.prefsStore.readDebugSwitch(m.paths.IniFileName))
         m.debug.openDebugTrace(m.paths.DebugFileName, dateTimeText());
-    m.view.App_GuiRefresh_Actions();
+    m.view.refreshActions();
     initFolders();
     m.journal.clearTable();
     FaultTable &faultTable = m.journal.tblFaults();
@@ -115,7 +115,7 @@ void AppLifecycle::createRecorders()
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         resetView(idx);
         initRecorderDefaults(idx);
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
     }
 }
 
@@ -202,8 +202,8 @@ void AppLifecycle::resetAllFaults()
 void AppLifecycle::resetView(int idx)
 {
     m.recorders[idx].Status = RecordingStatus::Inactive;
-    m.view.App_GuiRefresh_Korvanel(idx);
-    m.view.App_GuiRefresh_Actions();
+    m.view.refreshRecorder(idx);
+    m.view.refreshActions();
 }
 
 void AppLifecycle::reportException(const QString &message)

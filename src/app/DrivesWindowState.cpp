@@ -166,7 +166,7 @@ void DrivesWindowState::close(const WindowPlacement &placement)
         TKorvanel &k = m.recorders[idx];
         k.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(k.OutputDir);
         k.FreeDiskSpaceLowLimitValue = limits.lowLimitValue(k.OutputDir);
-        m.view.App_GuiRefresh_Korvanel(idx);   // the disk gauge's hint shows the limit
+        m.view.refreshRecorder(idx);   // the disk gauge's hint shows the limit
     }
     m.prefsStore.writePlacement(m.paths.IniFileName, kSection, placement);
 }

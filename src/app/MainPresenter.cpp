@@ -147,7 +147,7 @@ void MainPresenter::composeLevels(const TKorvanel &k, RecorderPanelView &r)
 }
 
 // One panel is shown: recorder 1's.
-void MainPresenter::App_GuiRefresh_Korvanel(int idx)
+void MainPresenter::refreshRecorder(int idx)
 {
     if (idx != 1)
         return;
@@ -174,7 +174,7 @@ void MainPresenter::App_GuiRefresh_Korvanel(int idx)
     });
 }
 
-void MainPresenter::App_GuiRefresh_Levels(int idx)
+void MainPresenter::refreshLevels(int idx)
 {
     if (idx != 1)
         return;
@@ -182,7 +182,7 @@ void MainPresenter::App_GuiRefresh_Levels(int idx)
     m_view.update([&](MainView &v) { composeLevels(k, v.recorder); });
 }
 
-void MainPresenter::App_GuiRefresh_Actions()
+void MainPresenter::refreshActions()
 {
     const bool active = m_recorders[1].Active;
     const QString title = active ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
@@ -200,7 +200,7 @@ void MainPresenter::setMainStatus(const QString &s)
         m_view.update([&](MainView &v) { v.mainStatus = s; });
 }
 
-void MainPresenter::App_GuiRefresh_MainStatus()
+void MainPresenter::refreshMainStatus()
 {
     if (!m_recorders.anyActive())
         setMainStatus(QStringLiteral("Système prêt"));
@@ -211,7 +211,7 @@ void MainPresenter::App_GuiRefresh_MainStatus()
 }
 
 // An unchecked CPU gauge reads 0 (the window greys it).
-void MainPresenter::App_GuiRefresh_StatusStrip()
+void MainPresenter::refreshStatusStrip()
 {
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
                                            : QStringLiteral("Ecoute : Désactivée");
@@ -249,7 +249,7 @@ QString MainPresenter::faultsHint() const
     return hint + QStringLiteral("</FONT>");
 }
 
-void MainPresenter::App_GuiRefresh_Faults()
+void MainPresenter::refreshFaultLabel()
 {
     const int total = m_faults.TotalFaultCount;
     const QString text = total == 0 ? QStringLiteral("Aucun défaut / avertissement constaté depuis le dernier reset")

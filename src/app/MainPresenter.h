@@ -23,13 +23,13 @@ public:
     // The advanced programme's text comes from the programmes, built after the presenter.
     void setProgrammes(const Programmes *programmes) { m_programmes = programmes; }
 
-    void App_GuiRefresh_Korvanel(int idx) override;
-    void App_GuiRefresh_Actions() override;
-    void App_GuiRefresh_MainStatus() override;
+    void refreshRecorder(int idx) override;
+    void refreshActions() override;
+    void refreshMainStatus() override;
     void setMainStatus(const QString &s) override;
-    void App_GuiRefresh_Levels(int idx) override;
-    void App_GuiRefresh_StatusStrip() override;
-    void App_GuiRefresh_Faults() override;
+    void refreshLevels(int idx) override;
+    void refreshStatusStrip() override;
+    void refreshFaultLabel() override;
 
     static StatusLook statusLook(RecordingStatus status);
     static constexpr Rgb GaugeGrey = 0x808080;

@@ -224,5 +224,5 @@ void OptionsDialog::afterClose()
 {
     m.prefsStore.saveSettings(m.paths.IniFileName);
     for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
 }

@@ -19,7 +19,7 @@ void SettingsApply::applySettings()
     for (int idx = 1; idx <= KorvanelCount; ++idx) {
         TKorvanel &k = m.recorders[idx];
         m.programmes.loadDatedSlots(k.ProgListAdvanced, idx, false);
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
         m.destination.checkDestination(idx);   // a missing folder stays the setting; files go elsewhere meanwhile
         DriveLimits limits(m.driveLimits, m.volumes);
         k.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(k.recordingDir());

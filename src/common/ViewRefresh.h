@@ -9,16 +9,16 @@ class ViewRefresh {
 public:
     virtual ~ViewRefresh() = default;
     // The recorder's panel: name, status, elapsed time, inputs, programme, disk gauge, levels.
-    virtual void App_GuiRefresh_Korvanel(int idx) = 0;
+    virtual void refreshRecorder(int idx) = 0;
     // The title and the enabled states of the start and stop actions.
-    virtual void App_GuiRefresh_Actions() = 0;
+    virtual void refreshActions() = 0;
     // The main status line from the recorders' state, or a text of the moment.
-    virtual void App_GuiRefresh_MainStatus() = 0;
+    virtual void refreshMainStatus() = 0;
     virtual void setMainStatus(const QString &s) = 0;
     // The bar meter and the history chart only (about 10 times a second).
-    virtual void App_GuiRefresh_Levels(int idx) = 0;
+    virtual void refreshLevels(int idx) = 0;
     // The status strip: listening, the rewiring hourglass, the CPU gauge.
-    virtual void App_GuiRefresh_StatusStrip() = 0;
+    virtual void refreshStatusStrip() = 0;
     // The fault label, its hint and the reset actions' enabled states.
-    virtual void App_GuiRefresh_Faults() = 0;
+    virtual void refreshFaultLabel() = 0;
 };

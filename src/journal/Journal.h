@@ -1,5 +1,5 @@
 #pragma once
-// The event journal: every subsystem reports through the Log_Add operations. Each call becomes one
+// The event journal: every subsystem reports through its add operations (addEvent, addError...). Each call becomes one
 // coloured line of today's journal, written at once to today's day file; fault kinds also go to the
 // fault journal and its table, fault starts and ends to the mail alerts. Owns the day-file life
 // (creation, reopening, midnight change, normal-exit save). UI thread.

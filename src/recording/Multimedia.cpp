@@ -35,7 +35,7 @@ const QStringList &Multimedia::formatNames()
 
 void Multimedia::changed(int idx)
 {
-    m_view.App_GuiRefresh_Korvanel(idx);
+    m_view.refreshRecorder(idx);
 }
 
 void Multimedia::initialise()

@@ -121,7 +121,7 @@ void RecorderControl::switchPower(int idx, bool on, bool makeMissingFolder)
     if (!k.InputDeviceOK) {
         m.journal.addError(QStringLiteral("%1Interface d'entrée audio sélectionnée non acceptée %2) !")
                                    .arg(m.recorders.namePrefix(idx), k.Audio.Devices.value(k.Audio.DeviceIndex)));
-        m.view.App_GuiRefresh_Korvanel(idx);   // the refused switch springs back
+        m.view.refreshRecorder(idx);   // the refused switch springs back
         return;
     }
     Files::checkDir(k.OutputDir, makeMissingFolder);
@@ -153,7 +153,7 @@ void RecorderControl::requestStopAll() { requestStop(1); }
 void RecorderControl::setName(int idx, const QString &sName)
 {
     m.recorders[idx].Name = sName;
-    m.view.App_GuiRefresh_Korvanel(idx);
+    m.view.refreshRecorder(idx);
 }
 
 // ---- Activation ----
@@ -218,9 +218,9 @@ void RecorderControl::deactivateNow(int idx)
 
 void RecorderControl::refreshAfter(int idx)
 {
-    m.view.App_GuiRefresh_MainStatus();
-    m.view.App_GuiRefresh_Actions();
-    m.view.App_GuiRefresh_Korvanel(idx);
+    m.view.refreshMainStatus();
+    m.view.refreshActions();
+    m.view.refreshRecorder(idx);
 }
 
 // ---- Recording control ----
@@ -297,8 +297,8 @@ bool RecorderControl::stopRecordingNow(int idx, StopKind kind)
     } else {
         fileFinished(idx, file);
     }
-    m.view.App_GuiRefresh_MainStatus();
-    m.diskSpace.App_GuiRefresh_DiskSpace(idx, k.OutputDir);
+    m.view.refreshMainStatus();
+    m.diskSpace.refreshGauge(idx, k.OutputDir);
     return closed;
 }
 
@@ -390,7 +390,7 @@ void RecorderControl::writeFailed(int idx)
                                .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
     stopRecording(idx);
     k.WaitingForSpace = true;
-    m.view.App_GuiRefresh_Korvanel(idx);
+    m.view.refreshRecorder(idx);
 }
 
 void RecorderControl::waitForSpace(int idx)
@@ -402,7 +402,7 @@ void RecorderControl::waitForSpace(int idx)
                                             "disque le permettra (vérification toutes les %2 secondes).")
                                  .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
     k.WaitingForSpace = true;
-    m.view.App_GuiRefresh_Korvanel(idx);
+    m.view.refreshRecorder(idx);
 }
 
 void RecorderControl::pause(int idx)
@@ -415,7 +415,7 @@ void RecorderControl::pause(int idx)
         if (AudioCtl *engine = m.engines.AudioCapture(idx))
             engine->PauseRecord();
         k.Status = RecordingStatus::Stopped;
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
     } catch (const AudioCtlError &) {
         m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la mise en pause de l'enregistrement en cours !"));
     }
@@ -431,7 +431,7 @@ void RecorderControl::resume(int idx)
             engine->ResumeRecord();
         k.Paused = false;
         k.Status = RecordingStatus::Recording;
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
     } catch (const AudioCtlError &) {
         m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la reprise de l'enregistrement en cours !"));
     }
@@ -478,8 +478,8 @@ void RecorderControl::startSlotRecording(int idx)
             recStartFailed(idx);
         }
     }
-    m.view.App_GuiRefresh_MainStatus();
-    m.view.App_GuiRefresh_Korvanel(idx);
+    m.view.refreshMainStatus();
+    m.view.refreshRecorder(idx);
     k.Faults.CpuUsage.OverloadCount = 0;
 }
 
@@ -576,7 +576,7 @@ void RecorderControl::writeTestFiles()
         const AudioChoice audio = m.recorders[idx].Audio;
         if (audio.DeviceIndex < 0 && !audio.Devices.isEmpty())
             m.multimedia.setAudioDevice(idx, audio.Devices.first());
-        m.view.App_GuiRefresh_Korvanel(idx);
+        m.view.refreshRecorder(idx);
         if (!m.prefs.AppStartDoWriteTest)
             continue;
         writeTestFile(idx, 0, QStringLiteral("%1Enr%2_Test.wav")

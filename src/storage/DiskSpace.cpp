@@ -102,7 +102,7 @@ DiskVerdict DiskSpace::checkDiskSpace(int idx, bool journalShortage)
 }
 
 // The gauge shows the measure; a drive that cannot be measured keeps the previous figures.
-void DiskSpace::App_GuiRefresh_DiskSpace(int idx, const QString &sPath)
+void DiskSpace::refreshGauge(int idx, const QString &sPath)
 {
     if (!Recorders::isIndex(idx))
         return;
@@ -124,5 +124,5 @@ void DiskSpace::App_GuiRefresh_DiskSpace(int idx, const QString &sPath)
             disk.Free = free;
         }
     }
-    m_view.App_GuiRefresh_Korvanel(idx);
+    m_view.refreshRecorder(idx);
 }

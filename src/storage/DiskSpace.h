@@ -29,7 +29,7 @@ public:
     DiskVerdict checkDiskSpace(int idx, bool journalShortage = true);
     static constexpr qint64 MinimumSeconds = 60;
     // Measures the drive of `sPath` for the recorder's gauge.
-    void App_GuiRefresh_DiskSpace(int idx, const QString &sPath);
+    void refreshGauge(int idx, const QString &sPath);
 
 private:
     QString driveName(const QString &path) const;

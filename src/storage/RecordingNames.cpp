@@ -247,7 +247,7 @@ void RecordingNames::checkOutputDir(int idx)
     k.OutputDirCheck = {true, QFileInfo(folder).isDir(), type == Files::DriveTypeCdRom,
                         drive ? drive->mountPoint : folder.left(3)};
     k.OutputDirCanBeUsed = !k.OutputDirCheck.CdRom;
-    m_diskSpace.App_GuiRefresh_DiskSpace(idx, folder);
+    m_diskSpace.refreshGauge(idx, folder);
 }
 
 void RecordingNames::createOutputDir(int idx)

@@ -16,7 +16,7 @@ void CpuLoad::switchCpuUsage(bool byOperator)
         cpu.Active = !cpu.Active;
     if (!cpu.Active)
         measurementEnds();
-    m.view.App_GuiRefresh_StatusStrip();
+    m.view.refreshStatusStrip();
 }
 
 // Nothing is measured any more, so nothing can say the overload is over: it ends now, and the
@@ -42,7 +42,7 @@ void CpuLoad::cpuUsageStep()
     if (!cpu.Active)
         return;
     cpu.CPULoad = int(std::nearbyint(m.reader.GetUsage()));   // halves to even
-    m.view.App_GuiRefresh_StatusStrip();
+    m.view.refreshStatusStrip();
     if (cpu.CPULoad >= OverloadPercent) {
         cpu.CPULoadOKDuration = 0;
         // An overload that goes on after its counters were reset is still the same overload.

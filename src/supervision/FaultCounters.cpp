@@ -9,7 +9,7 @@ void FaultCounters::refreshFaults()
     for (int idx = 1; idx <= KorvanelCount; ++idx)
         total += m_recorders[idx].Faults.DetectSilence.FaultCountLeft + m_recorders[idx].Faults.DetectSilence.FaultCountRight;
     m_faults.TotalFaultCount = total;
-    m_view.App_GuiRefresh_Faults();
+    m_view.refreshFaultLabel();
 }
 
 void FaultCounters::countSilence(int idx, bool bLeft, bool bRight)

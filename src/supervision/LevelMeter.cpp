@@ -99,7 +99,7 @@ void LevelMeter::poll()
     const bool left = storeLevel(1, 0, peaks.left, FullScale);
     const bool right = storeLevel(1, 1, peaks.right, FullScale);
     if ((left || right) && shownLevels(m_recorders[1]) != before)
-        m_view.App_GuiRefresh_Levels(1);
+        m_view.refreshLevels(1);
 }
 
 void LevelMeter::channelLevel(int tag, int AChannel, double AValue, double, double AMax)
@@ -108,7 +108,7 @@ void LevelMeter::channelLevel(int tag, int AChannel, double AValue, double, doub
         return;
     const ShownLevels before = shownLevels(m_recorders[tag]);
     if (storeLevel(tag, AChannel, AValue, AMax) && shownLevels(m_recorders[tag]) != before)
-        m_view.App_GuiRefresh_Levels(tag);
+        m_view.refreshLevels(tag);
 }
 
 bool LevelMeter::storeLevel(int tag, int AChannel, double AValue, double AMax)

@@ -11,7 +11,7 @@ void Listening::setListening(int tag, bool on)
         return;
     m_state.On = on;
     m_state.Name = m_recorders[tag].Name;
-    m_view.App_GuiRefresh_StatusStrip();
+    m_view.refreshStatusStrip();
     monitorOutput(tag, on);
 }
 
@@ -25,14 +25,14 @@ void Listening::monitorOutput(int idx, bool bListen)
         return;
     }
     m_state.MonitorRouting = true;
-    m_view.App_GuiRefresh_StatusStrip();
+    m_view.refreshStatusStrip();
     try {
         rewire(*engine, idx, bListen);
     } catch (const AudioCtlError &e) {
         m_journal.addError(QStringLiteral("Erreur Windows : ") + QString::fromUtf8(e.what()));
     }
     m_state.MonitorRouting = false;
-    m_view.App_GuiRefresh_StatusStrip();
+    m_view.refreshStatusStrip();
 }
 
 void Listening::rewire(AudioCtl &engine, int idx, bool bListen)

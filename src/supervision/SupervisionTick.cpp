@@ -62,7 +62,7 @@ void SupervisionTick::superviseAll()
         if (k.Active && !k.StopRequest) {
             recorderSecond(idx);
             if (k.RecInProgress)
-                m.view.App_GuiRefresh_Korvanel(idx);   // the elapsed time
+                m.view.refreshRecorder(idx);   // the elapsed time
         }
     }
     m.cpu.cpuUsageStep();
@@ -211,7 +211,7 @@ void SupervisionTick::hourChange(int idx, quint8 oldHour, quint8 newHour, bool w
         ComNetMails::setMailCounter(k.ComNet.Mails, false, false);
     else if (!k.ComNet.Mails.counterReset)
         ComNetMails::setMailCounter(k.ComNet.Mails, true, true);
-    m.view.App_GuiRefresh_Actions();
+    m.view.refreshActions();
     if (!autoSplit)
         m.journal.addOk(prefix + QStringLiteral(" [Rappel] : Découpage automatique des fichiers audio désactivé."));
     if (k.ActualHour == 0) {

@@ -284,6 +284,6 @@ void RecorderPanel::mouseDoubleClickEvent(QMouseEvent *event)
 bool RecorderPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == vuDisk1 && event->type() == QEvent::MouseButtonPress)
-        m.diskSpace.App_GuiRefresh_DiskSpace(m_tag, m.recorders[m_tag].OutputDir);
+        m.diskSpace.refreshGauge(m_tag, m.recorders[m_tag].OutputDir);
     return QWidget::eventFilter(watched, event);
 }

@@ -31,13 +31,13 @@ const QString kPassword = QStringLiteral("Tirelune-s3cret");
 
 class CountingView : public ViewRefresh {
 public:
-    void App_GuiRefresh_Korvanel(int) override {}
-    void App_GuiRefresh_Actions() override {}
-    void App_GuiRefresh_MainStatus() override {}
+    void refreshRecorder(int) override {}
+    void refreshActions() override {}
+    void refreshMainStatus() override {}
     void setMainStatus(const QString &) override {}
-    void App_GuiRefresh_Levels(int) override {}
-    void App_GuiRefresh_StatusStrip() override {}
-    void App_GuiRefresh_Faults() override { ++faults; }
+    void refreshLevels(int) override {}
+    void refreshStatusStrip() override {}
+    void refreshFaultLabel() override { ++faults; }
     int faults = 0;
 };
 

@@ -240,7 +240,7 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(r.powerEnabled);
 
-    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, k.OutputDir);   // a click on the gauge
+    f.app->diskSpace().refreshGauge(1, k.OutputDir);   // a click on the gauge
     EXPECT_EQ(k.Disk.State, DiskMeasure::Measured);
 
     const QString dat = f.home() + "cd.dat";   // a configuration file naming a folder on a CD

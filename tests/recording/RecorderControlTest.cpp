@@ -66,7 +66,7 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
     f.clock.set(f.at(14, 20, 30));
     f.app->recorders()[1].VuChartShown = true;
-    f.app->presenter().App_GuiRefresh_Levels(1);
+    f.app->presenter().refreshLevels(1);
     ASSERT_FALSE(f.app->view().get().recorder.seriesLeft.isEmpty());
     const int from = f.mark();
     f.rec().requestStop(1);

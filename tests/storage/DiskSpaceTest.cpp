@@ -152,7 +152,7 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 {
     setLimit(true, 2048);
     setDrive(1000 * MiB, 100 * MiB);
-    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
+    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
     EXPECT_EQ(gauge().diskPosition, 90);
     EXPECT_EQ(gauge().diskBar, Colors::Red);
     EXPECT_EQ(gauge().diskHint,
@@ -164,7 +164,7 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
               "<FONT color=\"#C0C0C0\">Limite basse - Valeur = </FONT><FONT color=\"#00FF00\">2.0 GO</FONT><br>"
               "<FONT color=\"#C0C0C0\">Taux occupation = </FONT><FONT color=\"#FF0000\">90%</FONT>");
     setDrive(1000 * MiB, 101 * MiB);   // 89.9 %
-    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, folder);
+    f.app->diskSpace().refreshGauge(1, folder);
     EXPECT_EQ(gauge().diskPosition, 89);
     EXPECT_EQ(gauge().diskBar, Colors::Lime);
     EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#00FF00\">89%</FONT>"));
@@ -174,14 +174,14 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 TEST_F(DiskCheck, GaugeOnUnusableOrUnmeasuredDrives)
 {
     f.app->recorders()[1].OutputDir = folder + "/missing";
-    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
+    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
     EXPECT_EQ(gauge().diskPosition, 100);
     EXPECT_EQ(gauge().diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#FF0000\">Type de lecteur non supporté\rou répertoire spécifié inexistant</FONT>"));
 
     f.app->recorders()[1].OutputDir = folder;
     setDrive(0, 0, false);
-    f.app->diskSpace().App_GuiRefresh_DiskSpace(1, f.app->recorders()[1].OutputDir);
+    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
     EXPECT_TRUE(gauge().diskHint.isEmpty());
     EXPECT_TRUE(f.journalContains("Erreur détectée durant la mesure d'espace disque libre."));
     EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Short);   // unmeasured: free space 0

@@ -52,8 +52,8 @@ struct WindowFixture {
     void setActive(bool active)
     {
         f.app->recorders()[1].Active = active;
-        f.app->presenter().App_GuiRefresh_Actions();
-        f.app->presenter().App_GuiRefresh_Korvanel(1);
+        f.app->presenter().refreshActions();
+        f.app->presenter().refreshRecorder(1);
     }
 
     AppFixture f;
@@ -124,7 +124,7 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
     const std::pair<int, QString> kinds[] = {{0, "Prog. journalière"}, {1, "Prog. hebdo."}, {2, "Prog. avancée :"}, {7, ""}};
     for (const auto &[kind, title] : kinds) {
         w.f.app->recorders()[1].ProgType = quint16(kind);
-        w.f.app->presenter().App_GuiRefresh_Korvanel(1);
+        w.f.app->presenter().refreshRecorder(1);
         const QString shown = w.panel().lblProg1->text();
         EXPECT_EQ(shown, w.f.app->view().get().recorder.progHtml);
         if (title.isEmpty()) {
@@ -134,14 +134,14 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
         }
     }
     w.f.app->recorders()[1].ProgType = 2;
-    w.f.app->presenter().App_GuiRefresh_Korvanel(1);
+    w.f.app->presenter().refreshRecorder(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
     w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
     DatedSlot &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
     slot.dtDate = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     slot.dtStart = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
     slot.dtEnd = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    w.f.app->presenter().App_GuiRefresh_Korvanel(1);
+    w.f.app->presenter().refreshRecorder(1);
     EXPECT_TRUE(w.panel().lblProg1->text().contains("<FONT color=\"#FF0000\">8h-10h; </FONT>"));
 }
 
@@ -419,9 +419,9 @@ TEST(MainWindow, ScreenshotWhileRecording)
     app.userPrefs().VuGraphEnabled = true;
     app.recorders()[1].Active = app.recorders()[1].RecInProgress = true;
     app.recorders()[1].Status = RecordingStatus::Recording;
-    app.presenter().App_GuiRefresh_Actions();
-    app.presenter().App_GuiRefresh_Korvanel(1);
-    app.presenter().App_GuiRefresh_MainStatus();
+    app.presenter().refreshActions();
+    app.presenter().refreshRecorder(1);
+    app.presenter().refreshMainStatus();
     app.counters().countSilence(1, true, false);   // the fault label shows a count
     EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
