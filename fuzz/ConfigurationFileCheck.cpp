@@ -2,7 +2,7 @@
 
 #include "FuzzSeams.h"
 #include "common/AppPaths.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "journal/DebugTrace.h"
 #include "prefs/UserPrefsStore.h"
 
@@ -14,7 +14,7 @@ namespace {
 QByteArray loadAndSave(const QString &from, const QString &toName)
 {
     AppSettings prefs;
-    Recorders recorders(prefs);
+    RecorderData recorder(1);
     DriveLowLimits driveLimits;
     AppPaths paths;
     paths.AudioPath = ReaderChecks::scratchFolder() + QStringLiteral("Audio/");
@@ -22,7 +22,7 @@ QByteArray loadAndSave(const QString &from, const QString &toName)
     FuzzJournal journal;
     NoOperatorDialogs dialogs;
     DebugTrace debug(dialogs);
-    UserPrefsStore store(prefs, recorders, driveLimits, paths, volumes, journal, debug);
+    UserPrefsStore store(prefs, {&recorder}, driveLimits, paths, volumes, journal, debug);
 
     store.loadSettings(from);
     prefs.IniWritable = true;

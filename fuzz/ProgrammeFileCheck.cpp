@@ -1,7 +1,7 @@
 #include "ReaderChecks.h"
 
 #include "FuzzSeams.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "scheduling/AdvProgPlanner.h"
 #include "scheduling/Programmes.h"
 
@@ -11,19 +11,19 @@ QString ReaderChecks::programmeFile(const QByteArray &input)
     const QString home = scratchFolder();
     writeScratchFile(QStringLiteral("AdvProg1.dat"), input);
     AppSettings prefs;
-    Recorders recorders(prefs);
+    const RecorderData recorder(1);
     FixedClock clock;
     FuzzJournal journal;
-    Programmes programmes(recorders, clock, journal, home);
+    Programmes programmes(prefs, clock, journal, home);
 
     AdvPlannerList read;
     DatedSlots firstRead{};
-    programmes.loadDatedSlots(&read, firstRead, 1, false);
-    if (!programmes.saveDatedSlots(read, 1, true))
+    programmes.loadDatedSlots(&read, firstRead, recorder, false);
+    if (!programmes.saveDatedSlots(read, recorder, true))
         return QStringLiteral("the slots could not be saved");
     AdvPlannerList reread;
     DatedSlots secondRead{};
-    programmes.loadDatedSlots(&reread, secondRead, 1, true);
+    programmes.loadDatedSlots(&reread, secondRead, recorder, true);
     if (reread.list != read.list)
         return QStringLiteral("%1 slots read, %2 after saving them").arg(read.list.size()).arg(reread.list.size());
     return QString();

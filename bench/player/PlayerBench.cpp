@@ -6,7 +6,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/Shell.h"
 #include "journal/Journal.h"
 #include "player/AudioPlayer.h"
@@ -92,15 +92,15 @@ int main(int argc, char **argv)
     AppPaths paths;
     paths.AppPath = home.path() + '/';
     AppSettings prefs;
-    Recorders recorders(prefs);
+    RecorderData recorder(1);
     const QString dest = paths.AppPath + "Audio/";
-    recorders[1].OutputDir = dest;
+    recorder.settings.OutputDir = dest;
     AppState state;
     BenchClock clock;
     NoDialogs dialogs;
     NoShell shell;
     Journal journal(clock, paths, prefs, dialogs);
-    AudioPlayer player({recorders, prefs, state, clock, journal, shell, nullptr});
+    AudioPlayer player({{&recorder}, prefs, state, clock, journal, shell, nullptr});
 
     QElapsedTimer timer;
     timer.start();

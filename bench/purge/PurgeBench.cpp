@@ -5,7 +5,7 @@
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "journal/Journal.h"
 #include "storage/Purge.h"
 
@@ -56,11 +56,11 @@ int createYear(const QString &dest, int days)
     return count;
 }
 
-double msOf(Purge &purge)
+double msOf(Purge &purge, const RecorderData &recorder)
 {
     QElapsedTimer timer;
     timer.start();
-    purge.purgeOldFiles(1);
+    purge.purgeOldFiles(recorder);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -84,13 +84,13 @@ int main(int argc, char **argv)
     prefs.BackupDurationInDays = 31;
     prefs.AudioFilePurgeAuto = true;
     prefs.LogFilePurgeAuto = true;
-    Recorders recorders(prefs);
+    RecorderData recorder(1);
     const QString dest = paths.AppPath + "Audio/";
-    recorders[1].OutputDir = dest;
+    recorder.settings.OutputDir = dest;
     BenchClock clock;
     NoDialogs dialogs;
     Journal journal(clock, paths, prefs, dialogs);
-    Purge purge(recorders, prefs, clock, journal);
+    Purge purge({&recorder}, prefs, clock, journal);
 
     QElapsedTimer timer;
     timer.start();
@@ -101,14 +101,14 @@ int main(int argc, char **argv)
     clock.m_now = QDateTime::currentDateTime();
     std::vector<double> walks;
     for (int i = 0; i < 7; ++i)
-        walks.push_back(msOf(purge));
+        walks.push_back(msOf(purge, recorder));
     std::sort(walks.begin(), walks.end());
     std::printf("pass, nothing to delete: median %.1f ms, min %.1f, max %.1f (7 runs)\n", walks[3], walks.front(), walks.back());
 
     // A year later every file is past the retention period: one pass deletes them all.
     clock.m_now = QDateTime::currentDateTime().addDays(400);
     const qsizetype linesBefore = journal.liveLines().size();
-    const double all = msOf(purge);
+    const double all = msOf(purge, recorder);
     std::printf("pass deleting every file: %.1f ms, %d files left, %lld journal lines\n", all, countFiles(dest),
                 static_cast<long long>(journal.liveLines().size() - linesBefore));
     return countFiles(dest) == 0 ? 0 : 1;

@@ -2,7 +2,7 @@
 
 #include "alerts/MailComposer.h"
 #include "alerts/MailSender.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/Shell.h"
 #include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
@@ -25,9 +25,9 @@ QString ignoredList(const QStringList &entries)
 }
 } // namespace
 
-ComNetMails::ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell,
-                         SplashPauses &splashPauses, MailTransport &transport)
-    : m_recorders(recorders), m_journal(journal), m_view(view), m_shell(shell), m_splashPauses(splashPauses),
+ComNetMails::ComNetMails(std::vector<RecorderData *> recorders, const AppSettings &prefs, Journal &journal,
+                         ViewRefresh &view, Shell &shell, SplashPauses &splashPauses, MailTransport &transport)
+    : m_recorders(std::move(recorders)), m_prefs(prefs), m_journal(journal), m_view(view), m_shell(shell), m_splashPauses(splashPauses),
       m_transport(transport), m_sender(std::make_unique<MailSender>(transport))
 {
     connect(m_sender.get(), &MailSender::sent, this, &ComNetMails::onSent);
@@ -40,9 +40,9 @@ QString ComNetMails::testMailSiteLine()
     return QStringLiteral("Korvanel - Korvanel for Linux");
 }
 
-MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &body) const
+MailMessage ComNetMails::messageFor(const QString &subject, const QStringList &body) const
 {
-    const MailAlertState &c = m_recorders[1].ComNet.Mails;
+    const MailAlertState &c = sender().settings.ComNet.Mails;
     MailMessage m;
     m.host = c.SMTPHost;
     m.username = c.SMTPUsername;
@@ -54,19 +54,19 @@ MailMessage ComNetMails::messageFor(const QString &sSubject, const QStringList &
     m.allowPlainLogin = c.SMTPAllowPlainLogin;
     m.from = c.MsgFromAddress;
     m.to = c.MsgToAddresses;
-    m.subject = sSubject.isEmpty() ? c.MsgSubject : c.MsgSubject + QStringLiteral(" - ") + sSubject;
+    m.subject = subject.isEmpty() ? c.MsgSubject : c.MsgSubject + QStringLiteral(" - ") + subject;
     m.body = body;
     return m;
 }
 
-quint64 ComNetMails::sendMail(const QString &sSubject, const QStringList &Body)
+quint64 ComNetMails::sendMail(const QString &subject, const QStringList &body)
 {
-    return enqueue(Kind::Plain, 0, sSubject, Body);
+    return enqueue(Kind::Plain, 0, subject, body);
 }
 
 void ComNetMails::sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s)
 {
-    if (!m_recorders[1].ComNet.Mails.Active)
+    if (!sender().settings.ComNet.Mails.Active)
         return;
     // The body is the journal's own line, with its duration for a fault end.
     enqueue(Kind::Alert, now, LogLineFormat::lineTypeName(type),
@@ -88,11 +88,11 @@ void ComNetMails::pump()
     while (!m_busy && !m_queue.empty()) {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        const MailAlertState &c = m_recorders[1].ComNet.Mails;
+        const MailAlertState &c = sender().settings.ComNet.Mails;
         if (job.kind == Kind::Alert && c.CountLimit && c.Count >= c.CountLimitValue) {
             writeMailLine(job.now, QStringLiteral("%1 : %2Envoi mail annonce incident non effectué (limite atteinte, "
                                                   "%3 mail(s) envoyé(s) / %4 autorisé(s)).")
-                                       .arg(nowText(job.now), m_recorders.namePrefix(1))
+                                       .arg(nowText(job.now), sender().namePrefix(m_prefs))
                                        .arg(c.Count)
                                        .arg(c.CountLimitValue));
             continue;
@@ -110,8 +110,8 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
     if (!m_busy || id != m_current.id)
         return;
     if (result.ok) {
-        ++m_recorders[1].ComNet.Mails.Count;
-        refreshResetAction(1);
+        ++sender().settings.ComNet.Mails.Count;
+        refreshResetAction(sender());
     }
     if (m_current.kind == Kind::Alert)
         journalAlertResult(result);
@@ -126,8 +126,8 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
 // going and why, so that nobody believes an operator was warned.
 void ComNetMails::journalAlertResult(const MailResult &result)
 {
-    const MailAlertState &c = m_recorders[1].ComNet.Mails;
-    const QString name = m_recorders.namePrefix(1);
+    const MailAlertState &c = sender().settings.ComNet.Mails;
+    const QString name = sender().namePrefix(m_prefs);
     if (!result.ignored.isEmpty())
         m_journal.addWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
                                  + ignoredList(result.ignored));
@@ -154,19 +154,19 @@ void ComNetMails::writeMailLine(DayNumberTime now, const QString &text)
 
 void ComNetMails::detectSmtpServer()
 {
-    MailAlertState &c = m_recorders[1].ComNet.Mails;
+    MailAlertState &c = sender().settings.ComNet.Mails;
     if (m_transport.detect(c.SMTPHost))
         c.SMTPDetected = true;
 }
 
 void ComNetMails::checkMailAtStartup(bool lookForServer)
 {
-    refreshResetAction(1);
+    refreshResetAction(sender());
     if (lookForServer) {
         m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
         detectSmtpServer();
     }
-    if (!m_recorders[1].ComNet.Mails.SMTPDetected) {
+    if (!sender().settings.ComNet.Mails.SMTPDetected) {
         m_shell.splashSetStatus(QStringLiteral("Connectivité Net/SMTP (mails) : Non détectée."));
         m_splashPauses.pause(1000);
     }
@@ -179,10 +179,10 @@ void ComNetMails::setMailCounter(MailAlertState &mails, bool resetCount, bool co
     mails.counterReset = counterReset;
 }
 
-void ComNetMails::setMailCounter(int idx, bool resetCount, bool counterReset)
+void ComNetMails::setMailCounter(RecorderData &rec, bool resetCount, bool counterReset)
 {
-    setMailCounter(m_recorders[idx].ComNet.Mails, resetCount, counterReset);
-    refreshResetAction(idx);
+    setMailCounter(rec.settings.ComNet.Mails, resetCount, counterReset);
+    refreshResetAction(rec);
 }
 
 bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
@@ -191,15 +191,15 @@ bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
 }
 
 // The presenter computes the action's enabled state from the count, with the other reset actions.
-void ComNetMails::refreshResetAction(int)
+void ComNetMails::refreshResetAction(const RecorderData &)
 {
     m_view.refreshFaultLabel();
 }
 
 void ComNetMails::resetAllCounters()
 {
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        setMailCounter(idx, true, true);
+    for (RecorderData *rec : m_recorders)
+        setMailCounter(*rec, true, true);
 }
 
 void ComNetMails::copySettings(const MailAlertState &from, MailAlertState &to)
@@ -222,7 +222,7 @@ void ComNetMails::sendTestMail(const MailAlertState &dialogSettings)
 {
     const QStringList body{testMailSiteLine(), QStringLiteral("[Incident] Détection absence audio !")};
     setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});
-    copySettings(dialogSettings, m_recorders[1].ComNet.Mails);
+    copySettings(dialogSettings, sender().settings.ComNet.Mails);
     enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body);
 }
 

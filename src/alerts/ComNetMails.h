@@ -2,7 +2,7 @@
 // The mail alerts: an incident mail at each fault start and end within the daily cap, the mail
 // counter and its resets, the start-up check of the SMTP server and the test mail. Mails leave on
 // the mail thread one at a time, in order; their journal lines and counts are written here, on the
-// UI thread, when each result is known. All sending uses recorder 1's settings. UI thread.
+// UI thread, when each result is known. All sending uses the first recorder's settings. UI thread.
 
 #include "alerts/MailTransport.h"
 #include "common/DateTime.h"
@@ -13,14 +13,16 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class Journal;
 class MailSender;
-class Recorders;
 class Shell;
 class SplashPauses;
 class ViewRefresh;
+struct AppSettings;
 struct MailAlertState;
+struct RecorderData;
 
 class ComNetMails : public QObject {
     Q_OBJECT
@@ -34,13 +36,14 @@ public:
         bool operator==(const TestMailLabel &) const = default;
     };
 
-    ComNetMails(Recorders &recorders, Journal &journal, ViewRefresh &view, Shell &shell, SplashPauses &splashPauses,
-                MailTransport &transport);
+    // `recorders`: all of them, the first one's mail settings first.
+    ComNetMails(std::vector<RecorderData *> recorders, const AppSettings &prefs, Journal &journal, ViewRefresh &view,
+                Shell &shell, SplashPauses &splashPauses, MailTransport &transport);
     ~ComNetMails() override;
 
-    // Queues one mail with recorder 1's settings; the subject is the prefix, " - " and `sSubject`.
+    // Queues one mail with the first recorder's settings; the subject is the prefix, " - " and `subject`.
     // Its result reaches `mailDone` (and `Count`) once the server has answered.
-    quint64 sendMail(const QString &sSubject, const QStringList &Body);
+    quint64 sendMail(const QString &subject, const QStringList &body);
     // The journal's hook for fault start and end lines.
     void sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
 
@@ -48,16 +51,16 @@ public:
     // `lookForServer`: the settings file asks for the server to be looked for at start-up.
     void checkMailAtStartup(bool lookForServer);
 
-    // The counter on its record (the tick's midnight reset uses this form), and through the index.
+    // The counter on its record (the tick's midnight reset uses this form), and on its recorder.
     static void setMailCounter(MailAlertState &mails, bool resetCount, bool counterReset);
-    void setMailCounter(int idx, bool resetCount, bool counterReset);
-    void refreshResetAction(int idx);
+    void setMailCounter(RecorderData &rec, bool resetCount, bool counterReset);
+    void refreshResetAction(const RecorderData &rec);
     static bool resetActionEnabled(const MailAlertState &mails);
     // "Reset compteur mails envoyés": every recorder's counter.
     void resetAllCounters();
 
     // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
-    // texts) become recorder 1's at once, then the mail is sent whatever the flags and the cap.
+    // texts) become the first recorder's at once, then the mail is sent whatever the flags and the cap.
     void sendTestMail(const MailAlertState &dialogSettings);
     // The settings of the options dialog's mail page: the enabled flags, the cap, the six texts and
     // the connection's security; the counters stay as they are.
@@ -85,12 +88,14 @@ private:
     void pump();
     void onSent(quint64 id, const MailResult &result);
     void journalAlertResult(const MailResult &result);
-    MailMessage messageFor(const QString &sSubject, const QStringList &body) const;
+    MailMessage messageFor(const QString &subject, const QStringList &body) const;
+    RecorderData &sender() const { return *m_recorders.front(); }
     void writeMailLine(DayNumberTime now, const QString &text);
     void showTestResult(const MailResult &result);
     void setTestLabel(const TestMailLabel &label);
 
-    Recorders &m_recorders;
+    const std::vector<RecorderData *> m_recorders;
+    const AppSettings &m_prefs;
     Journal &m_journal;
     ViewRefresh &m_view;
     Shell &m_shell;

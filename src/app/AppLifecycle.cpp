@@ -6,14 +6,13 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
-#include "common/Recorders.h"
 #include "common/Shell.h"
 #include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 #include "recording/CrashLeftovers.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
@@ -96,40 +95,48 @@ void AppLifecycle::initFolders()
 
 void AppLifecycle::createRecorders()
 {
+    for (Recorder &rec : m.recorders) {
+        createEngine(rec);
+        rec.settings.OutputDir = m.paths.AppPath;
+        m.multimedia.selectFormat(rec, rec.settings.OutputFormatIdx);
+    }
+    for (Recorder &rec : m.recorders) {
+        resetView(rec);
+        initRecorderDefaults(rec);
+        m.view.refreshRecorder(rec);
+    }
+}
+
+void AppLifecycle::createEngine(Recorder &rec)
+{
     m.shell.splashSetStatus(QStringLiteral("Création moteur audio d'enregistrement"));
-    const QString name = m.engines.factory().className;
+    const QString name = m.recorders.factory().className;
     m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral("..."));
     try {
-        m.engines.setAudioCapture(1, m.engines.factory().create());
+        rec.setEngine(m.recorders.factory().create());
         m.splashPauses.pause(100);
         m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
         m.debug.writeDebugLine(QStringLiteral("Create ") + name + QStringLiteral(" : Err!"));
         m.dialogs.message(Dialogs::Kind::Error,
-                          QStringLiteral("Erreur détectée lors de la création du moteur d'enregistrement #1\r"
-                                         "Le détail de l'erreur va s'afficher et l'application se fermera ensuite."));
+                          QStringLiteral("Erreur détectée lors de la création du moteur d'enregistrement #%1\r"
+                                         "Le détail de l'erreur va s'afficher et l'application se fermera ensuite.")
+                              .arg(rec.number));
         throw;
-    }
-    m.recorders[1].OutputDir = m.paths.AppPath;
-    m.multimedia.selectFormat(1, m.recorders[1].OutputFormatIdx);
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        resetView(idx);
-        initRecorderDefaults(idx);
-        m.view.refreshRecorder(idx);
     }
 }
 
-void AppLifecycle::initRecorderDefaults(int idx)
+void AppLifecycle::initRecorderDefaults(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
+    RecorderSettings &k = rec.settings;
     for (HourRow &row : k.ProgList)
         row.fill(true);
     k.Stereo = true;
-    k.OldHour = 24;
-    k.ActualHour = 24;
+    rec.run.OldHour = 24;
+    rec.run.ActualHour = 24;
     k.OutputFormatIdx = 1;
     const DayNumberTime now = toDayNumberTime(m.clock.now());
-    for (SilenceWatch *s : {&k.Faults.DetectSilence, &k.Faults.DetectSilence2}) {
+    for (SilenceWatch *s : {&rec.run.Faults.DetectSilence, &rec.run.Faults.DetectSilence2}) {
         s->LevelLeft = s->LevelRight = 0.0;
         s->ThresLeft = s->ThresRight = -30.0;
         s->DTStartLeft = s->DTStartRight = s->DTEndLeft = s->DTEndRight = now;
@@ -199,10 +206,10 @@ void AppLifecycle::resetAllFaults()
     m.counters.resetAllFaults();
 }
 
-void AppLifecycle::resetView(int idx)
+void AppLifecycle::resetView(Recorder &rec)
 {
-    m.recorders[idx].Status = RecordingStatus::Inactive;
-    m.view.refreshRecorder(idx);
+    rec.run.Status = RecordingStatus::Inactive;
+    m.view.refreshRecorder(rec);
     m.view.refreshActions();
 }
 

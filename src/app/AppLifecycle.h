@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class AudioEngines;
 class Clock;
 class ComNetMails;
 class CrashLeftovers;
@@ -16,6 +15,7 @@ class FinishedFileHook;
 class Journal;
 class LevelMeter;
 class Multimedia;
+class Recorder;
 class RecorderControl;
 class Recorders;
 class SettingsApply;
@@ -36,7 +36,6 @@ public:
         AppSettings &prefs;
         Recorders &recorders;
         FaultCounters &counters;
-        AudioEngines &engines;
         const Clock &clock;
         SplashPauses &splashPauses;
         Shell &shell;
@@ -62,7 +61,7 @@ public:
     void initialise();
     void initFolders();
     void createRecorders();
-    void resetView(int idx);
+    void resetView(Recorder &rec);
     void placeWindows();
 
     // The close request. `interactive` is False for a request nobody can answer (a signal, the
@@ -81,7 +80,8 @@ public:
     void reportException(const QString &message);
 
 private:
-    void initRecorderDefaults(int idx);
+    void createEngine(Recorder &rec);
+    void initRecorderDefaults(Recorder &rec);
     QString dateTimeText() const;
 
     Parts m;

@@ -10,11 +10,11 @@
 const QString ConfigFileActions::Filter = QStringLiteral("Fichier de configuration Korvanels (*.dat)|*.dat");
 const QString ConfigFileActions::DefaultExt = QStringLiteral("dat");
 
-QString ConfigFileActions::datCounterpart(const QString &sFile)
+QString ConfigFileActions::datCounterpart(const QString &file)
 {
-    const qsizetype slash = sFile.lastIndexOf(QChar('/'));
-    const qsizetype dot = sFile.lastIndexOf(QChar('.'));
-    const QString stem = dot > slash ? sFile.left(dot) : sFile;
+    const qsizetype slash = file.lastIndexOf(QChar('/'));
+    const qsizetype dot = file.lastIndexOf(QChar('.'));
+    const QString stem = dot > slash ? file.left(dot) : file;
     return stem + QStringLiteral(".dat");
 }
 
@@ -23,7 +23,7 @@ QString ConfigFileActions::dialogFolder() const
     return m_paths.ConfigFileName.isEmpty() ? m_paths.AppPath : QFileInfo(m_paths.ConfigFileName).absolutePath();
 }
 
-void ConfigFileActions::ActFileOpen()
+void ConfigFileActions::openConfigFile()
 {
     const QString file = m_dialogs.openFile(Filter, DefaultExt, dialogFolder());
     if (file.isEmpty())
@@ -32,23 +32,23 @@ void ConfigFileActions::ActFileOpen()
         m_apply.applySettings();
 }
 
-void ConfigFileActions::ActFileSave()
+void ConfigFileActions::saveConfigFile()
 {
     const QString file = m_paths.ConfigFileName.isEmpty() ? QString() : datCounterpart(m_paths.ConfigFileName);
     if (!file.isEmpty() && QFileInfo(file).isFile())
         m_store.saveSettings(file);
     else
-        ActFileSaveAs();
+        saveConfigFileAs();
 }
 
-void ConfigFileActions::ActFileSaveAs()
+void ConfigFileActions::saveConfigFileAs()
 {
     const QString file = m_dialogs.saveFile(Filter, DefaultExt, dialogFolder());
     if (!file.isEmpty() && m_dialogs.replaceAccepted(file))
         m_store.saveSettings(file);
 }
 
-void ConfigFileActions::ActAppSaveUserPrefs()
+void ConfigFileActions::savePreferencesNow()
 {
     m_store.saveSettings(m_paths.IniFileName);
 }

@@ -22,17 +22,17 @@ public:
 
     // "Ouvrir": the chosen configuration file replaces every setting; one that cannot be read
     // changes nothing.
-    void ActFileOpen();
+    void openConfigFile();
     // "Sauver": the ".dat" counterpart of the current configuration file when it exists, else "Sauver sous...".
-    void ActFileSave();
+    void saveConfigFile();
     // "Sauver sous...": the chosen file receives every setting; an existing one only when the
     // operator agrees to replace it.
-    void ActFileSaveAs();
+    void saveConfigFileAs();
     // "Sauver préférences maintenant".
-    void ActAppSaveUserPrefs();
+    void savePreferencesNow();
 
-    // `sFile` with its extension replaced by ".dat" (added when it has none).
-    static QString datCounterpart(const QString &sFile);
+    // `file` with its extension replaced by ".dat" (added when it has none).
+    static QString datCounterpart(const QString &file);
 
 private:
     QString dialogFolder() const;

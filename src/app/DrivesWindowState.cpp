@@ -1,11 +1,11 @@
 #include "app/DrivesWindowState.h"
 
 #include "common/AppPaths.h"
-#include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "common/VolumeTable.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
+#include "recording/Recorders.h"
 #include "storage/DiskSpace.h"
 #include "storage/DriveLimits.h"
 #include "storage/Files.h"
@@ -21,7 +21,7 @@ constexpr qint64 kDaysPerMonth = 31;
 
 QString sizeText(qint64 bytes) { return Files::sizeToText(double(bytes)); }
 
-int dailyHours(const TKorvanel &k)
+int dailyHours(const RecorderSettings &k)
 {
     return int(std::count(k.ProgList[0].cbegin(), k.ProgList[0].cend(), true));
 }
@@ -71,8 +71,8 @@ void DrivesWindowState::open()
 void DrivesWindowState::refreshDrives()
 {
     QStringList destinationDrives;
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const QString folder = m.recorders[idx].OutputDir;
+    for (const Recorder &rec : m.recorders) {
+        const QString folder = rec.settings.OutputDir;
         if (folder.isEmpty())
             continue;
         if (const std::optional<Volume> v = m.volumes.volumeOf(folder))
@@ -105,45 +105,62 @@ void DrivesWindowState::setLowLimitValue(int row, const QString &text)
 
 void DrivesWindowState::initRequiredSpace()
 {
-    update([](DrivesView &v) {
+    update([this](DrivesView &v) {
         v.required.clear();
-        for (int idx = 1; idx <= KorvanelCount; ++idx)
-            v.required << ReqDiskSpaceRowView{QString::number(idx), kFirstFormat, kFirstParams, {}, {}, {}, {}};
+        for (const Recorder &rec : m.recorders)
+            v.required << ReqDiskSpaceRowView{QString::number(rec.number), kFirstFormat, kFirstParams, {}, {}, {}, {},
+                                              rec.number};
     });
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        computeRequiredSpace(idx, kFirstFormat, kFirstParams);
+    for (const Recorder &rec : m.recorders)
+        computeRequiredSpace(rec, kFirstFormat, kFirstParams);
+}
+
+Recorder *DrivesWindowState::recorderOfRow(int row) const
+{
+    return row >= 0 && row < m_view.required.size() ? m.recorders.find(m_view.required[row].number) : nullptr;
+}
+
+int DrivesWindowState::rowOf(const Recorder &rec) const
+{
+    for (int row = 0; row < m_view.required.size(); ++row)
+        if (m_view.required[row].number == rec.number)
+            return row;
+    return -1;
 }
 
 // A format without parameter texts cannot be estimated: its row says so rather than keep the
 // figures of the format chosen before.
-void DrivesWindowState::chooseFormat(int idx, const QString &format)
+void DrivesWindowState::chooseFormat(const Recorder &rec, const QString &format)
 {
-    if (!isRecorderRow(idx))
+    const int row = rowOf(rec);
+    if (row < 0)
         return;
     const QString params = paramChoices(format).value(0);
     update([&](DrivesView &v) {
-        v.required[idx - 1].format = format;
-        v.required[idx - 1].params = params;
+        v.required[row].format = format;
+        v.required[row].params = params;
     });
-    computeRequiredSpace(idx, format, params);
+    computeRequiredSpace(rec, format, params);
 }
 
-void DrivesWindowState::chooseParams(int idx, const QString &params)
+void DrivesWindowState::chooseParams(const Recorder &rec, const QString &params)
 {
-    if (!isRecorderRow(idx))
+    const int row = rowOf(rec);
+    if (row < 0)
         return;
-    update([&](DrivesView &v) { v.required[idx - 1].params = params; });
-    computeRequiredSpace(idx, m_view.required[idx - 1].format, params);
+    update([&](DrivesView &v) { v.required[row].params = params; });
+    computeRequiredSpace(rec, m_view.required[row].format, params);
 }
 
-void DrivesWindowState::computeRequiredSpace(int idx, const QString &sFormat, const QString &sParams)
+void DrivesWindowState::computeRequiredSpace(const Recorder &rec, const QString &format, const QString &params)
 {
-    if (!isRecorderRow(idx))
+    const int row = rowOf(rec);
+    if (row < 0)
         return;
-    const qint64 h = DiskSpace::bytesPerHour(sFormat, sParams);
-    const int hours = dailyHours(m.recorders[idx]);
+    const qint64 h = DiskSpace::bytesPerHour(format, params);
+    const int hours = dailyHours(rec.settings);
     update([&](DrivesView &v) {
-        ReqDiskSpaceRowView &r = v.required[idx - 1];
+        ReqDiskSpaceRowView &r = v.required[row];
         r.hour = r.day = r.month = r.programme = kNotComputed;
         if (h <= 0)
             return;
@@ -162,11 +179,10 @@ WindowPlacement DrivesWindowState::placement() const
 void DrivesWindowState::close(const WindowPlacement &placement)
 {
     DriveLimits limits(m.driveLimits, m.volumes);
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        TKorvanel &k = m.recorders[idx];
-        k.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(k.OutputDir);
-        k.FreeDiskSpaceLowLimitValue = limits.lowLimitValue(k.OutputDir);
-        m.view.refreshRecorder(idx);   // the disk gauge's hint shows the limit
+    for (Recorder &rec : m.recorders) {
+        rec.run.FreeDiskSpaceLowLimit = limits.lowLimitEnabled(rec.settings.OutputDir);
+        rec.run.FreeDiskSpaceLowLimitValue = limits.lowLimitValue(rec.settings.OutputDir);
+        m.view.refreshRecorder(rec);   // the disk gauge's hint shows the limit
     }
     m.prefsStore.writePlacement(m.paths.IniFileName, kSection, placement);
 }

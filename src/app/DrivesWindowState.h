@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class Recorder;
 class Recorders;
 class UserPrefsStore;
 class ViewRefresh;
@@ -27,12 +28,13 @@ struct ReqDiskSpaceRowView {
     QString format;
     QString params;
     QString hour, day, month, programme;
+    int number = 0;               // the recorder of the row
     bool operator==(const ReqDiskSpaceRowView &) const = default;
 };
 
 struct DrivesView {
     QList<DriveRowView> drives;
-    QList<ReqDiskSpaceRowView> required;   // recorder 1 first
+    QList<ReqDiskSpaceRowView> required;   // in the recorders' order
     bool operator==(const DrivesView &) const = default;
 };
 
@@ -70,10 +72,12 @@ public:
     void setLowLimitValue(int row, const QString &text);
 
     void initRequiredSpace();
-    // The operator's choice of format for recorder `idx`: its first parameter text goes with it.
-    void chooseFormat(int idx, const QString &format);
-    void chooseParams(int idx, const QString &params);
-    void computeRequiredSpace(int idx, const QString &sFormat, const QString &sParams);
+    // The recorder of row `row` of the required-space grid (nullptr: none).
+    Recorder *recorderOfRow(int row) const;
+    // The operator's choice of format for the recorder: its first parameter text goes with it.
+    void chooseFormat(const Recorder &rec, const QString &format);
+    void chooseParams(const Recorder &rec, const QString &params);
+    void computeRequiredSpace(const Recorder &rec, const QString &format, const QString &params);
 
     // Where the window was left (section "fmDrives" of the settings file).
     WindowPlacement placement() const;
@@ -86,7 +90,8 @@ signals:
 private:
     void update(const std::function<void(DrivesView &)> &edit);
     bool isDriveRow(int row) const { return row >= 0 && row < m_view.drives.size(); }
-    bool isRecorderRow(int idx) const { return idx >= 1 && idx <= m_view.required.size(); }
+    // The recorder's row of the required-space grid, -1 when it has none.
+    int rowOf(const Recorder &rec) const;
 
     Parts m;
     DrivesView m_view;

@@ -12,7 +12,6 @@
 #include "journal/Journal.h"
 #include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
-#include "recording/AudioEngines.h"
 #include "recording/CrashLeftovers.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
@@ -48,7 +47,8 @@ KorvanelApp::~KorvanelApp()
     m_recorder->onRecordingStopped = nullptr;   // and the player
 }
 
-// In dependency order: each part is built from the records, the seams and the parts before it.
+// In dependency order: each part is built from the recorders, the records, the seams and the parts
+// before it.
 void KorvanelApp::buildSubsystems()
 {
     const Clock &clock = *m_seams.clock;
@@ -57,58 +57,58 @@ void KorvanelApp::buildSubsystems()
     Shell &shell = *m_seams.shell;
     VolumeTable &volumes = *m_seams.volumes;
 
-    m_engines = std::make_unique<AudioEngines>(m_seams.audioFactory);
     m_debug = std::make_unique<DebugTrace>(dialogs);
     m_journal = std::make_unique<Journal>(clock, m_paths, m_prefs, dialogs);
     m_presenter = std::make_unique<MainPresenter>(m_view, m_recorders, m_prefs, m_faults, m_listening, clock);
     MainPresenter &view = *m_presenter;
     m_counters = std::make_unique<FaultCounters>(m_recorders, m_faults, view);
-    m_silence = std::make_unique<SilenceDetection>(m_recorders, *m_engines, clock, *m_journal, *m_counters);
-    m_prefsStore = std::make_unique<UserPrefsStore>(m_prefs, m_recorders, m_driveLimits, m_paths, volumes, *m_journal,
-                                                    *m_debug);
-    m_programmes = std::make_unique<Programmes>(m_recorders, clock, *m_journal, m_paths.AppPath);
+    m_silence = std::make_unique<SilenceDetection>(m_prefs, clock, *m_journal, *m_counters);
+    m_prefsStore = std::make_unique<UserPrefsStore>(m_prefs, m_recorders.data(), m_driveLimits, m_paths, volumes,
+                                                    *m_journal, *m_debug);
+    m_programmes = std::make_unique<Programmes>(m_prefs, clock, *m_journal, m_paths.AppPath);
     m_presenter->setProgrammes(m_programmes.get());
-    m_diskSpace = std::make_unique<DiskSpace>(m_recorders, volumes, *m_journal, view);
-    m_names = std::make_unique<RecordingNames>(m_recorders, m_prefs, clock, volumes, *m_journal, dialogs, *m_diskSpace);
-    m_destination = std::make_unique<DestinationFolder>(m_recorders, m_paths, *m_names, *m_journal);
-    m_purge = std::make_unique<Purge>(m_recorders, m_prefs, clock, *m_journal);
-    m_multimedia = std::make_unique<Multimedia>(m_recorders, *m_engines, m_state, shell, splashPauses, *m_journal,
+    m_diskSpace = std::make_unique<DiskSpace>(m_prefs, volumes, *m_journal, view);
+    m_names = std::make_unique<RecordingNames>(m_prefs, clock, volumes, *m_journal, dialogs, *m_diskSpace);
+    m_destination = std::make_unique<DestinationFolder>(m_prefs, m_paths, *m_names, *m_journal);
+    m_purge = std::make_unique<Purge>(m_recorders.data(), m_prefs, clock, *m_journal);
+    m_multimedia = std::make_unique<Multimedia>(m_recorders, m_prefs, m_state, shell, splashPauses, *m_journal,
                                                 *m_debug, view);
-    m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders, *m_journal,
+    m_finishedHook = std::make_unique<FinishedFileHook>(m_prefs, m_recorders.data(), *m_journal,
                                                         m_paths.AppPath + QStringLiteral("Korvanel.pending"));
     m_recorder = std::make_unique<RecorderControl>(RecorderControl::Parts{
-        m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_prefsStore, m_paths, m_state, *m_names,
-        *m_diskSpace, *m_multimedia, view, *m_silence, *m_finishedHook});
-    m_leftovers = std::make_unique<CrashLeftovers>(m_recorders, *m_names, *m_engines, *m_journal);
-    m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_engines, *m_journal, view);
-    m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, *m_engines, m_listening, view);
+        m_recorders, m_prefs, clock, *m_journal, *m_prefsStore, m_paths, m_state, *m_names, *m_diskSpace,
+        *m_multimedia, view, *m_silence, *m_finishedHook});
+    m_leftovers = std::make_unique<CrashLeftovers>(m_recorders, m_prefs, *m_names, *m_journal);
+    m_listeningControl = std::make_unique<Listening>(m_listening, m_recorders, *m_journal, view);
+    m_levelMeter = std::make_unique<LevelMeter>(m_recorders, m_prefs, m_state, m_view, m_listening, view);
     if (!m_seams.cpuUsage)
         m_ownCpuUsage = std::make_unique<ProcStatCpuUsage>();
     CpuUsageReader &cpuUsage = m_seams.cpuUsage ? *m_seams.cpuUsage : *m_ownCpuUsage;
     m_cpu = std::make_unique<CpuLoad>(CpuLoad::Parts{m_faults, m_prefs, m_recorders, cpuUsage, *m_journal, *m_counters,
                                                      *m_recorder, view});
     m_settings = std::make_unique<SettingsApply>(SettingsApply::Parts{
-        m_recorders, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_destination, *m_multimedia,
-        m_journal->window(), view, *m_journal, *m_cpu});
+        m_recorders, m_prefs, m_driveLimits, m_paths, volumes, *m_programmes, *m_names, *m_destination,
+        *m_multimedia, m_journal->window(), view, *m_journal, *m_cpu});
     m_configFiles = std::make_unique<ConfigFileActions>(dialogs, *m_prefsStore, *m_settings, m_paths);
     m_tick = std::make_unique<SupervisionTick>(SupervisionTick::Parts{
-        m_recorders, m_prefs, *m_engines, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
+        m_recorders, m_prefs, clock, *m_journal, *m_recorder, *m_multimedia, *m_programmes, *m_diskSpace,
         *m_destination, *m_purge, *m_silence, *m_cpu, view});
     if (!m_seams.mailTransport) {
         m_ownMailTransport = std::make_unique<CurlMailTransport>();
         m_seams.mailTransport = m_ownMailTransport.get();
     }
-    m_mails = std::make_unique<ComNetMails>(m_recorders, *m_journal, view, shell, splashPauses, *m_seams.mailTransport);
+    m_mails = std::make_unique<ComNetMails>(m_recorders.data(), m_prefs, *m_journal, view, shell, splashPauses,
+                                            *m_seams.mailTransport);
     m_journal->sendMailAlert = [mails = m_mails.get()](DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd,
                                                            LogLineType type, const QString &s) {
         mails->sendMailAlert(now, DTStart, DTEnd, type, s);
     };
     m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{
-        m_recorders, m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
-    m_recorder->onRecordingStopped = [player = m_player.get()](int idx) { player->recordingStopped(idx); };
+        m_recorders.data(), m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
+    m_recorder->onRecordingStopped = [player = m_player.get()](Recorder &rec) { player->recordingStopped(rec); };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
-        m_state, m_paths, m_prefs, m_recorders, *m_counters, *m_engines, clock, splashPauses, shell, dialogs,
-        *m_journal, *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
+        m_state, m_paths, m_prefs, m_recorders, *m_counters, clock, splashPauses, shell, dialogs, *m_journal,
+        *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,
         *m_finishedHook, *m_leftovers});
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),

@@ -1,14 +1,15 @@
 #pragma once
-// The composition root: builds the records, the seams the program chose and every core subsystem,
-// hands each subsystem what it uses, and owns them all. It has no behaviour of its own; each test
-// builds a fresh one on its own home folder. UI thread.
+// The composition root: builds the recorders (the start-up gives each its engine from the seams'
+// factory), the records, the seams the program chose and every core subsystem, hands each
+// subsystem what it uses, and owns them all. It has no behaviour of its own; each test builds a
+// fresh one on its own home folder. UI thread.
 
 #include "common/AppPaths.h"
 #include "common/AppState.h"
 #include "common/MainViewState.h"
-#include "common/Recorders.h"
 #include "common/Types.h"
 #include "recording/AudioCtl.h"
+#include "recording/Recorders.h"
 
 #include <QStringList>
 
@@ -16,7 +17,6 @@
 
 class AppLifecycle;
 class AudioPlayer;
-class AudioEngines;
 class Clock;
 class ComNetMails;
 class CpuLoad;
@@ -86,7 +86,6 @@ public:
     const Clock &clock() const { return *m_seams.clock; }
     Dialogs &dialogs() const { return *m_seams.dialogs; }
     Shell &shell() const { return *m_seams.shell; }
-    AudioEngines &engines() const { return *m_engines; }
     Journal &journal() const { return *m_journal; }
     DebugTrace &debug() const { return *m_debug; }
     MainPresenter &presenter() const { return *m_presenter; }
@@ -119,14 +118,13 @@ private:
 
     AppSeams m_seams;
     AppSettings m_prefs;
-    Recorders m_recorders{m_prefs};
+    Recorders m_recorders{KorvanelCount, m_seams.audioFactory};
     FaultStates m_faults;
     DriveLowLimits m_driveLimits;
     AppPaths m_paths;
     AppState m_state;
     ListeningState m_listening;
     MainViewState m_view;
-    std::unique_ptr<AudioEngines> m_engines;
     std::unique_ptr<DebugTrace> m_debug;
     std::unique_ptr<Journal> m_journal;
     std::unique_ptr<MainPresenter> m_presenter;

@@ -2,7 +2,6 @@
 
 #include "common/Clock.h"
 #include "common/Version.h"
-#include "common/Recorders.h"
 #include "recording/Multimedia.h"
 #include "scheduling/Programmes.h"
 
@@ -25,7 +24,7 @@ QString green(const QString &text) { return QStringLiteral("<FONT color=\"#00FF0
 QString silver(const QString &text) { return QStringLiteral("<FONT color=\"#C0C0C0\">%1</FONT>").arg(text); }
 
 // The figures of a measured drive, in the gauge's hint.
-QString gaugeBody(const TKorvanel &k, int rate)
+QString gaugeBody(const RecorderRun &k, int rate)
 {
     const DiskMeasure &d = k.Disk;
     const QString c = rate < 90 ? QStringLiteral("<FONT color=\"#00FF00\">") : QStringLiteral("<FONT color=\"#FF0000\">");
@@ -53,20 +52,20 @@ StatusLook MainPresenter::statusLook(RecordingStatus status)
     return {QStringLiteral("Enregistreur désactivé"), Colors::Navy, Colors::Silver, false};
 }
 
-QString MainPresenter::elapsedText(const TKorvanel &k) const
+QString MainPresenter::elapsedText(const RecorderData &rec) const
 {
-    if (!k.RecInProgress)
+    if (!rec.run.recording())
         return kNoTime;
-    const qint64 secs = qMax<qint64>(0, toQDateTime(k.DTStart).secsTo(m_clock.now()));
+    const qint64 secs = qMax<qint64>(0, toQDateTime(rec.run.DTStart).secsTo(m_clock.now()));
     return QStringLiteral("%1:%2:%3")
         .arg(secs / 3600, 2, 10, QLatin1Char('0'))
         .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(secs % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString MainPresenter::progHtml(int idx) const
+QString MainPresenter::progHtml(const RecorderData &rec) const
 {
-    switch (m_recorders[idx].ProgType) {
+    switch (rec.settings.ProgType) {
     case 0:
         return QStringLiteral("<FONT color=\"#000000\">Prog. journalière</FONT><br>"
                               "<FONT color=\"#804040\">Mêmes heures tous les jours</FONT>");
@@ -75,15 +74,15 @@ QString MainPresenter::progHtml(int idx) const
                               "<FONT color=\"#804040\">Heures selon jour de la semaine</FONT>");
     case 2:
         return QStringLiteral("<FONT color=\"#000000\">Prog. avancée :</FONT><br>")
-               + (m_programmes ? m_programmes->datedSlotsText(idx) : QString());
+               + (m_programmes ? m_programmes->datedSlotsText(rec) : QString());
     default:
         return QString();
     }
 }
 
-void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) const
+void MainPresenter::composeInputs(const RecorderData &rec, RecorderPanelView &r) const
 {
-    const AudioChoice &a = k.Audio;
+    const AudioChoice &a = rec.run.Audio;
     r.devices = a.Devices;
     r.deviceIndex = a.DeviceIndex;
     r.lines = a.Lines;
@@ -95,8 +94,8 @@ void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) cons
     r.params = a.Params;
     r.paramsIndex = a.ParamsIndex;
     r.paramsHint = QStringLiteral("Paramètres pour format de sortie ") + Multimedia::formatNames().value(a.FormatIndex);
-    const FolderCheck &dir = k.OutputDirCheck;
-    r.outputDir = k.OutputDir;
+    const FolderCheck &dir = rec.run.OutputDirCheck;
+    r.outputDir = rec.settings.OutputDir;
     r.outputDirHintVisible = dir.Checked && (!dir.Exists || dir.CdRom);
     r.outputDirHint = !dir.Exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
                                   : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD").arg(dir.Drive);
@@ -104,9 +103,9 @@ void MainPresenter::composeInputs(const TKorvanel &k, RecorderPanelView &r) cons
     r.powerEnabled = dir.Checked ? dir.Exists && !dir.CdRom : !a.Devices.isEmpty();
 }
 
-void MainPresenter::composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const
+void MainPresenter::composeDiskGauge(const RecorderData &rec, RecorderPanelView &r) const
 {
-    const DiskMeasure &d = k.Disk;
+    const DiskMeasure &d = rec.run.Disk;
     const QString header = QStringLiteral("<b><FONT color=\"#FFFF00\">Espace disque lecteur %1</FONT></b><br>").arg(d.Drive);
     switch (d.State) {
     case DiskMeasure::NotMeasured:
@@ -126,71 +125,80 @@ void MainPresenter::composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) c
     const int rate = int((d.Total - d.Free) * 100 / d.Total);
     r.diskPosition = rate;
     r.diskBar = rate < 90 ? Colors::Lime : Colors::Red;
-    r.diskHint = header + QStringLiteral("<FONT color=\"#C0C0C0\">") + gaugeBody(k, rate) + QStringLiteral("%</FONT>");
+    r.diskHint =
+        header + QStringLiteral("<FONT color=\"#C0C0C0\">") + gaugeBody(rec.run, rate) + QStringLiteral("%</FONT>");
 }
 
 // The history chart: the left channel in the lower half, the right one in the upper half.
-void MainPresenter::composeLevels(const TKorvanel &k, RecorderPanelView &r)
+void MainPresenter::composeLevels(const RecorderData &rec, RecorderPanelView &r) const
 {
-    r.meterLeft = k.MeterLeft;
-    r.meterRight = k.MeterRight;
+    const RecorderLevels &levels = m_view.levels(rec.number);
+    r.meterLeft = levels.meterLeft;
+    r.meterRight = levels.meterRight;
     r.seriesLeft.clear();
     r.seriesRight.clear();
-    if (!k.VuChartShown)
+    if (!levels.chartShown)
         return;
     r.seriesLeft.reserve(VuHistoryLength);
     r.seriesRight.reserve(VuHistoryLength);
     for (int i = 0; i < VuHistoryLength; ++i) {
-        r.seriesLeft << k.vuDataLeft[i] / 2.0;
-        r.seriesRight << k.vuDataRight[i] / 2.0 + 50.0;
+        r.seriesLeft << levels.historyLeft[i] / 2.0;
+        r.seriesRight << levels.historyRight[i] / 2.0 + 50.0;
     }
 }
 
-// One panel is shown: recorder 1's.
-void MainPresenter::refreshRecorder(int idx)
+void MainPresenter::refreshRecorder(const RecorderData &rec)
 {
-    if (idx != 1)
+    if (!onPanel(rec))
         return;
-    const TKorvanel &k = m_recorders[idx];
-    const QString html = progHtml(idx);
-    const QString elapsed = elapsedText(k);
+    const RecorderSettings &k = rec.settings;
+    const bool active = rec.run.active();
+    const QString html = progHtml(rec);
+    const QString elapsed = elapsedText(rec);
     m_view.update([&](MainView &v) {
         RecorderPanelView &r = v.recorder;
         r.caption = k.Name;
         r.startCaption = QStringLiteral("Démarrer ") + k.Name;
         r.stopCaption = QStringLiteral("Arrêter ") + k.Name;
-        r.status = statusLook(k.Status);
+        r.status = statusLook(rec.run.Status);
         r.elapsed = elapsed;
         r.progHtml = html;
-        r.inputsEnabled = !k.Active;
-        r.inputsBackground = k.Active ? Colors::Silver : Colors::LightBlue;
-        const bool recLook = m_prefs.KorvanelPanelColorRec && k.RecInProgress;
+        r.inputsEnabled = !active;
+        r.inputsBackground = active ? Colors::Silver : Colors::LightBlue;
+        const bool recLook = m_prefs.KorvanelPanelColorRec && rec.run.recording();
         r.gradientFrom = recLook ? Colors::Red : Colors::LightBlue;
         r.gradientTo = recLook ? Colors::Yellow : Colors::MediumBlue;
-        r.activeButtonOn = k.Active;
-        composeInputs(k, r);
-        composeDiskGauge(k, r);
-        composeLevels(k, r);
+        r.activeButtonOn = active;
+        composeInputs(rec, r);
+        composeDiskGauge(rec, r);
+        composeLevels(rec, r);
     });
 }
 
-void MainPresenter::refreshLevels(int idx)
+void MainPresenter::refreshLevels(const RecorderData &rec)
 {
-    if (idx != 1)
+    if (!onPanel(rec))
         return;
-    const TKorvanel &k = m_recorders[idx];
-    m_view.update([&](MainView &v) { composeLevels(k, v.recorder); });
+    m_view.update([&](MainView &v) { composeLevels(rec, v.recorder); });
 }
 
+// The panel shows it at its next refresh, which follows the deactivation.
+void MainPresenter::clearLevelHistory(const RecorderData &rec)
+{
+    m_view.levels(rec.number).chartShown = false;
+}
+
+// The title tells whether any recorder is active; the start and stop actions act on the panel's.
 void MainPresenter::refreshActions()
 {
-    const bool active = m_recorders[1].Active;
-    const QString title = active ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
+    const bool anyActive = m_recorders.anyActive();
+    const bool panelActive = panelRecorder(m_recorders).run.active();
+    const QString title = anyActive ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
     m_view.update([&](MainView &v) {
         v.appTitle = title;
         v.caption = title + QStringLiteral(" - ") + mainVersion();
-        v.recorder.startEnabled = !active;
-        v.recorder.stopEnabled = active;
+        v.recorder.startEnabled = !panelActive;
+        v.recorder.stopEnabled = panelActive;
     });
 }
 
@@ -235,12 +243,12 @@ QString MainPresenter::faultsHint() const
         else if (count > 1)
             hint += QStringLiteral("<br>") + many.arg(name, QString::number(count));
     };
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
+    for (const Recorder &rec : m_recorders) {
+        const SilenceWatch &s = rec.run.Faults.DetectSilence;
         line(s.FaultCountLeft, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Gauche"),
-             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Gauche"), m_recorders[idx].Name);
+             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Gauche"), rec.settings.Name);
         line(s.FaultCountRight, QStringLiteral(" - [%1] : 1 défaut Détection silence voie Droite"),
-             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Droite"), m_recorders[idx].Name);
+             QStringLiteral(" - [%1] : %2 défauts Détection silence voie Droite"), rec.settings.Name);
     }
     line(m_faults.CpuUsage.FaultCount, QStringLiteral(" - [%1] : 1 avertissement Charge CPU élevée"),
          QStringLiteral(" - [%1] : %2 avertissements Charge CPU élevée"), QStringLiteral("Système"));
@@ -257,7 +265,9 @@ void MainPresenter::refreshFaultLabel()
                              ? QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset")
                              : QString::number(total) + QStringLiteral(" défauts / avertissements constatés depuis le dernier reset");
     const QString hint = faultsHint();
-    const bool mails = m_recorders[1].ComNet.Mails.Count > 0;
+    bool mails = false;   // the reset acts on every recorder's counter
+    for (const Recorder &rec : m_recorders)
+        mails = mails || rec.settings.ComNet.Mails.Count > 0;
     m_view.update([&](MainView &v) {
         v.faultsVisible = total > 0;
         v.faultsText = text;

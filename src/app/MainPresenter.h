@@ -6,10 +6,10 @@
 #include "common/MainViewState.h"
 #include "common/Types.h"
 #include "common/ViewRefresh.h"
+#include "recording/Recorders.h"
 
 class Clock;
 class Programmes;
-class Recorders;
 struct ListeningState;
 struct AppSettings;
 
@@ -23,23 +23,27 @@ public:
     // The advanced programme's text comes from the programmes, built after the presenter.
     void setProgrammes(const Programmes *programmes) { m_programmes = programmes; }
 
-    void refreshRecorder(int idx) override;
+    void refreshRecorder(const RecorderData &rec) override;
     void refreshActions() override;
     void refreshMainStatus() override;
     void setMainStatus(const QString &s) override;
-    void refreshLevels(int idx) override;
+    void refreshLevels(const RecorderData &rec) override;
+    void clearLevelHistory(const RecorderData &rec) override;
     void refreshStatusStrip() override;
     void refreshFaultLabel() override;
 
     static StatusLook statusLook(RecordingStatus status);
+    // The main window has one recorder panel: the first recorder's.
+    static Recorder &panelRecorder(const Recorders &recorders) { return *recorders.begin(); }
     static constexpr Rgb GaugeGrey = 0x808080;
 
 private:
-    void composeInputs(const TKorvanel &k, RecorderPanelView &r) const;
-    void composeDiskGauge(const TKorvanel &k, RecorderPanelView &r) const;
-    static void composeLevels(const TKorvanel &k, RecorderPanelView &r);
-    QString progHtml(int idx) const;
-    QString elapsedText(const TKorvanel &k) const;
+    bool onPanel(const RecorderData &rec) const { return &rec == &panelRecorder(m_recorders); }
+    void composeInputs(const RecorderData &rec, RecorderPanelView &r) const;
+    void composeDiskGauge(const RecorderData &rec, RecorderPanelView &r) const;
+    void composeLevels(const RecorderData &rec, RecorderPanelView &r) const;
+    QString progHtml(const RecorderData &rec) const;
+    QString elapsedText(const RecorderData &rec) const;
     QString faultsHint() const;
 
     MainViewState &m_view;

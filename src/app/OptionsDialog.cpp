@@ -2,11 +2,11 @@
 
 #include "alerts/ComNetMails.h"
 #include "common/AppPaths.h"
-#include "common/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "journal/FaultTable.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/RecorderControl.h"
+#include "recording/Recorders.h"
 #include "supervision/SilenceDetection.h"
 
 #include <algorithm>
@@ -16,17 +16,26 @@ int inRange(int value, const OptionsTexts::PrefSpin &spin)
 {
     return std::clamp(value, spin.min, spin.max);
 }
+
+OptRecorders workingCopies(Recorders &recorders)
+{
+    OptRecorders work;
+    for (Recorder &rec : recorders)
+        work.push_back(OptRecorder{rec, {}, {}});
+    return work;
+}
 }
 
 OptionsDialog::OptionsDialog(const Parts &parts)
-    : m(parts), m_programme(parts.programmes, parts.clock, m_work, m_view.programme)
+    : m(parts), m_work(workingCopies(parts.recorders)),
+      m_programme(parts.programmes, parts.clock, m_work, m_view.programme)
 {
 }
 
 void OptionsDialog::loadView()
 {
     m_view = OptionsView{};
-    m_programme.getParams(m.recorders);
+    m_programme.getParams();
     for (const OptionsTexts::PrefCheck &check : OptionsTexts::prefChecks())
         m_view.checks.*check.field = m.prefs.*check.field;
     m_view.backupDurationInDays = inRange(m.prefs.BackupDurationInDays, OptionsTexts::backupDuration());
@@ -34,30 +43,29 @@ void OptionsDialog::loadView()
     m_view.audioFileOverlapSeconds = inRange(m.prefs.AudioFileOverlapSeconds, OptionsTexts::audioFileOverlap());
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        SilenceDetection::copySettings(SilenceDetection::settingsOf(m.recorders[idx].Faults.DetectSilence),
-                                       m_work[idx].Faults.DetectSilence);
-        m_work[idx].Name = m.recorders[idx].Name;
-        ComNetMails::copySettings(m.recorders[idx].ComNet.Mails, m_work[idx].ComNet.Mails);
+    for (OptRecorder &work : m_work) {
+        SilenceDetection::copySettings(SilenceDetection::settingsOf(work.rec.run.Faults.DetectSilence), work.silence);
+        work.settings.Name = work.rec.settings.Name;
+        ComNetMails::copySettings(work.rec.settings.ComNet.Mails, work.settings.ComNet.Mails);
     }
     m_view.recorderTab = 0;
-    showRecorder(0, 1);
+    showRecorder(nullptr, current());
 }
 
 void OptionsDialog::selectRecorderTab(int newTab)
 {
-    if (newTab < 0 || newTab >= KorvanelCount)
+    if (newTab < 0 || newTab >= recorderCount())
         return;
-    const int oldIdx = recorderIndex();
+    OptRecorder &previous = current();
     m_view.recorderTab = newTab;
-    showRecorder(oldIdx, newTab + 1);
+    showRecorder(&previous, current());
 }
 
-// The recorder's name, programme, silence and mail settings; `oldIdx` 0 while the dialog opens.
-void OptionsDialog::showRecorder(int oldIdx, int newIdx)
+// The recorder's name, programme, silence and mail settings; no `previous` while the dialog opens.
+void OptionsDialog::showRecorder(OptRecorder *previous, OptRecorder &shown)
 {
-    m_view.name = m_work[newIdx].Name;
-    m_programme.recorderChanged(oldIdx, newIdx);
+    m_view.name = shown.settings.Name;
+    m_programme.recorderChanged(previous, shown);
     refreshSilence();
     refreshMails();
     refreshPreview();
@@ -65,7 +73,7 @@ void OptionsDialog::showRecorder(int oldIdx, int newIdx)
 
 void OptionsDialog::setRecorderName(const QString &name)
 {
-    current().Name = name;
+    current().settings.Name = name;
     m_view.name = name;
     refreshPreview();
 }
@@ -99,21 +107,21 @@ void OptionsDialog::setFileOverlapSeconds(int seconds)
 
 void OptionsDialog::setSilenceDetection(bool active, bool linkLeftRight)
 {
-    current().Faults.DetectSilence.Active = active;
-    current().Faults.DetectSilence.LinkLeftRight = linkLeftRight;
+    current().silence.Active = active;
+    current().silence.LinkLeftRight = linkLeftRight;
     refreshSilence();
 }
 
 void OptionsDialog::setSilenceThreshold(bool right, double dB)
 {
-    (right ? current().Faults.DetectSilence.ThresRight : current().Faults.DetectSilence.ThresLeft)
+    (right ? current().silence.ThresRight : current().silence.ThresLeft)
         = std::clamp(dB, -96.0, -1.0);
     refreshSilence();
 }
 
 void OptionsDialog::setSilenceMaxDuration(bool right, int seconds)
 {
-    (right ? current().Faults.DetectSilence.MaxDurationRight : current().Faults.DetectSilence.MaxDurationLeft)
+    (right ? current().silence.MaxDurationRight : current().silence.MaxDurationLeft)
         = std::clamp(seconds, 1, 36000);
     refreshSilence();
 }
@@ -121,7 +129,7 @@ void OptionsDialog::setSilenceMaxDuration(bool right, int seconds)
 void OptionsDialog::refreshSilence()
 {
     OptionsSilenceView &v = m_view.silence;
-    v.values = current().Faults.DetectSilence;
+    v.values = current().silence;
     const bool active = v.values.Active, linked = v.values.LinkLeftRight;
     v.linkEnabled = v.leftEnabled = active;
     v.rightEnabled = active && !linked;
@@ -131,56 +139,57 @@ void OptionsDialog::refreshSilence()
 
 void OptionsDialog::setMailsActive(bool active)
 {
-    current().ComNet.Mails.Active = active;
+    current().settings.ComNet.Mails.Active = active;
     refreshMails();
 }
 
 void OptionsDialog::setMailCountLimitOn(bool on)
 {
-    current().ComNet.Mails.CountLimit = on;
+    current().settings.ComNet.Mails.CountLimit = on;
     refreshMails();
 }
 
 void OptionsDialog::setMailCountLimit(int count)
 {
-    current().ComNet.Mails.CountLimitValue = inRange(count, OptionsTexts::mailCountLimit());
+    current().settings.ComNet.Mails.CountLimitValue = inRange(count, OptionsTexts::mailCountLimit());
     refreshMails();
 }
 
 void OptionsDialog::setMailText(OptionsTexts::MailText text, const QString &value)
 {
-    OptionsTexts::mailTextField(current().ComNet.Mails, text) = value;
+    OptionsTexts::mailTextField(current().settings.ComNet.Mails, text) = value;
     refreshMails();
 }
 
 void OptionsDialog::setMailEncryption(int encryption)
 {
-    current().ComNet.Mails.SMTPEncryption = std::clamp(encryption, 0, int(OptionsTexts::mailEncryptionItems().size()) - 1);
+    const int last = int(OptionsTexts::mailEncryptionItems().size()) - 1;
+    current().settings.ComNet.Mails.SMTPEncryption = std::clamp(encryption, 0, last);
     refreshMails();
 }
 
 void OptionsDialog::setMailVerifyCertificate(bool verify)
 {
-    current().ComNet.Mails.SMTPVerifyCertificate = verify;
+    current().settings.ComNet.Mails.SMTPVerifyCertificate = verify;
     refreshMails();
 }
 
 void OptionsDialog::setMailAllowPlainLogin(bool allow)
 {
-    current().ComNet.Mails.SMTPAllowPlainLogin = allow;
+    current().settings.ComNet.Mails.SMTPAllowPlainLogin = allow;
     refreshMails();
 }
 
-// The test mail goes with the page's values, which become recorder 1's at once.
+// The test mail goes with the page's values, which become the mails' settings at once.
 void OptionsDialog::sendTestMail()
 {
-    m.mails.sendTestMail(current().ComNet.Mails);
+    m.mails.sendTestMail(current().settings.ComNet.Mails);
 }
 
 void OptionsDialog::refreshMails()
 {
     OptionsMailsView &v = m_view.mails;
-    v.values = current().ComNet.Mails;
+    v.values = current().settings.ComNet.Mails;
     v.fieldsEnabled = v.values.Active;
     v.limitValueEnabled = v.values.Active && v.values.CountLimit;
     v.verifyCertificateEnabled = v.values.Active && v.values.SMTPEncryption != OptionsTexts::mailEncryptionNone();
@@ -188,7 +197,7 @@ void OptionsDialog::refreshMails()
 
 void OptionsDialog::refreshPreview()
 {
-    m_view.namePreview = OptionsTexts::namePreview(m_work[1].Name, m_view.checks.KorvanelNameShowName);
+    m_view.namePreview = OptionsTexts::namePreview(current().settings.Name, m_view.checks.KorvanelNameShowName);
 }
 
 void OptionsDialog::refreshPurgeCaptions()
@@ -199,13 +208,13 @@ void OptionsDialog::refreshPurgeCaptions()
 
 void OptionsDialog::applyView()
 {
-    m_programme.setParams(m.recorders);
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.silence.applySilenceDetection(idx, SilenceDetection::settingsOf(m_work[idx].Faults.DetectSilence));
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.recorder.setName(idx, m_work[idx].Name);
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        ComNetMails::copySettings(m_work[idx].ComNet.Mails, m.recorders[idx].ComNet.Mails);
+    m_programme.setParams();
+    for (OptRecorder &work : m_work)
+        m.silence.applySilenceDetection(work.rec, SilenceDetection::settingsOf(work.silence));
+    for (OptRecorder &work : m_work)
+        m.recorder.setName(work.rec, work.settings.Name);
+    for (OptRecorder &work : m_work)
+        ComNetMails::copySettings(work.settings.ComNet.Mails, work.rec.settings.ComNet.Mails);
     applyPrefs();
     m.faultTable.setFontSize(m.prefs.LogFaultsFontSize);
 }
@@ -223,6 +232,6 @@ void OptionsDialog::applyPrefs()
 void OptionsDialog::afterClose()
 {
     m.prefsStore.saveSettings(m.paths.IniFileName);
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m.view.refreshRecorder(idx);
+    for (const Recorder &rec : m.recorders)
+        m.view.refreshRecorder(rec);
 }

@@ -12,6 +12,7 @@
 class ComNetMails;
 class FaultTable;
 class RecorderControl;
+class Recorders;
 class SilenceDetection;
 class UserPrefsStore;
 class ViewRefresh;
@@ -36,7 +37,8 @@ public:
     explicit OptionsDialog(const Parts &parts);
 
     const OptionsView &view() const { return m_view; }
-    int recorderIndex() const { return m_view.recorderTab + 1; }
+    // The recorder tabs: one per recorder, in their order.
+    int recorderCount() const { return int(m_work.size()); }
     OptionsProgrammePage &programme() { return m_programme; }
 
     void loadView();
@@ -73,8 +75,8 @@ public:
     void sendTestMail();
 
 private:
-    TKorvanel &current() { return m_work[recorderIndex()]; }
-    void showRecorder(int oldIdx, int newIdx);
+    OptRecorder &current() { return m_work.at(size_t(m_view.recorderTab)); }
+    void showRecorder(OptRecorder *previous, OptRecorder &shown);
     void refreshSilence();
     void refreshMails();
     void refreshPreview();
@@ -82,7 +84,7 @@ private:
     void applyPrefs();
 
     Parts m;
-    OptRecorders m_work{};
+    OptRecorders m_work;   // one per recorder, in the recorders' order
     OptionsView m_view;
     OptionsProgrammePage m_programme;
 };

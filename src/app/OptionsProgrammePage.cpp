@@ -1,7 +1,7 @@
 #include "app/OptionsProgrammePage.h"
 
 #include "common/Clock.h"
-#include "common/Recorders.h"
+#include "recording/Recorder.h"
 #include "scheduling/Programmes.h"
 
 #include <QDate>
@@ -16,16 +16,16 @@ bool validTimes(const QTime &start, const QTime &end)
 }
 }
 
-void OptionsProgrammePage::getParams(const Recorders &recorders)
+void OptionsProgrammePage::getParams()
 {
     m_planner.clearItems();
-    m_plannerOwner = 0;
+    m_plannerOwner = nullptr;
     m_view = OptionsProgrammeView{};
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        m_work[idx].ProgType = recorders[idx].ProgType;
-        m_work[idx].ProgList = recorders[idx].ProgList;
-        Recorders::clearDatedSlots(m_work[idx].ProgListAdvanced);
-        m_programmes.copyDatedSlotsToScratch(idx);
+    for (OptRecorder &work : m_work) {
+        work.settings.ProgType = work.rec.settings.ProgType;
+        work.settings.ProgList = work.rec.settings.ProgList;
+        work.settings.ProgListAdvanced = DatedSlots{};
+        m_programmes.copyDatedSlotsToScratch(work.rec);
     }
     const QDate today = m_clock.now().date();
     m_view.plannerCaptions.clear();
@@ -33,32 +33,32 @@ void OptionsProgrammePage::getParams(const Recorders &recorders)
         m_view.plannerCaptions.append(today.addDays(day).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void OptionsProgrammePage::recorderChanged(int oldIdx, int newIdx)
+void OptionsProgrammePage::recorderChanged(OptRecorder *previous, OptRecorder &shown)
 {
-    m_idx = newIdx;
-    m_view.progType = m_work[newIdx].ProgType;
+    m_shown = &shown;
+    m_view.progType = shown.settings.ProgType;
     layOut();
     showRow();
-    if (oldIdx != 0 && m_work[oldIdx].ProgType == 2 && m_plannerOwner == oldIdx)
+    if (previous && previous->settings.ProgType == 2 && m_plannerOwner == previous)
         savePlanner();
     if (m_view.progType == 2)
-        loadPlanner(newIdx);
+        loadPlanner(shown);
 }
 
-void OptionsProgrammePage::setParams(Recorders &recorders)
+void OptionsProgrammePage::setParams()
 {
-    if (m_plannerOwner != 0)
+    if (m_plannerOwner)
         savePlanner();
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        TKorvanel &k = recorders[idx];
-        k.ProgType = m_work[idx].ProgType;
-        k.ProgList = m_work[idx].ProgList;
-        m_programmes.copyScratchToDatedSlots(idx);
-        loadPlanner(idx);
-        Recorders::clearDatedSlots(k.ProgListAdvanced);
+    for (OptRecorder &work : m_work) {
+        RecorderSettings &k = work.rec.settings;
+        k.ProgType = work.settings.ProgType;
+        k.ProgList = work.settings.ProgList;
+        m_programmes.copyScratchToDatedSlots(work.rec);
+        loadPlanner(work);
+        k.ProgListAdvanced = DatedSlots{};
         for (int i = 0; i < ProgListAdvancedCount; ++i)
-            if (m_work[idx].ProgListAdvanced[i].dtDate != 0)
-                k.ProgListAdvanced[i] = m_work[idx].ProgListAdvanced[i];
+            if (work.settings.ProgListAdvanced[i].dtDate != 0)
+                k.ProgListAdvanced[i] = work.settings.ProgListAdvanced[i];
     }
 }
 
@@ -66,11 +66,11 @@ void OptionsProgrammePage::setProgType(int progType)
 {
     if (progType < 0 || progType > 2)
         return;
-    m_work[m_idx].ProgType = quint16(progType);
+    m_shown->settings.ProgType = quint16(progType);
     m_view.progType = progType;
     layOut();
     if (progType == 2)
-        loadPlanner(m_idx);
+        loadPlanner(*m_shown);
     else
         showRow();
 }
@@ -88,7 +88,7 @@ void OptionsProgrammePage::setHour(int hour, bool checked)
     if (m_view.progType == 2 || hour < 0 || hour > 23)
         return;
     m_view.hours[hour] = checked;
-    m_work[m_idx].ProgList[shownRow()] = m_view.hours;
+    m_shown->settings.ProgList[shownRow()] = m_view.hours;
 }
 
 void OptionsProgrammePage::setAllHours(bool checked)
@@ -96,7 +96,7 @@ void OptionsProgrammePage::setAllHours(bool checked)
     if (m_view.progType == 2)
         return;
     m_view.hours.fill(checked);
-    m_work[m_idx].ProgList[shownRow()] = m_view.hours;
+    m_shown->settings.ProgList[shownRow()] = m_view.hours;
 }
 
 // The day tabs of the kind, the first of them selected, and the boxes or the planner.
@@ -119,21 +119,21 @@ int OptionsProgrammePage::shownRow() const
 void OptionsProgrammePage::showRow()
 {
     if (m_view.progType != 2)
-        m_view.hours = m_work[m_idx].ProgList[shownRow()];
+        m_view.hours = m_shown->settings.ProgList[shownRow()];
 }
 
-void OptionsProgrammePage::loadPlanner(int idx)
+void OptionsProgrammePage::loadPlanner(OptRecorder &work)
 {
     m_planner.clearItems();
-    Recorders::clearDatedSlots(m_work[idx].ProgListAdvanced);
-    m_programmes.loadDatedSlots(&m_planner, m_work[idx].ProgListAdvanced, idx, true);
-    m_plannerOwner = idx;
+    work.settings.ProgListAdvanced = DatedSlots{};
+    m_programmes.loadDatedSlots(&m_planner, work.settings.ProgListAdvanced, work.rec, true);
+    m_plannerOwner = &work;
     m_view.plannerItems = m_planner.list;
 }
 
 void OptionsProgrammePage::savePlanner()
 {
-    m_programmes.saveDatedSlots(m_planner, m_plannerOwner, true);
+    m_programmes.saveDatedSlots(m_planner, m_plannerOwner->rec, true);
     m_view.plannerItems = m_planner.list;
 }
 
@@ -144,7 +144,7 @@ QString OptionsProgrammePage::captionOf(int column) const
 
 void OptionsProgrammePage::addSlot(int column, const QTime &start, const QTime &end)
 {
-    if (m_plannerOwner != m_idx || column < 0 || column >= PlannerDays || !validTimes(start, end))
+    if (m_plannerOwner != m_shown || column < 0 || column >= PlannerDays || !validTimes(start, end))
         return;
     m_planner.addItem(AdvPlannerItem{column, captionOf(column), start, end});
     savePlanner();
@@ -152,7 +152,7 @@ void OptionsProgrammePage::addSlot(int column, const QTime &start, const QTime &
 
 void OptionsProgrammePage::resizeSlot(int item, const QTime &start, const QTime &end)
 {
-    if (m_plannerOwner != m_idx || !validItem(item) || !validTimes(start, end))
+    if (m_plannerOwner != m_shown || !validItem(item) || !validTimes(start, end))
         return;
     m_planner.list[item].start = start;
     m_planner.list[item].end = end;
@@ -161,7 +161,7 @@ void OptionsProgrammePage::resizeSlot(int item, const QTime &start, const QTime 
 
 void OptionsProgrammePage::moveSlot(int item, int column, const QTime &start, const QTime &end)
 {
-    if (m_plannerOwner != m_idx || !validItem(item) || column < 0 || column >= PlannerDays || !validTimes(start, end))
+    if (m_plannerOwner != m_shown || !validItem(item) || column < 0 || column >= PlannerDays || !validTimes(start, end))
         return;
     m_planner.list[item] = AdvPlannerItem{column, captionOf(column), start, end};
     savePlanner();
@@ -169,7 +169,7 @@ void OptionsProgrammePage::moveSlot(int item, int column, const QTime &start, co
 
 void OptionsProgrammePage::removeSlot(int item)
 {
-    if (m_plannerOwner != m_idx || !validItem(item))
+    if (m_plannerOwner != m_shown || !validItem(item))
         return;
     m_planner.list.removeAt(item);
     savePlanner();
@@ -177,7 +177,7 @@ void OptionsProgrammePage::removeSlot(int item)
 
 void OptionsProgrammePage::removeLastSlot()
 {
-    if (m_plannerOwner != m_idx || m_planner.list.isEmpty())
+    if (m_plannerOwner != m_shown || m_planner.list.isEmpty())
         return;
     m_planner.list.removeLast();
     savePlanner();

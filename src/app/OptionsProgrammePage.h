@@ -8,29 +8,41 @@
 #include "common/Types.h"
 #include "scheduling/AdvProgPlanner.h"
 
+#include "common/RecorderSettings.h"
+
 #include <array>
+#include <vector>
 
 class Clock;
 class Programmes;
-class Recorders;
+class Recorder;
 
-using OptRecorders = std::array<TKorvanel, KorvanelCount + 1>;
+// The dialog's working copy of one recorder: the settings its pages edit (name, programme, mail
+// alarms) and its silence thresholds, put into force on OK.
+struct OptRecorder {
+    Recorder &rec;
+    RecorderSettings settings;
+    SilenceWatch silence;
+};
+using OptRecorders = std::vector<OptRecorder>;
 
 class OptionsProgrammePage {
 public:
     static constexpr int PlannerDays = 31;
 
+    // `work` holds one working copy per recorder, made once with the dialog.
     OptionsProgrammePage(Programmes &programmes, const Clock &clock, OptRecorders &work, OptionsProgrammeView &view)
-        : m_programmes(programmes), m_clock(clock), m_work(work), m_view(view)
+        : m_programmes(programmes), m_clock(clock), m_work(work), m_view(view),
+          m_shown(work.empty() ? nullptr : &work.front())
     {
     }
 
     // Opening: the working rows of every recorder and fresh working files.
-    void getParams(const Recorders &recorders);
-    // The recorder of the dialog changes from `oldIdx` (0 while the dialog opens) to `newIdx`.
-    void recorderChanged(int oldIdx, int newIdx);
+    void getParams();
+    // The recorder of the dialog changes from `previous` (none while the dialog opens) to `shown`.
+    void recorderChanged(OptRecorder *previous, OptRecorder &shown);
     // OK: the working rows and the working files come into force.
-    void setParams(Recorders &recorders);
+    void setParams();
 
     void setProgType(int progType);
     void selectDay(int tag);
@@ -49,7 +61,7 @@ private:
     void layOut();
     void showRow();
     int shownRow() const;
-    void loadPlanner(int idx);
+    void loadPlanner(OptRecorder &work);
     void savePlanner();
     QString captionOf(int column) const;
     bool validItem(int item) const { return item >= 0 && item < m_planner.list.size(); }
@@ -59,6 +71,6 @@ private:
     OptRecorders &m_work;
     OptionsProgrammeView &m_view;
     AdvPlannerList m_planner;
-    int m_idx = 1;                // the recorder shown
-    int m_plannerOwner = 0;       // the recorder whose working file filled the planner (0: none yet)
+    OptRecorder *m_shown;                    // the recorder shown
+    OptRecorder *m_plannerOwner = nullptr;   // the recorder whose working file filled the planner (none yet)
 };

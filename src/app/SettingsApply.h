@@ -13,6 +13,7 @@ class JournalSink;
 class LogWindowState;
 class Multimedia;
 class Programmes;
+class Recorder;
 class Recorders;
 class RecordingNames;
 class ViewRefresh;
@@ -23,6 +24,7 @@ class SettingsApply {
 public:
     struct Parts {
         Recorders &recorders;
+        const AppSettings &prefs;
         DriveLowLimits &driveLimits;
         const AppPaths &paths;
         VolumeTable &volumes;
@@ -41,8 +43,8 @@ public:
     void applySettings();
 
 private:
-    bool keepInputAndFormatWhileRecording(int idx);
-    void applyAudioInput(int idx);
+    bool keepInputAndFormatWhileRecording(Recorder &rec);
+    void applyAudioInput(Recorder &rec);
 
     Parts m;
 };

@@ -3,6 +3,8 @@
 // looks and enabled states. The refresh operations compute it; the window only renders it when
 // `changed` is emitted (once per actual change). UI thread.
 
+#include "common/Types.h"
+
 #include <QObject>
 #include <QList>
 #include <QMap>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // A colour as 0xRRGGBB (the core does not depend on the GUI module).
 using Rgb = quint32;
@@ -93,6 +96,17 @@ struct MainView {
     bool operator==(const MainView &) const = default;
 };
 
+// What the level area of a recorder's panel shows: the bar meter and the history chart. The level
+// meter writes it about ten times a second; the presenter turns it into the panel's series.
+struct RecorderLevels {
+    int meterLeft = 0;            // 0..100
+    int meterRight = 0;
+    bool chartShown = false;      // the chart shows the history; emptied at deactivation
+    std::array<int, VuHistoryLength> historyLeft{};
+    std::array<int, VuHistoryLength> historyRight{};
+    bool operator==(const RecorderLevels &) const = default;
+};
+
 class MainViewState : public QObject {
     Q_OBJECT
 
@@ -101,9 +115,13 @@ public:
     // Applies `edit` to a copy; stores it and emits `changed` only when something differs.
     void update(const std::function<void(MainView &)> &edit);
 
+    // The level area of the recorder with that number (1, 2, ...).
+    RecorderLevels &levels(int recorderNumber) { return m_levels.at(size_t(recorderNumber - 1)); }
+
 signals:
     void changed();
 
 private:
     MainView m_view;
+    std::vector<RecorderLevels> m_levels = std::vector<RecorderLevels>(KorvanelCount);
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The shared state of the recorder: one record per recorder, the global settings, the system-wide
-// fault counters and the drive limits. Plain data only; the behaviour that reads and writes each
-// field lives with its subsystem. Touched from the UI thread only.
+// The shared plain data: the parts a recorder's settings and live state are made of, the global
+// settings, the system-wide fault counters and the drive limits. The behaviour that reads and
+// writes each field lives with its subsystem. Touched from the UI thread only.
 
 #include "common/DateTime.h"
 
@@ -12,7 +12,7 @@
 
 #include <array>
 
-constexpr int KorvanelCount = 1;
+constexpr int KorvanelCount = 1;   // how many recorders the program makes
 constexpr int ProgListAdvancedCount = 32;
 constexpr int VuHistoryLength = 128;
 
@@ -143,61 +143,6 @@ struct RecordedFile {
     int StartUtcOffset = 0;
     int StopUtcOffset = 0;
     double TailSeconds = 0;
-};
-
-// One recorder: its settings, its live state and what its panel shows.
-struct TKorvanel {
-    QString Name;
-    FaultStates Faults;
-    AlertState ComNet;
-    bool Active = false;
-    bool CanRecord = false;
-    bool RecInProgress = false;
-    bool Paused = false;
-    bool RecFileChangeInProgress = false;
-    quint8 RecStartErrorCount = 0;
-    bool FreeDiskSpaceLowLimit = false;
-    qint64 FreeDiskSpaceLowLimitValue = 0;
-    bool HourChanging = false;
-    quint8 OldHour = 0;
-    quint8 ActualHour = 0;
-    int HourUtcOffset = 0;            // seconds east of UTC at the last hour change: the clocks going back is one
-    bool StopRequest = false;
-    std::array<int, VuHistoryLength> vuDataLeft{};
-    std::array<int, VuHistoryLength> vuDataRight{};
-    quint16 ProgType = 0;
-    std::array<HourRow, 8> ProgList{};   // row 0 daily, rows 1..7 Monday..Sunday
-    DatedSlots ProgListAdvanced{};
-    bool Stereo = false;              // saved back as read; the encoding follows the parameter set alone
-    QString InputDevice;
-    bool InputDeviceOK = false;
-    QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
-    bool ActivationPending = false;   // the automatic restart waits for that device
-    bool WaitingForSpace = false;     // a write failed: recording resumes in a new file when the check passes
-    bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour
-    QString InputDeviceLine;
-    int OutputFormatIdx = 0;
-    QString OutputParamsStr;
-    QString OutputDir;          // text of the destination folder control
-    QString FallbackDir;        // where new files go while the destination is missing or is a file ("": none)
-    bool OutputDirCanBeUsed = false;
-    bool PanelVisible = true;
-    QString OutputFileName;
-    DayNumberTime DTStart = 0;
-    DayNumberTime DTStop = 0;
-    int StartUtcOffset = 0;           // seconds east of UTC at DTStart and DTStop
-    int StopUtcOffset = 0;
-    RecordedFile TailFile;           // the file of the last overlapping hour split while its tail is written
-    RecordingStatus Status = RecordingStatus::Inactive;
-    AudioChoice Audio;
-    FolderCheck OutputDirCheck;
-    DiskMeasure Disk;
-    int MeterLeft = 0;           // bar meter, 0..100
-    int MeterRight = 0;
-    bool VuChartShown = false;   // the history chart shows vuData; emptied at deactivation
-
-    // The folder the next file goes into.
-    QString recordingDir() const { return FallbackDir.isEmpty() ? OutputDir : FallbackDir; }
 };
 
 struct AppSettings {

@@ -13,9 +13,9 @@ QString DebugTrace::bannerDateTime(const QDateTime &at)
     return at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-void DebugTrace::openDebugTrace(const QString &sFile, const QString &dateTimeText)
+void DebugTrace::openDebugTrace(const QString &file, const QString &dateTimeText)
 {
-    m_file.setFileName(sFile);
+    m_file.setFileName(file);
     m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
     const bool ok = m_opened && writeLine(kBanner) && writeLine(dateTimeText)
         && writeLine(QStringLiteral("Open Debug file..."));

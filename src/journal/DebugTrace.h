@@ -15,7 +15,7 @@ public:
 
     // The banners' date and time: French short date and long time, whatever the process locale.
     static QString bannerDateTime(const QDateTime &at);
-    void openDebugTrace(const QString &sFile, const QString &dateTimeText);
+    void openDebugTrace(const QString &file, const QString &dateTimeText);
     void writeDebugLine(const QString &s);
     void closeDebugTrace(const QString &dateTimeText);
 

@@ -56,7 +56,7 @@ void FaultTable::dropOldestRows(int count)
     emit rowsReset();
 }
 
-bool FaultTable::saveSpreadsheet(const QString &sFile) const
+bool FaultTable::saveSpreadsheet(const QString &file) const
 {
     XlsSheet sheet;
     sheet.name = QStringLiteral("Korvanel");
@@ -65,7 +65,7 @@ bool FaultTable::saveSpreadsheet(const QString &sFile) const
         sheet.rowStyles.append(XlsRowStyle{rowBold(r), rowColor(r)});
     sheet.columnWidthsPx = m_widths;
     sheet.fontPoints = m_fontSize;
-    return XlsWriter::save(sFile, sheet);
+    return XlsWriter::save(file, sheet);
 }
 
 void FaultTable::setFontSize(int points)

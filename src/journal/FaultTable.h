@@ -29,7 +29,7 @@ public:
     void addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
     int filledRowCount() const { return int(m_rows.size()) - 2; }
     void dropOldestRows(int count);   // filled rows; the header and the empty row stay
-    bool saveSpreadsheet(const QString &sFile) const;
+    bool saveSpreadsheet(const QString &file) const;
 
     int fontSize() const { return m_fontSize; }
     int rowHeight() const { return m_fontSize + 12; }

@@ -128,44 +128,44 @@ QString Journal::setDayFile()
     return LogAppFileName;
 }
 
-void Journal::loadJournal(const QString &sFile, bool bOpenApp)
+void Journal::loadJournal(const QString &file, bool openingApp)
 {
-    const QString when = bOpenApp ? QStringLiteral("lancement application") : QStringLiteral("minuit");
+    const QString when = openingApp ? QStringLiteral("lancement application") : QStringLiteral("minuit");
     m_reLog.clear();
-    if (QFileInfo::exists(sFile) && DayFile::creationMonth(sFile) != m_clock.now().date().month())
-        QFile::remove(sFile);
-    if (QFileInfo::exists(sFile)) {
-        if (!reopenDayFile(sFile, when))
+    if (QFileInfo::exists(file) && DayFile::creationMonth(file) != m_clock.now().date().month())
+        QFile::remove(file);
+    if (QFileInfo::exists(file)) {
+        if (!reopenDayFile(file, when))
             addError(QStringLiteral("Erreur détectée durant l'ouverture du fichier \"%1\"")
-                             .arg(QFileInfo(sFile).fileName()));
+                             .arg(QFileInfo(file).fileName()));
         return;
     }
     // A new day file: its opening lines, written at once so the file exists.
     addInfo(hyphens());
     addEvent(QStringLiteral("Création fichier (%1).").arg(when));
     addInfo(hyphens());
-    saveJournalFile(sFile);
-    loadJournalFile(sFile);
+    saveJournalFile(file);
+    loadJournalFile(file);
 }
 
-bool Journal::reopenDayFile(const QString &sFile, const QString &when)
+bool Journal::reopenDayFile(const QString &file, const QString &when)
 {
-    if (!QFileInfo(sFile).isReadable())
+    if (!QFileInfo(file).isReadable())
         return false;
-    loadJournalFile(sFile);
+    loadJournalFile(file);
     addInfo(hyphens());
     addEvent(QStringLiteral("Réouverture fichier (%1).").arg(when));
     addInfo(hyphens());
     return true;
 }
 
-void Journal::saveJournal(const QString &sFile, bool bCloseApp)
+void Journal::saveJournal(const QString &file, bool closingApp)
 {
     addInfo(hyphens());
-    addEvent(bCloseApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
+    addEvent(closingApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
                            : QStringLiteral("Sauvegarde fichier (minuit)."));
     addInfo(hyphens());
-    saveJournalFile(sFile);
+    saveJournalFile(file);
 }
 
 void Journal::backupJournal()
@@ -176,35 +176,35 @@ void Journal::backupJournal()
     LogAppBackupDone = true;
 }
 
-void Journal::loadJournalFile(const QString &sFile)
+void Journal::loadJournalFile(const QString &file)
 {
-    loadRichText(m_reLog, sFile);
-    LogAppFileName = sFile;
+    loadRichText(m_reLog, file);
+    LogAppFileName = file;
 }
 
-void Journal::saveJournalFile(const QString &sFile) { saveRichText(m_reLog, sFile); }
-void Journal::saveFaultTableFile(const QString &sFile) { saveRichText(m_reFaults, sFile); }
+void Journal::saveJournalFile(const QString &file) { saveRichText(m_reLog, file); }
+void Journal::saveFaultTableFile(const QString &file) { saveRichText(m_reFaults, file); }
 
-void Journal::loadRichText(LogView &view, const QString &sFile)
+void Journal::loadRichText(LogView &view, const QString &file)
 {
     QList<RichLine> lines;
-    if (QFileInfo(sFile).isFile() && RtfReader::readFile(sFile, lines))
+    if (QFileInfo(file).isFile() && RtfReader::readFile(file, lines))
         view.setLines(lines);
 }
 
-bool Journal::saveRichText(LogView &view, const QString &sFile)
+bool Journal::saveRichText(LogView &view, const QString &file)
 {
     if (&view == &m_reLog)
-        return m_dayFile.save(sFile, view.lines());
+        return m_dayFile.save(file, view.lines());
     DayFile other;
-    return other.save(sFile, view.lines());
+    return other.save(file, view.lines());
 }
 
 void Journal::createForWindow(int logPaneHeight)
 {
     setDayFile();
     loadJournal(LogAppFileName, true);
-    m_window.ActLogViewDayLog();
+    m_window.showDayJournal();
     m_window.setPnlLogHeight(logPaneHeight);
 }
 
@@ -222,4 +222,4 @@ QString Journal::spreadsheetPath() const
                         .arg(today.year());
 }
 
-void Journal::saveSpreadsheet(const QString &sFile) { m_tblFaults.saveSpreadsheet(sFile); }
+void Journal::saveSpreadsheet(const QString &file) { m_tblFaults.saveSpreadsheet(file); }

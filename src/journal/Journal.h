@@ -47,14 +47,14 @@ public:
     // Day files.
     QString journalPath() const;
     QString setDayFile();
-    void loadJournal(const QString &sFile, bool bOpenApp);
-    void saveJournal(const QString &sFile, bool bCloseApp);
+    void loadJournal(const QString &file, bool openingApp);
+    void saveJournal(const QString &file, bool closingApp);
     void backupJournal();
-    void loadJournalFile(const QString &sFile);
-    void saveJournalFile(const QString &sFile);
-    void saveFaultTableFile(const QString &sFile);
-    void loadRichText(LogView &view, const QString &sFile);
-    bool saveRichText(LogView &view, const QString &sFile);
+    void loadJournalFile(const QString &file);
+    void saveJournalFile(const QString &file);
+    void saveFaultTableFile(const QString &file);
+    void loadRichText(LogView &view, const QString &file);
+    bool saveRichText(LogView &view, const QString &file);
     // The journal window's creation: today's file, its reopening lines, the day view and the upper
     // pane's saved height.
     void createForWindow(int logPaneHeight = LogWindowView().pnlLogHeight);
@@ -62,7 +62,7 @@ public:
     void clearText();
     void clearTable();
     QString spreadsheetPath() const;
-    void saveSpreadsheet(const QString &sFile);
+    void saveSpreadsheet(const QString &file);
 
     LogView &reLog() { return m_reLog; }
     LogView &reLogViewer() { return m_reLogViewer; }
@@ -87,7 +87,7 @@ public:
     static constexpr int kMaxFaultLines = 1000;
 
 private:
-    bool reopenDayFile(const QString &sFile, const QString &when);
+    bool reopenDayFile(const QString &file, const QString &when);
     void writeToDayFile(const RichLine &line);
     bool rewriteDayFile();
     DayNumberTime now() const;

@@ -52,7 +52,7 @@ void LogWindowState::setSaveCaptionFrom(const QString &caption, const QString &f
     update(next);
 }
 
-void LogWindowState::ActLogViewDayLog()
+void LogWindowState::showDayJournal()
 {
     LogWindowView next = m_view;
     next.dayView = true;
@@ -60,10 +60,10 @@ void LogWindowState::ActLogViewDayLog()
     setSaveCaptionFrom(dayCaption(), m_journal.LogAppFileName);
 }
 
-void LogWindowState::ActLogViewOpenedLog()
+void LogWindowState::showOpenedJournal()
 {
     if (!fileExists(m_journal.LogViewFileName))
-        ActLogOpen();   // loads the file and switches to it when the operator picks one
+        openJournalFile();   // loads the file and switches to it when the operator picks one
     if (!fileExists(m_journal.LogViewFileName)) {
         setSaveCaptionFrom(dayCaption(), m_journal.LogAppFileName);
         return;
@@ -75,21 +75,21 @@ void LogWindowState::ActLogViewOpenedLog()
                        m_journal.LogViewFileName);
 }
 
-void LogWindowState::loadFromFile(const QString &sFile)
+void LogWindowState::loadFromFile(const QString &file)
 {
-    m_journal.loadRichText(m_journal.reLogViewer(), sFile);
-    m_journal.LogViewFileName = sFile;
+    m_journal.loadRichText(m_journal.reLogViewer(), file);
+    m_journal.LogViewFileName = file;
     if (m_view.dayView)
-        ActLogViewOpenedLog();
+        showOpenedJournal();
 }
 
-void LogWindowState::saveToFile(const QString &sFile)
+void LogWindowState::saveToFile(const QString &file)
 {
-    m_journal.saveRichText(m_journal.reLogViewer(), sFile);
-    m_journal.LogViewFileName = sFile;
+    m_journal.saveRichText(m_journal.reLogViewer(), file);
+    m_journal.LogViewFileName = file;
 }
 
-void LogWindowState::ActLogOpen()
+void LogWindowState::openJournalFile()
 {
     const QString dir = QFileInfo(m_journal.LogAppFileName).absolutePath();
     const QString file = m_dialogs.openFile(kRtfFilter, QStringLiteral("rtf"), dir);
@@ -97,17 +97,17 @@ void LogWindowState::ActLogOpen()
         loadFromFile(file);
 }
 
-void LogWindowState::ActLogSave()
+void LogWindowState::saveShownJournal()
 {
     if (m_view.dayView && fileExists(m_journal.LogAppFileName))
         m_journal.saveJournalFile(m_journal.LogAppFileName);
     else if (!m_view.dayView && fileExists(m_journal.LogViewFileName))
         saveToFile(m_journal.LogViewFileName);
     else
-        ActLogSaveAs();
+        saveShownJournalAs();
 }
 
-void LogWindowState::ActLogSaveAs()
+void LogWindowState::saveShownJournalAs()
 {
     const QString start = m_view.dayView ? m_journal.LogAppFileName : m_journal.LogViewFileName;
     const QString file = m_dialogs.saveFile(kRtfFilter, QStringLiteral("rtf"), start);   // replaces without asking
@@ -119,18 +119,18 @@ void LogWindowState::ActLogSaveAs()
         saveToFile(file);
 }
 
-void LogWindowState::ActLogEventClear()
+void LogWindowState::clearEvents()
 {
     m_journal.reLog().clear();
 }
 
-void LogWindowState::ActLogFaultsClear()
+void LogWindowState::clearFaults()
 {
     m_journal.clearText();
     m_journal.clearTable();
 }
 
-void LogWindowState::ActTblFaultsSaveAsExcel()
+void LogWindowState::exportFaultTable()
 {
     const QString file = m_dialogs.saveFile(kXlsFilter, QStringLiteral("xls"), m_journal.spreadsheetPath());
     if (!file.isEmpty() && m_dialogs.replaceAccepted(file))

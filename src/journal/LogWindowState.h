@@ -14,7 +14,7 @@ struct AppSettings;
 struct LogWindowView {
     QString caption = QStringLiteral("Journal général des évenements et des défauts");
     QString saveCaption = QStringLiteral("Sauver");
-    bool dayView = true;          // ActLogViewDayLog checked (else ActLogViewOpenedLog)
+    bool dayView = true;          // showDayJournal checked (else showOpenedJournal)
     bool faultsTable = false;     // "Tableau" checked (else "Texte")
     int pnlLogHeight = 150;
     bool operator==(const LogWindowView &) const = default;
@@ -42,16 +42,16 @@ public:
     void setPnlLogHeight(int height);
     QString dayCaption() const;
 
-    void ActLogViewDayLog();
-    void ActLogViewOpenedLog();
-    void loadFromFile(const QString &sFile);
-    void saveToFile(const QString &sFile);
-    void ActLogOpen();
-    void ActLogSave();
-    void ActLogSaveAs();
-    void ActLogEventClear();
-    void ActLogFaultsClear();
-    void ActTblFaultsSaveAsExcel();
+    void showDayJournal();
+    void showOpenedJournal();
+    void loadFromFile(const QString &file);
+    void saveToFile(const QString &file);
+    void openJournalFile();
+    void saveShownJournal();
+    void saveShownJournalAs();
+    void clearEvents();
+    void clearFaults();
+    void exportFaultTable();
     // Checks "Tableau" (true) or "Texte" (false) and keeps LogFaultsViewTable in step.
     void showFaultsAsTable(bool table);
     // After the settings are loaded or the options confirmed: font size, row height, selector.

@@ -3,7 +3,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/Shell.h"
 #include "storage/RecordingNames.h"
 
@@ -15,7 +15,8 @@ constexpr int kMaxAgeDays = 31;
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 } // namespace
 
-AudioPlayer::AudioPlayer(const Parts &parts) : m(parts), m_transport(parts.recorders, parts.state, parts.playback)
+AudioPlayer::AudioPlayer(const Parts &parts)
+    : m(parts), m_transport(parts.prefs, parts.state, parts.playback), m_rec(parts.recorders.front())
 {
     m_view.grid.initGrid(today());
     namePrefix();
@@ -53,17 +54,24 @@ void AudioPlayer::openPlayer()
 
 QString AudioPlayer::namePrefix()
 {
-    m_view.korvanelName = m.recorders.namePrefix(m_idx);
+    m_view.korvanelName = m_rec->namePrefix(m.prefs);
     publish();
     return m_view.korvanelName;
 }
 
+// Tab `tab` shows the recorder numbered tab + 1.
 void AudioPlayer::selectRecorder(int tab)
 {
-    if (!Recorders::isIndex(tab + 1))
-        return;
-    m_view.tabIndex = tab;
-    m_idx = tab + 1;
+    for (const RecorderData *rec : m.recorders)
+        if (rec->number == tab + 1) {
+            m_view.tabIndex = tab;
+            showRecorder(*rec);
+        }
+}
+
+void AudioPlayer::showRecorder(const RecorderData &rec)
+{
+    m_rec = &rec;
     namePrefix();
     if (m.state.AppStarting)
         return;
@@ -78,12 +86,12 @@ void AudioPlayer::refreshGrid()
         m_refreshPending = true;
         return;
     }
-    selectRecorder(m_idx - 1);
+    showRecorder(*m_rec);
 }
 
-void AudioPlayer::recordingStopped(int idx)
+void AudioPlayer::recordingStopped(const RecorderData &rec)
 {
-    if (m.prefs.RefreshAudioPlayerGridOnRecStop && idx == m_idx)
+    if (m.prefs.RefreshAudioPlayerGridOnRecStop && &rec == m_rec)
         refreshGrid();
 }
 
@@ -91,8 +99,8 @@ void AudioPlayer::selectSlot(int col, int row)
 {
     if (!PlayerGrid::validCol(col) || !PlayerGrid::validRow(row))
         return;
-    m_view.iColSel = col;
-    m_view.iRowSel = row;
+    m_view.selectedColumn = col;
+    m_view.selectedRow = row;
     m_day = m_view.grid.date(row).day();
     m_hourStart = col - 1;
     m_hourStop = col;
@@ -102,8 +110,8 @@ void AudioPlayer::selectSlot(int col, int row)
 
 void AudioPlayer::showSelection()
 {
-    const int col = m_view.iColSel;
-    const int count = m_view.grid.count(col, m_view.iRowSel);
+    const int col = m_view.selectedColumn;
+    const int count = m_view.grid.count(col, m_view.selectedRow);
     QString found;
     if (count == 0)
         found = QStringLiteral("<FONT color=\"#FF0000\">Aucun fichier audio localisé</FONT>");
@@ -112,56 +120,56 @@ void AudioPlayer::showSelection()
     else
         found = QStringLiteral("<FONT color=\"#00FF00\"><b>%1</b> fichiers audio localisés</FONT>").arg(count);
     m_view.periodRange = QStringLiteral("<FONT color=\"#FFFF00\"><b>%1</b> - Tranche horaire <b>%2h-%3h</b>  -->  </FONT>")
-                             .arg(PlayerGrid::dateText(m_view.grid.date(m_view.iRowSel)), two(col - 1), two(col))
+                             .arg(PlayerGrid::dateText(m_view.grid.date(m_view.selectedRow)), two(col - 1), two(col))
                          + found;
     publish();
 }
 
-void AudioPlayer::searchFiles(bool bAll)
+void AudioPlayer::searchFiles(bool all)
 {
     if (m.state.AppStarting)
         return;
-    m_searchAll = bAll;
-    if (bAll)
+    m_searchAll = all;
+    if (all)
         m_view.grid.initGrid(today());
     m_view.files.clear();
     m_view.fileIndex = -1;
     m_found.clear();
     const QString name = namePrefix();
     QString mask;
-    if (bAll) {
-        mask = QStringLiteral("Korvanel%1_*.*").arg(two(m_idx));
+    if (all) {
+        mask = QStringLiteral("Korvanel%1_*.*").arg(two(m_rec->number));
         m_view.listTitle = QStringLiteral("%1 - Tous les fichiers :").arg(name);
     } else {
-        mask = QStringLiteral("Korvanel%1_%2-?\?-?\?\?\?_%3h*.*").arg(two(m_idx), two(m_day), two(m_hourStart));
+        mask = QStringLiteral("Korvanel%1_%2-?\?-?\?\?\?_%3h*.*").arg(two(m_rec->number), two(m_day), two(m_hourStart));
         m_view.listTitle = QStringLiteral("%1 - Fichiers de la tranche horaire %2h-%3h :")
                                .arg(name, two(m_hourStart), two(m_hourStop));
     }
-    m_search.initSearch(m.recorders[m_idx].OutputDir, mask);
+    m_search.initSearch(m_rec->settings.OutputDir, mask);
     m_search.run([this](const QString &file) { addFoundFile(file); });
     // The label describes the slot as the new grid counts it.
-    if (bAll)
+    if (all)
         showSelection();
     publish();
     loadSelectedFile();
 }
 
-void AudioPlayer::addFoundFile(const QString &sFile)
+void AudioPlayer::addFoundFile(const QString &file)
 {
-    const QString name = QFileInfo(sFile).fileName();
+    const QString name = QFileInfo(file).fileName();
     if (name.toUpper().contains(QStringLiteral("TEST")))
         return;
     RecordingFileInfo info;
-    if (!RecordingNames::recordingFileInfo(sFile, info)) {
+    if (!RecordingNames::recordingFileInfo(file, info)) {
         m.journal.addWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
         return;
     }
     const QDate created = toQDateTime(info.DTCreation).date();
-    if (info.KorvanelIndex != m_idx || !created.isValid() || created.daysTo(today()) > kMaxAgeDays)
+    if (info.KorvanelIndex != m_rec->number || !created.isValid() || created.daysTo(today()) > kMaxAgeDays)
         return;
     if (m_searchAll)
         m_view.grid.markFile(info);
-    m_found.prepend({name, sFile});
+    m_found.prepend({name, file});
     m_view.files.prepend(name);
     m_view.fileIndex = 0;
 }
@@ -173,7 +181,7 @@ void AudioPlayer::loadSelectedFile()
     if (index < 0 || index >= m_found.size())
         m_transport.unload();
     else
-        m_transport.loadFile(m_found[index].path, m_idx);
+        m_transport.loadFile(m_found[index].path, *m_rec);
     if (m_refreshPending) {
         m_refreshPending = false;
         refreshGrid();

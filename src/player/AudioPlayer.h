@@ -12,10 +12,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <vector>
+
 class Clock;
 class JournalSink;
 class MediaPlayback;
-class Recorders;
+struct RecorderData;
 class Shell;
 struct AppState;
 struct AppSettings;
@@ -30,8 +32,8 @@ struct AudioPlayerView {
     QStringList files;        // lstFiles: names without folder
     int fileIndex = -1;
     PlayerGrid grid;
-    int iColSel = 1;
-    int iRowSel = 1;
+    int selectedColumn = 1;
+    int selectedRow = 1;
     bool operator==(const AudioPlayerView &) const = default;
 };
 
@@ -40,7 +42,7 @@ class AudioPlayer : public QObject {
 
 public:
     struct Parts {
-        const Recorders &recorders;
+        std::vector<RecorderData *> recorders;   // at least one
         const AppSettings &prefs;
         const AppState &state;
         const Clock &clock;
@@ -53,17 +55,18 @@ public:
 
     const AudioPlayerView &view() const { return m_view; }
     PlayerTransport &transport() { return m_transport; }
-    int iKorvanelIdx() const { return m_idx; }
+    // The recorder of the selected tab.
+    const RecorderData &recorder() const { return *m_rec; }
     // Full names of the listed files, in list order.
     QStringList filePaths() const;
 
     // The main window's action: shows the window and searches every file of the recorder.
     void openPlayer();
     QString namePrefix();
-    void searchFiles(bool bAll);
+    void searchFiles(bool all);
     void refreshGrid();
-    // A recording of recorder `idx` has ended (and has its final name).
-    void recordingStopped(int idx);
+    // A recording of the recorder has ended (and has its final name).
+    void recordingStopped(const RecorderData &rec);
 
     // Operator events: a recorder tab, a grid cell, a list entry, Previous and Next.
     void selectRecorder(int tab);
@@ -81,8 +84,9 @@ private:
         QString path;
     };
 
+    void showRecorder(const RecorderData &rec);
     void showSelection();
-    void addFoundFile(const QString &sFile);
+    void addFoundFile(const QString &file);
     void loadSelectedFile();
     QDate today() const;
     void publish();
@@ -93,7 +97,7 @@ private:
     AudioPlayerView m_view;
     AudioPlayerView m_published;
     QList<FoundFile> m_found;
-    int m_idx = 1;
+    const RecorderData *m_rec;
     int m_day = 0;
     int m_hourStart = 0;
     int m_hourStop = 1;

@@ -6,10 +6,10 @@ namespace {
 constexpr int kMaxDepth = 64;   // a deeper tree is no recordings folder
 }
 
-void FileSearch::initSearch(const QString &sPath, const QString &sMask)
+void FileSearch::initSearch(const QString &path, const QString &masks)
 {
-    m_path = sPath;
-    m_masks = sMask.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    m_path = path;
+    m_masks = masks.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString &mask : m_masks)
         mask = mask.trimmed();
 }

@@ -11,8 +11,8 @@
 
 class FileSearch {
 public:
-    // `sMask` holds one mask per line. Nothing is searched yet.
-    void initSearch(const QString &sPath, const QString &sMask);
+    // `masks` holds one mask per line. Nothing is searched yet.
+    void initSearch(const QString &path, const QString &masks);
     // Hands every file found, with its full name, to `found`.
     void run(const std::function<void(const QString &file)> &found) const;
 

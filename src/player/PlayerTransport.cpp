@@ -1,8 +1,8 @@
 #include "player/PlayerTransport.h"
 
 #include "common/AppState.h"
-#include "common/Recorders.h"
 #include "player/MediaPlayback.h"
+#include "common/RecorderData.h"
 
 #include <climits>
 
@@ -22,8 +22,8 @@ QString clockText(qint64 msOfDay)
 qint64 msOfDay(DayNumberTime t) { return qRound64(t * kMsPerDay); }
 } // namespace
 
-PlayerTransport::PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback)
-    : m_recorders(recorders), m_state(state), m_playback(playback)
+PlayerTransport::PlayerTransport(const AppSettings &prefs, const AppState &state, MediaPlayback *playback)
+    : m_prefs(prefs), m_state(state), m_playback(playback)
 {
     m_timer.setInterval(kTimerMs);
     connect(&m_timer, &QTimer::timeout, this, &PlayerTransport::timerTick);
@@ -49,33 +49,33 @@ void PlayerTransport::setTransportEnabled(bool opened)
     m_view.backEnabled = m_view.stepEnabled = false;
 }
 
-bool PlayerTransport::open(const QString &sFile)
+bool PlayerTransport::open(const QString &file)
 {
     m_info.MPOpened = false;
     if (m_playback) {
         m_playback->close();
-        m_info.MPOpened = m_playback->open(sFile);
+        m_info.MPOpened = m_playback->open(file);
     }
     setTransportEnabled(m_info.MPOpened);
     return m_info.MPOpened;
 }
 
 // Opening waits for the media back end with events processed: `loading` tells callers meanwhile.
-void PlayerTransport::loadFile(const QString &sFile, int idx)
+void PlayerTransport::loadFile(const QString &file, const RecorderData &rec)
 {
     m_timer.stop();
     m_view.sliderMax = 0;
     m_view.sliderPosition = 0;
     m_held = false;
     m_info = RecordingFileInfo{};
-    RecordingNames::recordingFileInfo(sFile, m_info);
+    RecordingNames::recordingFileInfo(file, m_info);
     m_loading = true;
-    open(sFile);
+    open(file);
     m_loading = false;
     m_info.FileLength = m_info.MPOpened ? int(qBound<qint64>(0, m_playback->lengthMs(), qint64(INT_MAX))) : 0;
     m_view.sliderMax = m_info.FileLength;
     if (m_info.MPOpened)
-        showLoaded(idx);
+        showLoaded(rec);
     else
         showNotPlayable();
     m_timer.setInterval(kTimerMs);
@@ -84,13 +84,13 @@ void PlayerTransport::loadFile(const QString &sFile, int idx)
     publish();
 }
 
-void PlayerTransport::showLoaded(int idx)
+void PlayerTransport::showLoaded(const RecorderData &rec)
 {
     m_view.start = timeAfterStart(0);
     m_view.end = timeAfterStart(m_info.FileLength);
     m_view.duration = clockText(m_info.FileLength);
     m_view.fileName = QStringLiteral("%1 - %2, de %3 à %4")
-                          .arg(m_recorders.namePrefix(idx),
+                          .arg(rec.namePrefix(m_prefs),
                                toQDateTime(m_info.DTCreation).toString(QStringLiteral("dd/MM/yyyy")), m_view.start,
                                m_view.end);
 }

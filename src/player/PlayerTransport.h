@@ -11,7 +11,8 @@
 #include <QTimer>
 
 class MediaPlayback;
-class Recorders;
+struct RecorderData;
+struct AppSettings;
 struct AppState;
 
 struct PlayerMediaView {
@@ -39,15 +40,15 @@ public:
     static inline const QString kNotPlayable = QStringLiteral("<Fichier sélectionné non écoutable>");
 
     // Without a media player (`playback` null) no file opens.
-    PlayerTransport(const Recorders &recorders, const AppState &state, MediaPlayback *playback);
+    PlayerTransport(const AppSettings &prefs, const AppState &state, MediaPlayback *playback);
 
     const PlayerMediaView &view() const { return m_view; }
     const RecordingFileInfo &PlayerFileInfo() const { return m_info; }
     const QTimer &timer() const { return m_timer; }
     bool loading() const { return m_loading; }
 
-    // `idx` is the recorder whose name prefixes the file label.
-    void loadFile(const QString &sFile, int idx);
+    // `rec` is the recorder whose name prefixes the file label.
+    void loadFile(const QString &file, const RecorderData &rec);
     // No file chosen: the player is emptied and its labels cleared.
     void unload();
     void play();
@@ -68,14 +69,14 @@ signals:
     void changed();
 
 private:
-    bool open(const QString &sFile);
-    void showLoaded(int idx);
+    bool open(const QString &file);
+    void showLoaded(const RecorderData &rec);
     void showNotPlayable();
     void setTransportEnabled(bool opened);
     QString timeAfterStart(qint64 ms) const;
     void publish();
 
-    const Recorders &m_recorders;
+    const AppSettings &m_prefs;
     const AppState &m_state;
     MediaPlayback *m_playback;
     RecordingFileInfo m_info;

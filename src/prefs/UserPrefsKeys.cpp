@@ -1,7 +1,7 @@
 #include "prefs/UserPrefsKeys.h"
 
 #include "common/IniFile.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +23,7 @@ enum class Sect { System, Files, Rec };
 // copies, so the records themselves are only read.
 struct Target {
     AppSettings &prefs;
-    TKorvanel &k;
+    RecorderData &rec;
     const QString &audioPath;
     QList<UserPrefsKeys::Correction> *corrections = nullptr;   // numbers brought into their range
 };
@@ -116,29 +116,33 @@ Entry stringKey(Sect s, const char *key, const QString &def, Field<QString> f)
 Entry maskKey(int row)
 {
     return {Sect::Rec, UserPrefsKeys::maskKey(row),
-            READER { t.k.ProgList[row] = UserPrefsKeys::maskFromText(ini.readString(sec, k, QString(24, '1'))); },
-            WRITER { ini.writeString(sec, k, UserPrefsKeys::maskToText(t.k.ProgList[row])); }};
+            READER { t.rec.settings.ProgList[row] = UserPrefsKeys::maskFromText(ini.readString(sec, k, QString(24, '1'))); },
+            WRITER { ini.writeString(sec, k, UserPrefsKeys::maskToText(t.rec.settings.ProgList[row])); }};
 }
 
 // The destination folder's default is the audio folder of the moment.
 Entry dirDestKey()
 {
-    return {Sect::Rec, "DirDest", READER { t.k.OutputDir = ini.readString(sec, k, t.audioPath); },
-            WRITER { ini.writeString(sec, k, t.k.OutputDir); }};
+    return {Sect::Rec, "DirDest", READER { t.rec.settings.OutputDir = ini.readString(sec, k, t.audioPath); },
+            WRITER { ini.writeString(sec, k, t.rec.settings.OutputDir); }};
 }
 
 // A saved device that is not there yet stays the saved one.
 Entry inputDeviceKey()
 {
-    return {Sect::Rec, "AudioInputDevice", READER { t.k.InputDevice = ini.readString(sec, k, QString()); },
-            WRITER { ini.writeString(sec, k, t.k.InputDeviceWanted.isEmpty() ? t.k.InputDevice : t.k.InputDeviceWanted); }};
+    return {Sect::Rec, "AudioInputDevice", READER { t.rec.settings.InputDevice = ini.readString(sec, k, QString()); },
+            WRITER {
+                const QString &wanted = t.rec.run.InputDeviceWanted;
+                ini.writeString(sec, k, wanted.isEmpty() ? t.rec.settings.InputDevice : wanted);
+            }};
 }
 
 #undef READER
 #undef WRITER
 
 #define PREF(field) [](Target &t) -> auto & { return t.prefs.field; }
-#define REC(field) [](Target &t) -> auto & { return t.k.field; }
+#define REC(field) [](Target &t) -> auto & { return t.rec.settings.field; }
+#define RUN(field) [](Target &t) -> auto & { return t.rec.run.field; }
 
 // Row 1 of the table, read before the recorders.
 const std::vector<Entry> &headKeys()
@@ -163,7 +167,7 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::Files, "AudioFilePurgeAuto", true, PREF(AudioFilePurgeAuto)),
             stringKey(Sect::Files, "AudioFileDoneCommand", QString(), PREF(AudioFileDoneCommand)),
             intKey<int>(Sect::Files, "AudioFileOverlapSeconds", 0, PREF(AudioFileOverlapSeconds), 0, 60),
-            boolKey(Sect::Rec, "Active", false, REC(Active)),
+            boolKey(Sect::Rec, "Active", false, REC(ActiveWhenSaved)),
             inputDeviceKey(),
             stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),
             boolKey(Sect::Rec, "Stereo", true, REC(Stereo)),
@@ -174,15 +178,15 @@ const std::vector<Entry> &recorderKeys()
         for (int row = 0; row < 8; ++row)
             v.push_back(maskKey(row));
         const std::vector<Entry> rest{
-            boolKey(Sect::Rec, "FaultDetectSilenceActive", false, REC(Faults.DetectSilence.Active)),
-            boolKey(Sect::Rec, "FaultDetectSilenceLinkLeftRight", true, REC(Faults.DetectSilence.LinkLeftRight)),
-            boolKey(Sect::Rec, "FaultDetectSilenceAlwaysAnalyse", false, REC(Faults.DetectSilence.AlwaysAnalyse)),
-            realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, REC(Faults.DetectSilence.ThresLeft), -96, -1),
-            realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, REC(Faults.DetectSilence.ThresRight), -96, -1),
-            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, REC(Faults.DetectSilence.MaxDurationLeft), 1,
+            boolKey(Sect::Rec, "FaultDetectSilenceActive", false, RUN(Faults.DetectSilence.Active)),
+            boolKey(Sect::Rec, "FaultDetectSilenceLinkLeftRight", true, RUN(Faults.DetectSilence.LinkLeftRight)),
+            boolKey(Sect::Rec, "FaultDetectSilenceAlwaysAnalyse", false, RUN(Faults.DetectSilence.AlwaysAnalyse)),
+            realKey(Sect::Rec, "FaultDetectSilenceThresLeft", -30.0, RUN(Faults.DetectSilence.ThresLeft), -96, -1),
+            realKey(Sect::Rec, "FaultDetectSilenceThresRight", -30.0, RUN(Faults.DetectSilence.ThresRight), -96, -1),
+            intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationLeft", 30, RUN(Faults.DetectSilence.MaxDurationLeft), 1,
                         36000),
             intKey<int>(Sect::Rec, "FaultDetectSilenceMaxDurationRight", 30,
-                        REC(Faults.DetectSilence.MaxDurationRight), 1, 36000),
+                        RUN(Faults.DetectSilence.MaxDurationRight), 1, 36000),
             boolKey(Sect::Rec, "ComNetMailsActive", false, REC(ComNet.Mails.Active)),
             boolKey(Sect::Rec, "ComNetMailsCountLimit", true, REC(ComNet.Mails.CountLimit)),
             intKey<int>(Sect::Rec, "ComNetMailsCountLimitValue", 30, REC(ComNet.Mails.CountLimitValue), 1, 1000,
@@ -251,55 +255,61 @@ const std::vector<Entry> &recorderSaveKeys()
 
 #undef PREF
 #undef REC
+#undef RUN
 
-QString sectionName(Sect s, int idx)
+QString sectionName(Sect s, const RecorderData &rec)
 {
     switch (s) {
     case Sect::System: return UserPrefsKeys::System;
     case Sect::Files: return UserPrefsKeys::Files;
     case Sect::Rec: break;
     }
-    return UserPrefsKeys::recSection(idx);
+    return UserPrefsKeys::recSection(rec.number);
 }
 
-void readKeys(const IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
+void readKeys(const IniFile &ini, const std::vector<Entry> &keys, Target t)
 {
     for (const Entry &e : keys)
-        e.read(ini, sectionName(e.sect, idx), e.key, t);
+        e.read(ini, sectionName(e.sect, t.rec), e.key, t);
 }
 
-void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t, int idx)
+void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t)
 {
     for (const Entry &e : keys)
-        e.write(ini, sectionName(e.sect, idx), e.key, t);
+        e.write(ini, sectionName(e.sect, t.rec), e.key, t);
 }
 }
 
-QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, AppSettings &prefs, Recorders &recorders,
+// The keys read before and after the recorders' pass hold no recorder's field: they are given a
+// record of none.
+QList<UserPrefsKeys::Correction> UserPrefsKeys::loadAll(const IniFile &ini, AppSettings &prefs,
+                                                        const std::vector<RecorderData *> &recorders,
                                                         const QString &audioPath)
 {
     QList<Correction> corrections;
-    readKeys(ini, headKeys(), {prefs, recorders[1], audioPath, &corrections}, 1);
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        readKeys(ini, recorderKeys(), {prefs, recorders[idx], audioPath, &corrections}, idx);
-        recorders[idx].PanelVisible = true;   // shown whatever "Visible" says
+    RecorderData none(0);
+    readKeys(ini, headKeys(), {prefs, none, audioPath, &corrections});
+    for (RecorderData *rec : recorders) {
+        readKeys(ini, recorderKeys(), {prefs, *rec, audioPath, &corrections});
+        rec->settings.PanelVisible = true;   // shown whatever "Visible" says
     }
-    readKeys(ini, tailKeys(), {prefs, recorders[1], audioPath, &corrections}, 1);
+    readKeys(ini, tailKeys(), {prefs, none, audioPath, &corrections});
     return corrections;
 }
 
-void UserPrefsKeys::saveAll(IniFile &ini, const AppSettings &prefs, const Recorders &recorders)
+void UserPrefsKeys::saveAll(IniFile &ini, const AppSettings &prefs, const std::vector<RecorderData *> &recorders)
 {
     ini.writeBool(System, QStringLiteral("FirstUse"), false);
     AppSettings prefsCopy = prefs;
-    TKorvanel first = recorders[1];
+    RecorderData none(0);
     const QString noPath;
-    writeKeys(ini, headKeys(), {prefsCopy, first, noPath}, 1);
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        TKorvanel k = recorders[idx];
-        writeKeys(ini, recorderSaveKeys(), {prefsCopy, k, noPath}, idx);
+    writeKeys(ini, headKeys(), {prefsCopy, none, noPath});
+    for (RecorderData *rec : recorders) {
+        rec->settings.ActiveWhenSaved = rec->run.active();
+        RecorderData copy = *rec;
+        writeKeys(ini, recorderSaveKeys(), {prefsCopy, copy, noPath});
     }
-    writeKeys(ini, tailKeys(), {prefsCopy, first, noPath}, 1);
+    writeKeys(ini, tailKeys(), {prefsCopy, none, noPath});
 }
 
 HourRow UserPrefsKeys::maskFromText(const QString &text)

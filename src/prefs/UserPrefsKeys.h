@@ -8,14 +8,16 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class IniFile;
-class Recorders;
+struct RecorderData;
 
 class UserPrefsKeys {
 public:
     static const QString System;   // "System"
     static const QString Files;    // "Files"
-    static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
+    static QString recSection(int recorderNumber) { return QStringLiteral("Rec%1").arg(recorderNumber); }
 
     // A number read outside the range the options allow, and the value used instead.
     struct Correction {
@@ -28,11 +30,12 @@ public:
     // Every setting from `ini` into UserPrefs and the recorders; missing or unreadable values take
     // their defaults, numbers out of range the nearest bound, or the default where the lowest bound
     // destroys something (the corrections are returned). "DirDest" defaults to the audio folder as
-    // it is at that moment.
-    static QList<Correction> loadAll(const IniFile &ini, AppSettings &prefs, Recorders &recorders,
-                                     const QString &audioPath);
-    // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order.
-    static void saveAll(IniFile &ini, const AppSettings &prefs, const Recorders &recorders);
+    // it is at that moment. A recorder's "Active" is read into its ActiveWhenSaved, never applied.
+    static QList<Correction> loadAll(const IniFile &ini, AppSettings &prefs,
+                                     const std::vector<RecorderData *> &recorders, const QString &audioPath);
+    // "FirstUse" = 0 first, then every setting (and the recorder's "Visible") in the save order. Each
+    // recorder's ActiveWhenSaved is set from whether it is active now, and written as its "Active".
+    static void saveAll(IniFile &ini, const AppSettings &prefs, const std::vector<RecorderData *> &recorders);
 
     // An hour mask: 24 characters, "1" for a programmed hour; a shorter text leaves the rest off.
     static HourRow maskFromText(const QString &text);

@@ -3,7 +3,7 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/VolumeTable.h"
 #include "journal/DebugTrace.h"
 #include "prefs/UserPrefsKeys.h"
@@ -15,10 +15,10 @@ const QString &kSystem = UserPrefsKeys::System;
 const QString kFaultTable = QStringLiteral("TblFaults");
 }
 
-bool UserPrefsStore::testIniWrite(const QString &sFile)
+bool UserPrefsStore::testIniWrite(const QString &file)
 {
     m_prefs.IniWritable = false;
-    IniFile ini(sFile);
+    IniFile ini(file);
     ini.writeString(kSystem, QStringLiteral("IniWriteTest"), QStringLiteral("OK"));
     m_prefs.IniWritable = saveFile(ini);
     if (!m_prefs.IniWritable && !ini.saveRefusedAsTooLarge())
@@ -27,9 +27,9 @@ bool UserPrefsStore::testIniWrite(const QString &sFile)
     return m_prefs.IniWritable;
 }
 
-bool UserPrefsStore::checkLastClose(const QString &sFile)
+bool UserPrefsStore::checkLastClose(const QString &file)
 {
-    IniFile ini(sFile);
+    IniFile ini(file);
     const bool firstUse = ini.readBool(kSystem, QStringLiteral("FirstUse"), true);
     const bool closedOK = ini.readBool(kSystem, QStringLiteral("ClosedOK"), false);
     if (firstUse || closedOK)
@@ -38,80 +38,79 @@ bool UserPrefsStore::checkLastClose(const QString &sFile)
     return true;
 }
 
-void UserPrefsStore::setClosedOk(const QString &sFile, bool bOK)
+void UserPrefsStore::setClosedOk(const QString &file, bool closedOk)
 {
     if (!m_prefs.IniWritable)
         return;
-    IniFile ini(sFile);
-    ini.writeBool(kSystem, QStringLiteral("ClosedOK"), bOK);
+    IniFile ini(file);
+    ini.writeBool(kSystem, QStringLiteral("ClosedOK"), closedOk);
     saveFile(ini);
 }
 
-void UserPrefsStore::setActiveOnAppStart(const QString &sFile, int idx, bool bActive)
+void UserPrefsStore::setActiveOnAppStart(const QString &file, const RecorderData &rec, bool active)
 {
     if (!m_prefs.IniWritable)
         return;
-    IniFile ini(sFile);
-    ini.writeBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), bActive);
+    IniFile ini(file);
+    ini.writeBool(recSection(rec.number), QStringLiteral("ActiveOnAppStart"), active);
     saveFile(ini);
 }
 
-bool UserPrefsStore::activeOnAppStart(const QString &sFile, int idx)
+bool UserPrefsStore::activeOnAppStart(const QString &file, const RecorderData &rec)
 {
-    return IniFile(sFile).readBool(recSection(idx), QStringLiteral("ActiveOnAppStart"), false);
+    return IniFile(file).readBool(recSection(rec.number), QStringLiteral("ActiveOnAppStart"), false);
 }
 
-bool UserPrefsStore::startRecordingOnAppStart(const QString &sFile)
+bool UserPrefsStore::startRecordingOnAppStart(const QString &file)
 {
-    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppStartDoStartRec"), false);
+    return IniFile(file).readBool(kSystem, QStringLiteral("AppStartDoStartRec"), false);
 }
 
-void UserPrefsStore::writeInteger(const QString &sFile, const QString &sSection, const QString &sKey,
-                                            int iValue)
+void UserPrefsStore::writeInteger(const QString &file, const QString &section, const QString &key, int value)
 {
     if (!m_prefs.IniWritable)
         return;
-    IniFile ini(sFile);
-    ini.writeInteger(sSection, sKey, iValue);
+    IniFile ini(file);
+    ini.writeInteger(section, key, value);
     saveFile(ini);
 }
 
-int UserPrefsStore::readInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault)
+int UserPrefsStore::readInteger(const QString &file, const QString &section, const QString &key, int defaultValue)
 {
-    return IniFile(sFile).readInteger(sSection, sKey, iDefault);
+    return IniFile(file).readInteger(section, key, defaultValue);
 }
 
-bool UserPrefsStore::readDebugSwitch(const QString &sFile)
+bool UserPrefsStore::readDebugSwitch(const QString &file)
 {
-    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppDebug"), false);
+    return IniFile(file).readBool(kSystem, QStringLiteral("AppDebug"), false);
 }
 
-bool UserPrefsStore::readMailServerCheckAtStart(const QString &sFile)
+bool UserPrefsStore::readMailServerCheckAtStart(const QString &file)
 {
-    return IniFile(sFile).readBool(kSystem, QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), true);
+    return IniFile(file).readBool(kSystem, QStringLiteral("AppStartComNetMailsCheckForSMTPServerConnection"), true);
 }
 
-QList<int> UserPrefsStore::readFaultTableWidths(const QString &sFile, QList<int> widths)
+QList<int> UserPrefsStore::readFaultTableWidths(const QString &file, QList<int> widths)
 {
-    const IniFile ini(sFile);
+    const IniFile ini(file);
     for (qsizetype c = 0; c < widths.size(); ++c)
         widths[c] = ini.readInteger(kFaultTable, QStringLiteral("Col%1").arg(c), widths[c]);
     return widths;
 }
 
-void UserPrefsStore::writeFaultTableWidths(const QString &sFile, const QList<int> &widths)
+void UserPrefsStore::writeFaultTableWidths(const QString &file, const QList<int> &widths)
 {
     if (!m_prefs.IniWritable)
         return;
-    IniFile ini(sFile);
+    IniFile ini(file);
     for (qsizetype c = 0; c < widths.size(); ++c)
         ini.writeInteger(kFaultTable, QStringLiteral("Col%1").arg(c), widths[c]);
     saveFile(ini);
 }
 
-WindowPlacement UserPrefsStore::readPlacement(const QString &sFile, const QString &section)
+WindowPlacement UserPrefsStore::readPlacement(const QString &file, const QString &section)
 {
-    IniFile ini(sFile);
+    IniFile ini(file);
     WindowPlacement p;
     const int left = ini.readInteger(section, QStringLiteral("Left"), 0);
     const int top = ini.readInteger(section, QStringLiteral("Top"), 0);
@@ -123,12 +122,12 @@ WindowPlacement UserPrefsStore::readPlacement(const QString &sFile, const QStrin
     return p;
 }
 
-void UserPrefsStore::writePlacement(const QString &sFile, const QString &section, const WindowPlacement &p)
+void UserPrefsStore::writePlacement(const QString &file, const QString &section, const WindowPlacement &p)
 {
     // A window that does not exist has no placement: an empty one would read back as saved.
     if (!m_prefs.IniWritable || p.rect.isNull())
         return;
-    IniFile ini(sFile);
+    IniFile ini(file);
     ini.writeInteger(section, QStringLiteral("Left"), p.rect.left());
     ini.writeInteger(section, QStringLiteral("Top"), p.rect.top());
     ini.writeInteger(section, QStringLiteral("Right"), p.rect.right() + 1);
@@ -137,23 +136,23 @@ void UserPrefsStore::writePlacement(const QString &sFile, const QString &section
     saveFile(ini);
 }
 
-void UserPrefsStore::loadSettings(const QString &sFile)
+void UserPrefsStore::loadSettings(const QString &file)
 {
-    const IniFile ini(sFile);
+    const IniFile ini(file);
     if (ini.loadRefused())
         m_journal.addError(QStringLiteral("Fichier de réglages \"%1\" non lu (pas un fichier ordinaire, plus de 1 Mo "
                                               "ou illisible) : réglages par défaut, fichier laissé tel quel.")
-                                   .arg(sFile));
+                                   .arg(file));
     loadFrom(ini);
 }
 
-bool UserPrefsStore::loadConfigFile(const QString &sFile)
+bool UserPrefsStore::loadConfigFile(const QString &file)
 {
-    const IniFile ini(sFile);
-    if (ini.loadRefused() || !QFileInfo::exists(sFile)) {
+    const IniFile ini(file);
+    if (ini.loadRefused() || !QFileInfo::exists(file)) {
         m_journal.addError(QStringLiteral("Fichier de configuration \"%1\" non lu (absent, pas un fichier ordinaire, "
                                               "plus de 1 Mo ou illisible) : réglages inchangés.")
-                                   .arg(sFile));
+                                   .arg(file));
         return false;
     }
     loadFrom(ini);
@@ -162,31 +161,25 @@ bool UserPrefsStore::loadConfigFile(const QString &sFile)
 
 void UserPrefsStore::loadFrom(const IniFile &ini)
 {
-    // Whether a recorder is active is never taken from a file: a stored "Active" would make the tick
-    // record for a recorder nobody activated, or stop supervising one that is recording. Only the
-    // operator and the automatic restart activate a recorder.
-    std::array<bool, KorvanelCount + 1> active{};
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        active[idx] = m_recorders[idx].Active;
+    // Whether a recorder is active is never taken from a file: the stored "Active" only lands in the
+    // recorder's ActiveWhenSaved. Only the operator and the automatic restart activate a recorder.
     for (const UserPrefsKeys::Correction &c : UserPrefsKeys::loadAll(ini, m_prefs, m_recorders, m_paths.AudioPath))
         m_journal.addWarning(QStringLiteral("Réglage \"%1\" de la section [%2] hors limites : %3 remplacé par %4.")
                                      .arg(c.key, c.section, c.read, c.used));
     loadDriveLimits(ini);
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        m_recorders[idx].Active = active[idx];
     setFileOpened(ini.path());
 }
 
-void UserPrefsStore::saveSettings(const QString &sFile)
+void UserPrefsStore::saveSettings(const QString &file)
 {
     if (!m_prefs.IniWritable)
         return;
-    IniFile ini(sFile);
+    IniFile ini(file);
     UserPrefsKeys::saveAll(ini, m_prefs, m_recorders);
     saveDriveLimits(ini);
     if (!saveFile(ini))
         m_debug.writeDebugLine(QStringLiteral("UserPrefs_Save : Err!"));
-    setFileOpened(sFile);
+    setFileOpened(file);
 }
 
 bool UserPrefsStore::saveFile(IniFile &ini)
@@ -226,7 +219,7 @@ void UserPrefsStore::saveDriveLimits(IniFile &ini)
     }
 }
 
-void UserPrefsStore::setFileOpened(const QString &sFile)
+void UserPrefsStore::setFileOpened(const QString &file)
 {
-    m_paths.ConfigFileName = sFile;
+    m_paths.ConfigFileName = file;
 }

@@ -9,12 +9,14 @@
 
 #include "common/Types.h"
 
+#include <vector>
+
 struct AppPaths;
 class DebugTrace;
 class IniFile;
 class JournalSink;
-class Recorders;
 class VolumeTable;
+struct RecorderData;
 
 struct WindowPlacement {
     QRect rect;            // left, top, right, bottom as stored
@@ -24,45 +26,46 @@ struct WindowPlacement {
 
 class UserPrefsStore {
 public:
-    UserPrefsStore(AppSettings &prefs, Recorders &recorders, DriveLowLimits &driveLimits, AppPaths &paths,
-                   VolumeTable &volumes, JournalSink &journal, DebugTrace &debug)
-        : m_prefs(prefs), m_recorders(recorders), m_driveLimits(driveLimits), m_paths(paths), m_volumes(volumes),
-          m_journal(journal), m_debug(debug)
+    // `recorders`: all of them, whose settings are loaded and saved.
+    UserPrefsStore(AppSettings &prefs, std::vector<RecorderData *> recorders, DriveLowLimits &driveLimits,
+                   AppPaths &paths, VolumeTable &volumes, JournalSink &journal, DebugTrace &debug)
+        : m_prefs(prefs), m_recorders(std::move(recorders)), m_driveLimits(driveLimits), m_paths(paths),
+          m_volumes(volumes), m_journal(journal), m_debug(debug)
     {
     }
 
-    bool testIniWrite(const QString &sFile);
+    bool testIniWrite(const QString &file);
     // True (and journaled) when the last run ended without closing.
-    bool checkLastClose(const QString &sFile);
-    void setClosedOk(const QString &sFile, bool bOK);
-    void setActiveOnAppStart(const QString &sFile, int idx, bool bActive);
-    bool activeOnAppStart(const QString &sFile, int idx);
+    bool checkLastClose(const QString &file);
+    void setClosedOk(const QString &file, bool closedOk);
+    void setActiveOnAppStart(const QString &file, const RecorderData &rec, bool active);
+    bool activeOnAppStart(const QString &file, const RecorderData &rec);
     // "AppStartDoStartRec" as the file holds it, before the settings are loaded.
-    bool startRecordingOnAppStart(const QString &sFile);
-    void writeInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iValue);
-    int readInteger(const QString &sFile, const QString &sSection, const QString &sKey, int iDefault);
+    bool startRecordingOnAppStart(const QString &file);
+    void writeInteger(const QString &file, const QString &section, const QString &key, int value);
+    int readInteger(const QString &file, const QString &section, const QString &key, int defaultValue);
     // "AppDebug" as the file holds it: the trace is switched on before the settings are loaded.
-    bool readDebugSwitch(const QString &sFile);
+    bool readDebugSwitch(const QString &file);
     // Whether the mail server is looked for at start-up; a key the program reads and never writes.
-    bool readMailServerCheckAtStart(const QString &sFile);
+    bool readMailServerCheckAtStart(const QString &file);
     // The fault table's column widths, section "TblFaults": a missing key keeps the width given.
-    QList<int> readFaultTableWidths(const QString &sFile, QList<int> widths);
-    void writeFaultTableWidths(const QString &sFile, const QList<int> &widths);
+    QList<int> readFaultTableWidths(const QString &file, QList<int> widths);
+    void writeFaultTableWidths(const QString &file, const QList<int> &widths);
 
-    WindowPlacement readPlacement(const QString &sFile, const QString &section);
-    void writePlacement(const QString &sFile, const QString &section, const WindowPlacement &placement);
+    WindowPlacement readPlacement(const QString &file, const QString &section);
+    void writePlacement(const QString &file, const QString &section, const WindowPlacement &placement);
 
     // Every setting from the file; one that cannot be read gives the defaults (start-up).
-    void loadSettings(const QString &sFile);
+    void loadSettings(const QString &file);
     // "Ouvrir": every setting from the configuration file; one that is missing or cannot be read
     // changes nothing (false, and the journal says so).
-    bool loadConfigFile(const QString &sFile);
-    void saveSettings(const QString &sFile);
+    bool loadConfigFile(const QString &file);
+    void saveSettings(const QString &file);
 
     // "Sauver" and "Ouvrir" remember the configuration file last loaded or saved.
-    void setFileOpened(const QString &sFile);
+    void setFileOpened(const QString &file);
 
-    static QString recSection(int idx) { return QStringLiteral("Rec%1").arg(idx); }
+    static QString recSection(int recorderNumber) { return QStringLiteral("Rec%1").arg(recorderNumber); }
 
 private:
     void loadFrom(const IniFile &ini);
@@ -73,7 +76,7 @@ private:
     void saveDriveLimits(IniFile &ini);
 
     AppSettings &m_prefs;
-    Recorders &m_recorders;
+    const std::vector<RecorderData *> m_recorders;
     DriveLowLimits &m_driveLimits;
     AppPaths &m_paths;
     VolumeTable &m_volumes;

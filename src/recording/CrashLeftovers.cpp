@@ -1,8 +1,7 @@
 #include "recording/CrashLeftovers.h"
 
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 #include "storage/RecordingNames.h"
 
 #include <QDir>
@@ -19,29 +18,29 @@ bool isSlotName(const QString &fileName)
 
 void CrashLeftovers::tidyAfterCrash()
 {
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const QString folder = m_recorders[idx].OutputDir;
+    for (Recorder &rec : m_recorders) {
+        const QString folder = rec.settings.OutputDir;
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
         const QDir dir(folder);
         for (const QString &name : dir.entryList({QStringLiteral("Korvanel*")}, QDir::Files, QDir::Name))
-            tidy(idx, dir.filePath(name));
+            tidy(rec, dir.filePath(name));
     }
 }
 
-void CrashLeftovers::tidy(int idx, const QString &path)
+void CrashLeftovers::tidy(Recorder &rec, const QString &path)
 {
     RecordingFileInfo info;
     if (!isSlotName(QFileInfo(path).fileName()) || !RecordingNames::recordingFileInfo(path, info)
-        || info.KorvanelIndex != idx)
+        || info.KorvanelIndex != rec.number)
         return;
     if (spansWholeSlot(toQDateTime(info.DTCreation), toQDateTime(info.DTLastWrite)))
         return;
     if (holdsAudio(path)) {
-        m_names.moveAside(idx, path);
+        m_names.moveAside(rec, path);
         return;
     }
-    const QString prefix = m_recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m_prefs);
     const QString name = QFileInfo(path).fileName();
     if (QFile::remove(path))
         m_journal.addWarning(QStringLiteral("%1Fichier sans audio laissé par un arrêt incorrect supprimé : \"%2\"")
@@ -57,6 +56,6 @@ bool CrashLeftovers::spansWholeSlot(const QDateTime &created, const QDateTime &l
 
 bool CrashLeftovers::holdsAudio(const QString &path) const
 {
-    const auto &probe = m_engines.factory().holdsAudio;
+    const auto &probe = m_recorders.factory().holdsAudio;
     return !probe || QFileInfo(path).size() > MaxEmptyBytes || probe(path);
 }

@@ -7,11 +7,12 @@
 
 #include <QString>
 
-class AudioEngines;
 class JournalSink;
 class QDateTime;
 class RecordingNames;
+class Recorder;
 class Recorders;
+struct AppSettings;
 
 class CrashLeftovers {
 public:
@@ -19,9 +20,8 @@ public:
     // recovers. A header alone is far smaller in every format.
     static constexpr qint64 MaxEmptyBytes = 64 * 1024;
 
-    CrashLeftovers(const Recorders &recorders, RecordingNames &names, const AudioEngines &engines,
-                   JournalSink &journal)
-        : m_recorders(recorders), m_names(names), m_engines(engines), m_journal(journal)
+    CrashLeftovers(const Recorders &recorders, const AppSettings &prefs, RecordingNames &names, JournalSink &journal)
+        : m_recorders(recorders), m_prefs(prefs), m_names(names), m_journal(journal)
     {
     }
 
@@ -31,11 +31,11 @@ public:
     static bool spansWholeSlot(const QDateTime &created, const QDateTime &lastWritten);
 
 private:
-    void tidy(int idx, const QString &path);
+    void tidy(Recorder &rec, const QString &path);
     bool holdsAudio(const QString &path) const;
 
     const Recorders &m_recorders;
+    const AppSettings &m_prefs;
     RecordingNames &m_names;
-    const AudioEngines &m_engines;
     JournalSink &m_journal;
 };

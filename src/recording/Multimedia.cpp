@@ -2,12 +2,11 @@
 
 #include "common/AppState.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
 #include "common/Shell.h"
 #include "common/SplashPauses.h"
 #include "common/ViewRefresh.h"
 #include "journal/DebugTrace.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 #include "storage/DiskSpace.h"
 
 #include <algorithm>
@@ -33,18 +32,23 @@ const QStringList &Multimedia::formatNames()
     return names;
 }
 
-void Multimedia::changed(int idx)
+void Multimedia::changed(Recorder &rec)
 {
-    m_view.refreshRecorder(idx);
+    m_view.refreshRecorder(rec);
 }
 
 void Multimedia::initialise()
 {
     m_shell.splashSetStatus(QStringLiteral("Analyse système multimédia..."));
-    captureDevices();
-    outputFormats();
+    for (Recorder &rec : m_recorders) {
+        captureDevices(rec);
+        outputFormats(rec);
+    }
     connectMeter();
-    if (AudioCtl *engine = m_engines.AudioCapture(1)) {
+    for (Recorder &rec : m_recorders) {
+        AudioCtl *engine = rec.engine();
+        if (!engine)
+            continue;
         try {
             engine->SetStreamEnabled(true);
         } catch (const AudioCtlError &e) {
@@ -53,15 +57,15 @@ void Multimedia::initialise()
     }
 }
 
-void Multimedia::captureDevices()
+void Multimedia::captureDevices(Recorder &rec)
 {
     m_journal.addEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
     m_debug.writeDebugLine(QStringLiteral("Multimedia_GetDevices..."));
-    AudioChoice &audio = m_recorders[1].Audio;
+    AudioChoice &audio = rec.run.Audio;
     audio.Devices.clear();
     audio.DeviceIndex = -1;
-    changed(1);
-    AudioCtl *engine = m_engines.AudioCapture(1);
+    changed(rec);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
     try {
@@ -87,114 +91,111 @@ void Multimedia::captureDevices()
             }
         }
         audio.Devices = accepted;
-        changed(1);
+        changed(rec);
         if (!accepted.isEmpty()) {
             audio.DeviceIndex = 0;
-            m_recorders[1].InputDevice = accepted.first();
-            selectDevice(1, 0);
+            rec.settings.InputDevice = accepted.first();
+            selectDevice(rec, 0);
         }
     } catch (const AudioCtlError &) {
         m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
     }
 }
 
-void Multimedia::setAudioDevice(int idx, const QString &DevName)
+void Multimedia::setAudioDevice(Recorder &rec, const QString &deviceName)
 {
-    m_journal.addEvent(QStringLiteral("SetAudioDevice :") + DevName);
-    if (selectCaptureDevice(idx, DevName)) {
-        setMonitorInput(idx, DevName);
+    m_journal.addEvent(QStringLiteral("SetAudioDevice :") + deviceName);
+    if (selectCaptureDevice(rec, deviceName)) {
+        setMonitorInput(rec, deviceName);
         m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
     } else {
         m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
     }
 }
 
-void Multimedia::waitForDevice(int idx, const QString &DevName)
+void Multimedia::waitForDevice(Recorder &rec, const QString &deviceName)
 {
-    TKorvanel &k = m_recorders[idx];
-    if (DevName.isEmpty() || k.InputDeviceWanted == DevName)
+    if (deviceName.isEmpty() || rec.run.InputDeviceWanted == deviceName)
         return;
-    k.InputDeviceWanted = DevName;
+    rec.run.InputDeviceWanted = deviceName;
     m_journal.addWarning(QStringLiteral("%1Interface audio \"%2\" indisponible : nouvelle tentative toutes les %3 secondes.")
-                                 .arg(m_recorders.namePrefix(idx), DevName, QString::number(DeviceRetrySeconds)));
+                                 .arg(rec.namePrefix(m_prefs), deviceName, QString::number(DeviceRetrySeconds)));
 }
 
-bool Multimedia::retryWantedDevice(int idx)
+bool Multimedia::retryWantedDevice(Recorder &rec)
 {
-    TKorvanel &k = m_recorders[idx];
-    AudioCtl *engine = m_engines.AudioCapture(idx);
-    if (k.InputDeviceWanted.isEmpty() || k.RecInProgress || !engine)
+    AudioCtl *engine = rec.engine();
+    if (rec.run.InputDeviceWanted.isEmpty() || rec.run.recording() || !engine)
         return false;
-    const QString wanted = k.InputDeviceWanted;
+    const QString wanted = rec.run.InputDeviceWanted;
     try {
         engine->SetDeviceIndex(engineIndexOf(*engine, wanted));
     } catch (const AudioCtlError &) {
         return false;   // still not there
     }
-    if (!k.Audio.Devices.contains(wanted))
-        k.Audio.Devices << wanted;
-    k.InputDeviceWanted.clear();
-    setAudioDevice(idx, wanted);
-    if (!k.InputDeviceOK) {
-        k.InputDeviceWanted = wanted;
+    if (!rec.run.Audio.Devices.contains(wanted))
+        rec.run.Audio.Devices << wanted;
+    rec.run.InputDeviceWanted.clear();
+    setAudioDevice(rec, wanted);
+    if (!rec.run.InputDeviceOK) {
+        rec.run.InputDeviceWanted = wanted;
         return false;
     }
-    if (!k.Audio.Lines.isEmpty())
-        selectLine(idx, std::max(0, int(k.Audio.Lines.indexOf(k.InputDeviceLine))));
-    m_journal.addOk(QStringLiteral("%1Interface audio \"%2\" disponible de nouveau.").arg(m_recorders.namePrefix(idx), wanted));
+    if (!rec.run.Audio.Lines.isEmpty())
+        selectLine(rec, std::max(0, int(rec.run.Audio.Lines.indexOf(rec.settings.InputDeviceLine))));
+    m_journal.addOk(QStringLiteral("%1Interface audio \"%2\" disponible de nouveau.").arg(rec.namePrefix(m_prefs), wanted));
     return true;
 }
 
-bool Multimedia::selectCaptureDevice(int idx, const QString &DevName)
+bool Multimedia::selectCaptureDevice(Recorder &rec, const QString &deviceName)
 {
     m_shell.splashSetStatus(QStringLiteral("Sélection interface entrée audio..."));
-    AudioCtl *engine = m_engines.AudioCapture(idx);
-    if (!engine || DevName.isEmpty())
+    AudioCtl *engine = rec.engine();
+    if (!engine || deviceName.isEmpty())
         return false;
-    TKorvanel &k = m_recorders[idx];
-    const int i = int(k.Audio.Devices.indexOf(DevName));
+    const int i = int(rec.run.Audio.Devices.indexOf(deviceName));
     if (i < 0)
         return false;
     try {
-        const int engineIndex = engineIndexOf(*engine, DevName);
-        if (!m_state.AppStarting && k.InputDeviceOK && engine->GetDeviceIndex() == engineIndex)
+        const int engineIndex = engineIndexOf(*engine, deviceName);
+        if (!m_state.AppStarting && rec.run.InputDeviceOK && engine->GetDeviceIndex() == engineIndex)
             return false;   // already in use
-        k.Audio.Lines.clear();
-        k.Audio.LineIndex = -1;
-        k.Audio.DeviceIndex = i;
-        changed(idx);
-        k.InputDeviceOK = false;
+        rec.run.Audio.Lines.clear();
+        rec.run.Audio.LineIndex = -1;
+        rec.run.Audio.DeviceIndex = i;
+        changed(rec);
+        rec.run.InputDeviceOK = false;
         engine->SetDeviceIndex(engineIndex);
-        k.InputDevice = DevName;
-        deviceLines(idx, DevName);
-        if (!k.Audio.Lines.isEmpty())
-            selectCaptureLine(idx, k.Audio.Lines.first());
-        k.InputDeviceOK = true;
+        rec.settings.InputDevice = deviceName;
+        deviceLines(rec, deviceName);
+        if (!rec.run.Audio.Lines.isEmpty())
+            selectCaptureLine(rec, rec.run.Audio.Lines.first());
+        rec.run.InputDeviceOK = true;
         return true;
     } catch (const AudioCtlError &) {
-        m_journal.addError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), DevName));
+        m_journal.addError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), deviceName));
         return false;
     }
 }
 
-void Multimedia::deviceLines(int idx, const QString &DevName)
+void Multimedia::deviceLines(Recorder &rec, const QString &deviceName)
 {
-    AudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = rec.run.Audio;
     audio.Lines.clear();
     audio.LineIndex = -1;
-    changed(idx);
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    changed(rec);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
     try {
-        if (engine->GetDeviceName(engine->GetDeviceIndex()) != DevName)
-            engine->SetDeviceIndex(engineIndexOf(*engine, DevName));
+        if (engine->GetDeviceName(engine->GetDeviceIndex()) != deviceName)
+            engine->SetDeviceIndex(engineIndexOf(*engine, deviceName));
         QStringList lines;
         const int count = engine->GetDeviceLineCount();
         for (int i = 0; i < count; ++i)
             lines << engine->GetDeviceLineName(i);
         audio.Lines = lines;
-        changed(idx);
+        changed(rec);
     } catch (const AudioCtlError &) {
         m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
     }
@@ -202,76 +203,75 @@ void Multimedia::deviceLines(int idx, const QString &DevName)
 
 // A refusal of the engine with an empty line name is left to the caller, as the operator's own
 // choices are; a named line that is refused is journaled here.
-void Multimedia::selectCaptureLine(int idx, const QString &DevLineName)
+void Multimedia::selectCaptureLine(Recorder &rec, const QString &lineName)
 {
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
-    if (DevLineName.isEmpty()) {
+    if (lineName.isEmpty()) {
         struct SetLevelAfter {
             Multimedia *self;
             AudioCtl *engine;
-            int idx;
+            Recorder &rec;
             ~SetLevelAfter()
             {
                 try {
-                    self->setLinePosition(idx, engine->GetDeviceLineVolume());
+                    self->setLinePosition(rec, engine->GetDeviceLineVolume());
                 } catch (const AudioCtlError &) {
                 }
             }
-        } setLevel{this, engine, idx};
+        } setLevel{this, engine, rec};
         engine->SetDeviceLineIndex(0);
         return;
     }
-    const int i = int(m_recorders[idx].Audio.Lines.indexOf(DevLineName));
+    const int i = int(rec.run.Audio.Lines.indexOf(lineName));
     if (i < 0)
         return;
     try {
         engine->SetDeviceLineIndex(i);
-        setLinePosition(idx, engine->GetDeviceLineVolume());
+        setLinePosition(rec, engine->GetDeviceLineVolume());
     } catch (const AudioCtlError &) {
-        m_journal.addError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), DevLineName));
+        m_journal.addError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), lineName));
     }
 }
 
-void Multimedia::setAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName)
+void Multimedia::setAudioDeviceLine(Recorder &rec, int lineIndex, const QString &lineName)
 {
-    if (!m_engines.AudioCapture(idx))
+    if (!rec.engine())
         return;
-    TKorvanel &k = m_recorders[idx];
-    if (iPinIdx < 0 || iPinIdx >= k.Audio.Lines.size() || iPinIdx > 255) {
-        m_journal.addError(QStringLiteral("Entrée audio #%1 non définie.").arg(iPinIdx));
+    if (lineIndex < 0 || lineIndex >= rec.run.Audio.Lines.size() || lineIndex > 255) {
+        m_journal.addError(QStringLiteral("Entrée audio #%1 non définie.").arg(lineIndex));
         return;
     }
-    k.Audio.LineIndex = iPinIdx;
-    k.InputDeviceLine = k.Audio.Lines[iPinIdx];
-    changed(idx);
-    selectCaptureLine(idx, DevLineName);
+    rec.run.Audio.LineIndex = lineIndex;
+    rec.settings.InputDeviceLine = rec.run.Audio.Lines[lineIndex];
+    changed(rec);
+    selectCaptureLine(rec, lineName);
 }
 
-void Multimedia::setDeviceLineLevel(int idx, const QString &DevLineName, int Level)
+void Multimedia::setDeviceLineLevel(Recorder &rec, const QString &lineName, int level)
 {
-    AudioCtl *engine = m_engines.AudioCapture(idx);
-    if (!engine || DevLineName.isEmpty())
+    AudioCtl *engine = rec.engine();
+    if (!engine || lineName.isEmpty())
         return;
-    engine->SetDeviceLineVolume(Level);
+    engine->SetDeviceLineVolume(level);
 }
 
 // The level clamps to 0..100; a change of the level is set on the line.
-void Multimedia::setLinePosition(int idx, int position)
+void Multimedia::setLinePosition(Recorder &rec, int position)
 {
     position = std::clamp(position, 0, 100);
-    if (m_recorders[idx].Audio.LineLevel == position)
+    if (rec.run.Audio.LineLevel == position)
         return;
-    setLineLevel(idx, position);
+    setLineLevel(rec, position);
 }
 
-void Multimedia::setMonitorInput(int idx, const QString &DevName)
+void Multimedia::setMonitorInput(Recorder &rec, const QString &deviceName)
 {
     m_shell.splashSetStatus(QStringLiteral("Routage entrée audio (monitoring)..."));
-    const QString routing = QStringLiteral(". Routage entrée audio (monitoring) to ") + DevName;
+    const QString routing = QStringLiteral(". Routage entrée audio (monitoring) to ") + deviceName;
     m_journal.addEvent(routing);
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine) {
         m_journal.addEvent(routing + QStringLiteral(": Error !"));
         return;
@@ -293,40 +293,40 @@ void Multimedia::connectMeter()
     m_debug.writeDebugLine(QStringLiteral("Connect PPM meter : OK."));
 }
 
-void Multimedia::selectDevice(int idx, int selected)
+void Multimedia::selectDevice(Recorder &rec, int selected)
 {
-    const AudioChoice &audio = m_recorders[idx].Audio;
+    const AudioChoice &audio = rec.run.Audio;
     if (selected < 0 || selected >= audio.Devices.size())
         return;
-    setAudioDevice(idx, audio.Devices[selected]);
+    setAudioDevice(rec, audio.Devices[selected]);
     if (audio.LineIndex < 0 && !audio.Lines.isEmpty())
-        selectLine(idx, 0);
+        selectLine(rec, 0);
 }
 
-void Multimedia::selectLine(int idx, int selected)
+void Multimedia::selectLine(Recorder &rec, int selected)
 {
-    const QStringList lines = m_recorders[idx].Audio.Lines;
+    const QStringList lines = rec.run.Audio.Lines;
     if (selected >= 0 && selected < lines.size())
-        setAudioDeviceLine(idx, selected, lines[selected]);
+        setAudioDeviceLine(rec, selected, lines[selected]);
 }
 
-void Multimedia::setLineLevel(int idx, int position)
+void Multimedia::setLineLevel(Recorder &rec, int position)
 {
-    AudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = rec.run.Audio;
     const QString line = audio.Lines.value(audio.LineIndex);
     audio.LineLevel = std::clamp(position, 0, 100);
-    changed(idx);
+    changed(rec);
     if (!line.isEmpty())
-        setDeviceLineLevel(idx, line, audio.LineLevel);
+        setDeviceLineLevel(rec, line, audio.LineLevel);
 }
 
-void Multimedia::outputFormats()
+void Multimedia::outputFormats(Recorder &rec)
 {
     m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats..."));
-    AudioCtl *engine = m_engines.AudioCapture(1);
-    AudioChoice &audio = m_recorders[1].Audio;
+    AudioCtl *engine = rec.engine();
+    AudioChoice &audio = rec.run.Audio;
     audio.FormatIndex = 0;
-    changed(1);
+    changed(rec);
     const QString formatsError = QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement");
     const QString paramsError = QStringLiteral("Erreur detectée pendant l'initialisation des paramètres d'enregistrement");
     if (!engine) {
@@ -345,10 +345,10 @@ void Multimedia::outputFormats()
     try {
         readParameterSets(*engine, audio, 0);
         audio.ParamsIndex = 0;
-        changed(1);
+        changed(rec);
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
-        changed(1);
+        changed(rec);
         m_journal.addError(paramsError);
     }
 }
@@ -366,85 +366,82 @@ void Multimedia::readParameterSets(AudioCtl &engine, AudioChoice &audio, int for
     }
 }
 
-void Multimedia::selectFormat(int idx, int selected)
+void Multimedia::selectFormat(Recorder &rec, int selected)
 {
-    setOutputFormat(idx, selected);
+    setOutputFormat(rec, selected);
 }
 
-void Multimedia::setOutputFormat(int idx, int FormatIdx)
+void Multimedia::setOutputFormat(Recorder &rec, int formatIndex)
 {
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
-    TKorvanel &k = m_recorders[idx];
-    k.OutputFormatIdx = FormatIdx;
-    k.Audio.FormatIndex = FormatIdx >= 0 && FormatIdx < afCount ? FormatIdx : -1;
-    changed(idx);
-    const QString name = formatNames().value(FormatIdx);
+    rec.settings.OutputFormatIdx = formatIndex;
+    rec.run.Audio.FormatIndex = formatIndex >= 0 && formatIndex < afCount ? formatIndex : -1;
+    changed(rec);
+    const QString name = formatNames().value(formatIndex);
     try {
-        engine->SetFILEFORMAT(FormatIdx);
-        loadOutputParams(idx, FormatIdx);
+        engine->SetFILEFORMAT(formatIndex);
+        loadOutputParams(rec, formatIndex);
     } catch (const AudioCtlError &) {
         m_journal.addError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
     }
 }
 
-void Multimedia::loadOutputParams(int idx, int FormatIdx)
+void Multimedia::loadOutputParams(Recorder &rec, int formatIndex)
 {
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
-    AudioChoice &audio = m_recorders[idx].Audio;
+    AudioChoice &audio = rec.run.Audio;
     audio.Params.clear();
     audio.ParamsBytesPerSecond.clear();
     audio.ParamsIndex = -1;
     try {
-        engine->SetFILEFORMAT(FormatIdx);
-        readParameterSets(*engine, audio, FormatIdx);
+        engine->SetFILEFORMAT(formatIndex);
+        readParameterSets(*engine, audio, formatIndex);
         audio.ParamsIndex = audio.Params.isEmpty() ? -1 : 0;
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
         // The list keeps the sets read so far; the choice stays as it was.
     }
-    changed(idx);
+    changed(rec);
 }
 
-void Multimedia::selectParams(int idx, int selected)
+void Multimedia::selectParams(Recorder &rec, int selected)
 {
     if (selected >= 0)
-        setOutputParams(idx, selected);
+        setOutputParams(rec, selected);
 }
 
-void Multimedia::setOutputParams(int idx, int ParamsIdx)
+void Multimedia::setOutputParams(Recorder &rec, int paramsIndex)
 {
-    AudioCtl *engine = m_engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return;
-    TKorvanel &k = m_recorders[idx];
-    if (ParamsIdx < 0 || ParamsIdx >= k.Audio.Params.size() || ParamsIdx > 255) {
+    if (paramsIndex < 0 || paramsIndex >= rec.run.Audio.Params.size() || paramsIndex > 255) {
         m_journal.addError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
         return;
     }
-    k.OutputParamsStr = k.Audio.Params[ParamsIdx];
-    k.Audio.ParamsIndex = ParamsIdx;
-    changed(idx);
+    rec.settings.OutputParamsStr = rec.run.Audio.Params[paramsIndex];
+    rec.run.Audio.ParamsIndex = paramsIndex;
+    changed(rec);
     try {
-        engine->SetWaveFormatIdx(ParamsIdx);
+        engine->SetWaveFormatIdx(paramsIndex);
     } catch (const AudioCtlError &) {
         m_journal.addError(
-            quoted(QStringLiteral("Paramètres de format d'enregistrement \"%1\" non acceptés."), k.OutputParamsStr));
+            quoted(QStringLiteral("Paramètres de format d'enregistrement \"%1\" non acceptés."), rec.settings.OutputParamsStr));
     }
 }
 
-void Multimedia::restoreOutputChoice(int idx)
+void Multimedia::restoreOutputChoice(Recorder &rec)
 {
-    TKorvanel &k = m_recorders[idx];
-    selectFormat(idx, k.OutputFormatIdx);
-    const QStringList &params = k.Audio.Params;
-    const int selected = k.OutputParamsStr.isEmpty() ? (params.isEmpty() ? -1 : 0) : int(params.indexOf(k.OutputParamsStr));
-    k.Audio.ParamsIndex = selected;
-    changed(idx);
-    selectParams(idx, selected);
+    selectFormat(rec, rec.settings.OutputFormatIdx);
+    const QStringList &params = rec.run.Audio.Params;
+    const int selected = rec.settings.OutputParamsStr.isEmpty() ? (params.isEmpty() ? -1 : 0) : int(params.indexOf(rec.settings.OutputParamsStr));
+    rec.run.Audio.ParamsIndex = selected;
+    changed(rec);
+    selectParams(rec, selected);
 }
 
 QStringList Multimedia::wavBitRates()
@@ -465,11 +462,11 @@ QStringList Multimedia::wmaBitRates()
     return {};
 }
 
-QStringList Multimedia::bitRates(int OutFormat)
+QStringList Multimedia::bitRates(int format)
 {
-    if (OutFormat == afWAV)
+    if (format == afWAV)
         return wavBitRates();
-    if (OutFormat == afMP3)
+    if (format == afMP3)
         return mp3BitRates();
     return {};
 }

@@ -10,73 +10,74 @@
 #include <QStringList>
 
 class AudioCtl;
-class AudioEngines;
 class DebugTrace;
 class JournalSink;
+class Recorder;
 class Recorders;
 class Shell;
 class SplashPauses;
 class ViewRefresh;
+struct AppSettings;
 struct AppState;
 struct AudioChoice;
 
 class Multimedia {
 public:
-    Multimedia(Recorders &recorders, AudioEngines &engines, const AppState &state, Shell &shell,
+    Multimedia(Recorders &recorders, const AppSettings &prefs, const AppState &state, Shell &shell,
                SplashPauses &splashPauses, JournalSink &journal, DebugTrace &debug, ViewRefresh &view)
-        : m_recorders(recorders), m_engines(engines), m_state(state), m_shell(shell), m_splashPauses(splashPauses),
+        : m_recorders(recorders), m_prefs(prefs), m_state(state), m_shell(shell), m_splashPauses(splashPauses),
           m_journal(journal), m_debug(debug), m_view(view)
     {
     }
 
     // Inputs.
     void initialise();
-    void captureDevices();
-    void deviceLines(int idx, const QString &DevName);
-    bool selectCaptureDevice(int idx, const QString &DevName);
-    void selectCaptureLine(int idx, const QString &DevLineName);
-    void setDeviceLineLevel(int idx, const QString &DevLineName, int Level);
-    void setAudioDevice(int idx, const QString &DevName);
+    void captureDevices(Recorder &rec);
+    void deviceLines(Recorder &rec, const QString &deviceName);
+    bool selectCaptureDevice(Recorder &rec, const QString &deviceName);
+    void selectCaptureLine(Recorder &rec, const QString &lineName);
+    void setDeviceLineLevel(Recorder &rec, const QString &lineName, int level);
+    void setAudioDevice(Recorder &rec, const QString &deviceName);
     // The saved device was refused when the settings were applied (a sound server not started yet):
     // remembers it and journals it once.
-    void waitForDevice(int idx, const QString &DevName);
+    void waitForDevice(Recorder &rec, const QString &deviceName);
     // Tries the awaited device again, quietly; true when it was selected (journaled once).
-    bool retryWantedDevice(int idx);
-    void setAudioDeviceLine(int idx, int iPinIdx, const QString &DevLineName);
-    void setMonitorInput(int idx, const QString &DevName);
+    bool retryWantedDevice(Recorder &rec);
+    void setAudioDeviceLine(Recorder &rec, int lineIndex, const QString &lineName);
+    void setMonitorInput(Recorder &rec, const QString &deviceName);
     void connectMeter();
 
     // The operator's (and the program's own) choices among the lists, by position.
-    void selectDevice(int idx, int selected);
-    void selectLine(int idx, int selected);
-    void setLineLevel(int idx, int position);
+    void selectDevice(Recorder &rec, int selected);
+    void selectLine(Recorder &rec, int selected);
+    void setLineLevel(Recorder &rec, int position);
 
     // Formats and parameter sets.
-    void outputFormats();
-    void selectFormat(int idx, int selected);
-    void setOutputFormat(int idx, int FormatIdx);
-    void loadOutputParams(int idx, int FormatIdx);
-    void selectParams(int idx, int selected);
-    void setOutputParams(int idx, int ParamsIdx);
+    void outputFormats(Recorder &rec);
+    void selectFormat(Recorder &rec, int selected);
+    void setOutputFormat(Recorder &rec, int formatIndex);
+    void loadOutputParams(Recorder &rec, int formatIndex);
+    void selectParams(Recorder &rec, int selected);
+    void setOutputParams(Recorder &rec, int paramsIndex);
     // The saved choice of format and parameter set, put back when the settings are applied.
-    void restoreOutputChoice(int idx);
+    void restoreOutputChoice(Recorder &rec);
 
     // Rate tables of the disk-space estimate.
     static QStringList wavBitRates();
     static QStringList mp3BitRates();
     static QStringList wmaBitRates();
-    static QStringList bitRates(int OutFormat);
+    static QStringList bitRates(int format);
 
     static const QStringList &formatNames();
     static constexpr int DeviceRetrySeconds = 5;
 
 private:
-    void setLinePosition(int idx, int position);
+    void setLinePosition(Recorder &rec, int position);
     void readParameterSets(AudioCtl &engine, AudioChoice &audio, int format);
-    void changed(int idx);
+    void changed(Recorder &rec);
 
     Recorders &m_recorders;
-    AudioEngines &m_engines;
+    const AppSettings &m_prefs;
     const AppState &m_state;
     Shell &m_shell;
     SplashPauses &m_splashPauses;

@@ -4,11 +4,10 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
 #include "common/SilenceFaults.h"
 #include "common/ViewRefresh.h"
 #include "prefs/UserPrefsStore.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 #include "recording/Multimedia.h"
 #include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
@@ -84,151 +83,156 @@ void RecorderControl::applyQueuedActions()
     }
 }
 
-QString RecorderControl::currentDeviceName(int idx) const
+QString RecorderControl::currentDeviceName(const Recorder &rec) const
 {
-    AudioCtl *engine = m.engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     try {
         return engine ? engine->GetDeviceName(engine->GetDeviceIndex()) : QString();
     } catch (const AudioCtlError &) {
-        return m.recorders[idx].InputDevice;
+        return rec.settings.InputDevice;
     }
 }
 
-QString RecorderControl::currentLineName(int idx) const
+QString RecorderControl::currentLineName(const Recorder &rec) const
 {
-    AudioCtl *engine = m.engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     try {
         return engine ? engine->GetDeviceLineName(engine->GetDeviceLineIndex()) : QString();
     } catch (const AudioCtlError &) {
-        return m.recorders[idx].InputDeviceLine;
+        return rec.settings.InputDeviceLine;
     }
 }
 
-QString RecorderControl::formatText(int idx) const
+QString RecorderControl::formatText(const Recorder &rec) const
 {
-    const AudioChoice &audio = m.recorders[idx].Audio;
+    const AudioChoice &audio = rec.run.Audio;
     return QStringLiteral("%1, %2").arg(Multimedia::formatNames().value(audio.FormatIndex),
                                         audio.Params.value(audio.ParamsIndex));
 }
 
 // ---- Operator events ----
 
-void RecorderControl::switchPower(int idx, bool on, bool makeMissingFolder)
+void RecorderControl::switchPower(Recorder &rec, bool on, bool makeMissingFolder)
 {
-    if (queuedUntilChangeEnds([=, this] { switchPower(idx, on, makeMissingFolder); }))
+    if (queuedUntilChangeEnds([this, &rec, on, makeMissingFolder] { switchPower(rec, on, makeMissingFolder); }))
         return;
-    TKorvanel &k = m.recorders[idx];
-    if (!k.InputDeviceOK) {
+    if (!rec.run.InputDeviceOK) {
         m.journal.addError(QStringLiteral("%1Interface d'entrée audio sélectionnée non acceptée %2) !")
-                                   .arg(m.recorders.namePrefix(idx), k.Audio.Devices.value(k.Audio.DeviceIndex)));
-        m.view.refreshRecorder(idx);   // the refused switch springs back
+                                   .arg(rec.namePrefix(m.prefs), rec.run.Audio.Devices.value(rec.run.Audio.DeviceIndex)));
+        m.view.refreshRecorder(rec);   // the refused switch springs back
         return;
     }
-    Files::checkDir(k.OutputDir, makeMissingFolder);
+    Files::checkDir(rec.settings.OutputDir, makeMissingFolder);
     if (on)
-        activate(idx);
+        activate(rec);
     else
-        deactivate(idx);
+        deactivate(rec);
 }
 
-void RecorderControl::requestStart(int idx)
+void RecorderControl::requestStart(Recorder &rec)
 {
-    if (queuedUntilChangeEnds([=, this] { requestStart(idx); }))
+    if (queuedUntilChangeEnds([this, &rec] { requestStart(rec); }))
         return;
-    if (!m.recorders[idx].Active)
-        activate(idx);
+    if (!rec.run.active())
+        activate(rec);
 }
 
-void RecorderControl::requestStop(int idx)
+void RecorderControl::requestStop(Recorder &rec)
 {
-    if (queuedUntilChangeEnds([=, this] { requestStop(idx); }))
+    if (queuedUntilChangeEnds([this, &rec] { requestStop(rec); }))
         return;
-    if (m.recorders[idx].Active)
-        deactivate(idx);
+    if (rec.run.active())
+        deactivate(rec);
 }
 
-void RecorderControl::requestStartAll() { requestStart(1); }
-void RecorderControl::requestStopAll() { requestStop(1); }
-
-void RecorderControl::setName(int idx, const QString &sName)
+void RecorderControl::requestStartAll()
 {
-    m.recorders[idx].Name = sName;
-    m.view.refreshRecorder(idx);
+    for (Recorder &rec : m.recorders)
+        requestStart(rec);
+}
+
+void RecorderControl::requestStopAll()
+{
+    for (Recorder &rec : m.recorders)
+        requestStop(rec);
+}
+
+void RecorderControl::setName(Recorder &rec, const QString &name)
+{
+    rec.settings.Name = name;
+    m.view.refreshRecorder(rec);
 }
 
 // ---- Activation ----
 
-void RecorderControl::activate(int idx)
+void RecorderControl::activate(Recorder &rec)
 {
-    asOneChange([&] { activateNow(idx); });
+    asOneChange([&] { activateNow(rec); });
 }
 
-void RecorderControl::activateNow(int idx)
+void RecorderControl::activateNow(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
     JournalSink &log = m.journal;
-    const QString prefix = m.recorders.namePrefix(idx);
-    k.CanRecord = true;
-    k.RecStartErrorCount = 0;
+    const QString prefix = rec.namePrefix(m.prefs);
+    rec.run.CanRecord = true;
+    rec.run.RecStartErrorCount = 0;
     log.addEvent(prefix + QStringLiteral("Activation enregistreur..."));
-    log.addEvent(prefix + QStringLiteral("Interface audio = ") + currentDeviceName(idx));
-    if (k.Audio.LineIndex >= 0)
-        log.addEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(idx));
-    log.addEvent(prefix + QStringLiteral("Format audio = ") + formatText(idx));
-    k.StopRequest = false;
-    k.Status = RecordingStatus::Waiting;
-    k.Active = true;
+    log.addEvent(prefix + QStringLiteral("Interface audio = ") + currentDeviceName(rec));
+    if (rec.run.Audio.LineIndex >= 0)
+        log.addEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(rec));
+    log.addEvent(prefix + QStringLiteral("Format audio = ") + formatText(rec));
+    rec.run.StopRequest = false;
+    rec.run.Status = RecordingStatus::Waiting;
+    rec.run.activate();
     log.addOk(prefix + QStringLiteral("Enregistreur activé."));
     log.addOk(prefix + (m.prefs.AudioFileAutoSplit
                                 ? QStringLiteral("Découpage automatique des fichiers audio activé.")
                                 : QStringLiteral("Découpage automatique des fichiers audio désactivé.")));
     if (!m.prefs.LogInsertEventsToLogTable)
         log.addWarning(QStringLiteral("Désactivation de l'insertion des évenements dans le tableau des évenements !"));
-    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, idx, m.prefs.AppStartDoStartRec);
-    refreshAfter(idx);
+    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, rec, m.prefs.AppStartDoStartRec);
+    refreshAfter(rec);
 }
 
 // A recording in progress is stopped first; a stop that fails is journaled and the deactivation
 // still finishes, so no active recorder is left that the tick would ignore.
-void RecorderControl::deactivate(int idx)
+void RecorderControl::deactivate(Recorder &rec)
 {
-    asOneChange([&] { deactivateNow(idx); });
+    asOneChange([&] { deactivateNow(rec); });
 }
 
-void RecorderControl::deactivateNow(int idx)
+void RecorderControl::deactivateNow(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     m.journal.addEvent(prefix + QStringLiteral("Désactivation enregistreur..."));
-    k.StopRequest = true;
-    const bool stopped = !k.RecInProgress || stopRecording(idx);
-    closeTail(idx);
-    k.Active = false;
-    k.WaitingForSpace = false;
-    k.Status = RecordingStatus::Inactive;
+    rec.run.StopRequest = true;
+    const bool stopped = !rec.run.recording() || stopRecording(rec);
+    closeTail(rec);
+    rec.run.deactivate();
+    rec.run.Status = RecordingStatus::Inactive;
     if (stopped)
         m.journal.addOk(prefix + QStringLiteral("Enregistreur désactivé."));
     else
         m.journal.addError(prefix + QStringLiteral("Erreur détectée durant le processus de désactivation."));
-    k.VuChartShown = false;
-    m.silence.closeAllSilenceFaults(idx);
-    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, idx, false);
-    refreshAfter(idx);
+    m.view.clearLevelHistory(rec);
+    m.silence.closeAllSilenceFaults(rec);
+    m.prefsStore.setActiveOnAppStart(m.paths.IniFileName, rec, false);
+    refreshAfter(rec);
 }
 
-void RecorderControl::refreshAfter(int idx)
+void RecorderControl::refreshAfter(Recorder &rec)
 {
     m.view.refreshMainStatus();
     m.view.refreshActions();
-    m.view.refreshRecorder(idx);
+    m.view.refreshRecorder(rec);
 }
 
 // ---- Recording control ----
 
 // A failed stop leaves the engine stopped with the file closed as far as it could be.
-bool RecorderControl::stopEngine(int idx, bool split)
+bool RecorderControl::stopEngine(Recorder &rec, bool split)
 {
-    AudioCtl *engine = m.engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine)
         return true;
     try {
@@ -236,202 +240,195 @@ bool RecorderControl::stopEngine(int idx, bool split)
         engine->StopRecord();
         return true;
     } catch (const AudioCtlError &e) {
-        m.journal.addError(m.recorders.namePrefix(idx)
+        m.journal.addError(rec.namePrefix(m.prefs)
                                + QStringLiteral("Erreur détectée lors de l'arrêt de l'enregistrement : ")
                                + QString::fromUtf8(e.what()));
         return false;
     }
 }
 
-bool RecorderControl::tailOpen(int idx) const
+bool RecorderControl::tailOpen(const Recorder &rec) const
 {
-    AudioCtl *engine = m.engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     return engine && engine->IsTailOpen();
 }
 
 // At an hour change, the slot of the file that ends is the hour it began in, also when the clocks
 // have just gone forward or back ("23h-00h" at midnight).
-int RecorderControl::endingSlotHour(const TKorvanel &k)
+int RecorderControl::endingSlotHour(const RecorderData &rec)
 {
-    const int hour = toQDateTime(k.DTStart).time().hour();
-    return hour == 23 && k.ActualHour == 0 ? -1 : hour;
+    const int hour = toQDateTime(rec.run.DTStart).time().hour();
+    return hour == 23 && rec.run.ActualHour == 0 ? -1 : hour;
 }
 
 // A stop also ends the tail of an earlier split in the engine: that file is named first.
-bool RecorderControl::stopRecording(int idx, StopKind kind)
+bool RecorderControl::stopRecording(Recorder &rec, StopKind kind)
 {
     bool closed = true;
-    asOneChange([&] { closed = stopRecordingNow(idx, kind); });
+    asOneChange([&] { closed = stopRecordingNow(rec, kind); });
     return closed;
 }
 
-bool RecorderControl::stopRecordingNow(int idx, StopKind kind)
+bool RecorderControl::stopRecordingNow(Recorder &rec, StopKind kind)
 {
-    TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     const int overlap = kind == StopKind::HourSplit ? m.prefs.AudioFileOverlapSeconds : 0;
     bool closed = true;
     {
-        FlagScope changing(k.RecFileChangeInProgress);
+        FlagScope changing(rec.run.RecFileChangeInProgress);
         if (m.prefs.AudioFileAutoSplit) {
-            const int hour = k.HourChanging ? endingSlotHour(k) : int(k.ActualHour);
+            const int hour = rec.run.HourChanging ? endingSlotHour(rec) : int(rec.run.ActualHour);
             m.journal.addEvent(QStringLiteral("%1Arrêt enregistrement tranche horaire %2...")
                                        .arg(prefix, Programmes::slotText(hour)));
         } else {
             m.journal.addEvent(prefix + QStringLiteral("Arrêt enregistrement..."));
         }
-        closed = stopEngine(idx, overlap > 0);
+        closed = stopEngine(rec, overlap > 0);
         const QDateTime now = m.clock.now().addMSecs(-m_clockJumpMs);
-        k.DTStop = toDayNumberTime(now);
-        k.StopUtcOffset = now.offsetFromUtc();
-        k.RecInProgress = false;
-        k.Status = RecordingStatus::Stopped;
+        rec.run.DTStop = toDayNumberTime(now);
+        rec.run.StopUtcOffset = now.offsetFromUtc();
+        rec.run.stopRecording();
+        rec.run.Status = RecordingStatus::Stopped;
         if (closed)
             m.journal.addOk(prefix + QStringLiteral("Enregistrement arrêté."));
     }
-    finishTail(idx);
-    RecordedFile file{k.OutputFileName, k.DTStart, k.DTStop, k.StartUtcOffset, k.StopUtcOffset, 0};
-    if (overlap > 0 && tailOpen(idx)) {
+    finishTail(rec);
+    RecordedFile file{rec.run.OutputFileName, rec.run.DTStart, rec.run.DTStop, rec.run.StartUtcOffset, rec.run.StopUtcOffset, 0};
+    if (overlap > 0 && tailOpen(rec)) {
         file.TailSeconds = overlap;
-        k.TailFile = file;
+        rec.run.TailFile = file;
     } else {
-        fileFinished(idx, file);
+        fileFinished(rec, file);
     }
     m.view.refreshMainStatus();
-    m.diskSpace.refreshGauge(idx, k.OutputDir);
+    m.diskSpace.refreshGauge(rec, rec.settings.OutputDir);
     return closed;
 }
 
-void RecorderControl::splitAtClockJump(int idx, qint64 jumpMs)
+void RecorderControl::splitAtClockJump(Recorder &rec, qint64 jumpMs)
 {
     m_clockJumpMs = jumpMs;
-    stopRecording(idx);
+    stopRecording(rec);
     m_clockJumpMs = 0;
-    m.recorders[idx].SplitJoin = true;
+    rec.run.SplitJoin = true;
 }
 
 // The file has its final name, then its command; the player hears of it.
-void RecorderControl::fileFinished(int idx, const RecordedFile &file)
+void RecorderControl::fileFinished(Recorder &rec, const RecordedFile &file)
 {
     if (QFileInfo::exists(file.FileName))
-        m.finishedHook.fileFinished(idx, m.names.renameRecordingFile(idx, file));
+        m.finishedHook.fileFinished(rec, m.names.renameRecordingFile(rec, file));
     if (onRecordingStopped)
-        onRecordingStopped(idx);
+        onRecordingStopped(rec);
 }
 
 // The engine has closed the file of the last split: its stop time in its name is the end of its
 // tail, or the moment it was cut short.
-void RecorderControl::finishTail(int idx)
+void RecorderControl::finishTail(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    if (k.TailFile.FileName.isEmpty())
+    if (rec.run.TailFile.FileName.isEmpty())
         return;
-    RecordedFile file = std::exchange(k.TailFile, RecordedFile());
+    RecordedFile file = std::exchange(rec.run.TailFile, RecordedFile());
     const double lasted = double(toQDateTime(file.DTStop).msecsTo(m.clock.now())) / 1000.0;
     file.TailSeconds = std::clamp(lasted, 0.0, file.TailSeconds);
-    fileFinished(idx, file);
+    fileFinished(rec, file);
 }
 
-void RecorderControl::tailStep(int idx)
+void RecorderControl::tailStep(Recorder &rec)
 {
-    const RecordedFile &tail = m.recorders[idx].TailFile;
+    const RecordedFile &tail = rec.run.TailFile;
     if (tail.FileName.isEmpty())
         return;
-    if (tailOpen(idx)) {
+    if (tailOpen(rec)) {
         const QDateTime due = toQDateTime(tail.DTStop).addMSecs(qint64((tail.TailSeconds + TailGraceSeconds) * 1000));
         if (m.clock.now() < due)
             return;
-        closeTail(idx);
+        closeTail(rec);
         return;
     }
-    finishTail(idx);
+    finishTail(rec);
 }
 
-void RecorderControl::closeTail(int idx)
+void RecorderControl::closeTail(Recorder &rec)
 {
-    if (m.recorders[idx].TailFile.FileName.isEmpty())
+    if (rec.run.TailFile.FileName.isEmpty())
         return;
-    if (AudioCtl *engine = m.engines.AudioCapture(idx)) {
+    if (AudioCtl *engine = rec.engine()) {
         try {
             engine->CloseTail();
         } catch (const AudioCtlError &) {
             // The file is closed as far as it could be; the engine reports why as a write error.
         }
     }
-    finishTail(idx);
+    finishTail(rec);
 }
 
-bool RecorderControl::recordingFileLost(int idx)
+bool RecorderControl::recordingFileLost(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    if (!k.RecInProgress || k.OutputFileName.isEmpty() || QFileInfo::exists(k.OutputFileName))
+    if (!rec.run.recording() || rec.run.OutputFileName.isEmpty() || QFileInfo::exists(rec.run.OutputFileName))
         return false;
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     m.journal.addError(QStringLiteral("%1Fichier en cours d'enregistrement \"%2\" disparu (fichier ou dossier supprimé) : "
                                           "enregistrement dans un nouveau fichier.")
-                               .arg(prefix, k.OutputFileName));
-    stopRecording(idx);
-    if (!QFileInfo(k.OutputDir).isDir()) {
-        if (QDir().mkpath(k.OutputDir))
-            m.journal.addOk(QStringLiteral("%1Dossier d'enregistrement \"%2\" recréé.").arg(prefix, k.OutputDir));
+                               .arg(prefix, rec.run.OutputFileName));
+    stopRecording(rec);
+    if (!QFileInfo(rec.settings.OutputDir).isDir()) {
+        if (QDir().mkpath(rec.settings.OutputDir))
+            m.journal.addOk(QStringLiteral("%1Dossier d'enregistrement \"%2\" recréé.").arg(prefix, rec.settings.OutputDir));
         else
-            m.journal.addError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, k.OutputDir));
+            m.journal.addError(QStringLiteral("%1Dossier d'enregistrement \"%2\" impossible à recréer.").arg(prefix, rec.settings.OutputDir));
     }
     return true;
 }
 
-void RecorderControl::writeFailed(int idx)
+void RecorderControl::writeFailed(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    if (!k.RecInProgress || k.WaitingForSpace)
+    if (!rec.run.recording() || rec.run.waitingForSpace())
         return;
     m.journal.addError(QStringLiteral("%1Écriture du fichier impossible : enregistrement interrompu, "
                                           "nouvelle tentative toutes les %2 secondes.")
-                               .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
-    stopRecording(idx);
-    k.WaitingForSpace = true;
-    m.view.refreshRecorder(idx);
+                               .arg(rec.namePrefix(m.prefs), QString::number(SpaceRetrySeconds)));
+    stopRecording(rec);
+    rec.run.awaitSpace();
+    m.view.refreshRecorder(rec);
 }
 
-void RecorderControl::waitForSpace(int idx)
+void RecorderControl::waitForSpace(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    if (k.WaitingForSpace)
+    if (rec.run.waitingForSpace())
         return;
     m.journal.addWarning(QStringLiteral("%1Enregistreur maintenu actif : l'enregistrement démarrera dès que l'espace "
                                             "disque le permettra (vérification toutes les %2 secondes).")
-                                 .arg(m.recorders.namePrefix(idx), QString::number(SpaceRetrySeconds)));
-    k.WaitingForSpace = true;
-    m.view.refreshRecorder(idx);
+                                 .arg(rec.namePrefix(m.prefs), QString::number(SpaceRetrySeconds)));
+    rec.run.awaitSpace();
+    m.view.refreshRecorder(rec);
 }
 
-void RecorderControl::pause(int idx)
+void RecorderControl::pause(Recorder &rec)
 {
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     m.journal.addError(prefix + QStringLiteral("Mise en pause de l'enregistrement en cours..."));
-    TKorvanel &k = m.recorders[idx];
-    k.Paused = true;
+    rec.run.pause();
     try {
-        if (AudioCtl *engine = m.engines.AudioCapture(idx))
+        if (AudioCtl *engine = rec.engine())
             engine->PauseRecord();
-        k.Status = RecordingStatus::Stopped;
-        m.view.refreshRecorder(idx);
+        rec.run.Status = RecordingStatus::Stopped;
+        m.view.refreshRecorder(rec);
     } catch (const AudioCtlError &) {
         m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la mise en pause de l'enregistrement en cours !"));
     }
 }
 
-void RecorderControl::resume(int idx)
+void RecorderControl::resume(Recorder &rec)
 {
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     m.journal.addOk(prefix + QStringLiteral("Reprise de l'enregistrement en cours."));
-    TKorvanel &k = m.recorders[idx];
     try {
-        if (AudioCtl *engine = m.engines.AudioCapture(idx))
+        if (AudioCtl *engine = rec.engine())
             engine->ResumeRecord();
-        k.Paused = false;
-        k.Status = RecordingStatus::Recording;
-        m.view.refreshRecorder(idx);
+        rec.run.resume();
+        rec.run.Status = RecordingStatus::Recording;
+        m.view.refreshRecorder(rec);
     } catch (const AudioCtlError &) {
         m.journal.addError(prefix + QStringLiteral("Erreur détectée lors de la reprise de l'enregistrement en cours !"));
     }
@@ -439,64 +436,61 @@ void RecorderControl::resume(int idx)
 
 // ---- The hourly cycle ----
 
-void RecorderControl::startRecording(int idx)
+void RecorderControl::startRecording(Recorder &rec)
 {
-    asOneChange([&] { startSlotRecording(idx); });
+    asOneChange([&] { startSlotRecording(rec); });
 }
 
-void RecorderControl::startSlotRecording(int idx)
+void RecorderControl::startSlotRecording(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    if (k.StopRequest || k.RecStartErrorCount >= MaxRecStartErrors)
+    if (rec.run.StopRequest || rec.run.RecStartErrorCount >= MaxRecStartErrors)
         return;
-    const QString prefix = m.recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m.prefs);
     {
-        FlagScope changing(k.RecFileChangeInProgress);
-        k.CanRecord = true;
-        if (k.RecStartErrorCount == UnblockTestAtErrors) {
+        FlagScope changing(rec.run.RecFileChangeInProgress);
+        rec.run.CanRecord = true;
+        if (rec.run.RecStartErrorCount == UnblockTestAtErrors) {
             m.journal.addWarning(
                 QStringLiteral("%1%2 erreurs d'écriture disque détectées, création d'un fichier test de \"déblocage\"...")
                     .arg(prefix, QString::number(UnblockTestAtErrors)));
-            writeTestFile(idx, 0, QStringLiteral("%1Korvanel%2_Test.wav")
-                                               .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(idx)));
+            writeTestFile(rec, 0, QStringLiteral("%1Korvanel%2_Test.wav")
+                                               .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(rec.number)));
         }
-        const QString fileName = m.names.outputFileName(idx);
+        const QString fileName = m.names.outputFileName(rec);
         // The slot is the hour in force, which the file is named after (not a change still delayed).
         m.journal.addEvent(QStringLiteral("%1Démarrage enregistrement tranche horaire %2...")
                                    .arg(prefix, Programmes::slotText(m.clock.now().time().hour())));
         m.journal.addEvent(prefix + QStringLiteral("Fichier = ") + fileName);
-        if (tryStartRecord(idx, fileName)) {
+        if (tryStartRecord(rec, fileName)) {
             const QDateTime now = m.clock.now();
-            k.DTStart = toDayNumberTime(now);
-            k.StartUtcOffset = now.offsetFromUtc();
-            k.RecInProgress = true;
-            k.Paused = false;
-            k.RecStartErrorCount = 0;
+            rec.run.DTStart = toDayNumberTime(now);
+            rec.run.StartUtcOffset = now.offsetFromUtc();
+            rec.run.startRecording();
+            rec.run.RecStartErrorCount = 0;
             m.journal.addOk(prefix + QStringLiteral("Enregistrement en cours."));
-            k.Status = RecordingStatus::Recording;
+            rec.run.Status = RecordingStatus::Recording;
         } else {
-            recStartFailed(idx);
+            recStartFailed(rec);
         }
     }
     m.view.refreshMainStatus();
-    m.view.refreshRecorder(idx);
-    k.Faults.CpuUsage.OverloadCount = 0;
+    m.view.refreshRecorder(rec);
+    rec.run.Faults.CpuUsage.OverloadCount = 0;
 }
 
 // An existing file of the same name (a restart within the hour) is moved aside, never overwritten.
-bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
+bool RecorderControl::tryStartRecord(Recorder &rec, const QString &fileName)
 {
-    AudioCtl *engine = m.engines.AudioCapture(idx);
-    if (!engine || !m.names.moveAside(idx, fileName))
+    AudioCtl *engine = rec.engine();
+    if (!engine || !m.names.moveAside(rec, fileName))
         return false;
     try {
-        TKorvanel &k = m.recorders[idx];
-        k.OutputFileName = fileName;
+        rec.run.OutputFileName = fileName;
         engine->SetOutputFileName(fileName);
-        engine->SetNextStartJoinsPrevious(k.SplitJoin);
-        k.SplitJoin = false;
+        engine->SetNextStartJoinsPrevious(rec.run.SplitJoin);
+        rec.run.SplitJoin = false;
         engine->SetSplitOverlap(m.prefs.AudioFileOverlapSeconds);
-        engine->SetRecordTags(recordTags(idx, true));
+        engine->SetRecordTags(recordTags(rec, true));
         engine->StartRecord(2, 44100);
         return true;
     } catch (const AudioCtlError &) {
@@ -506,40 +500,39 @@ bool RecorderControl::tryStartRecord(int idx, const QString &fileName)
 
 // What the file about to start says of itself: the recorder, the hour slot in force (which the
 // file is named after) and the moment of the start, read once.
-RecordTags RecorderControl::recordTags(int idx, bool slotFile) const
+RecordTags RecorderControl::recordTags(const Recorder &rec, bool slotFile) const
 {
     const QDateTime now = m.clock.now();
-    return {m.recorders[idx].Name, slotFile ? Programmes::slotText(now.time().hour()) : QString(), now};
+    return {rec.settings.Name, slotFile ? Programmes::slotText(now.time().hour()) : QString(), now};
 }
 
-void RecorderControl::recStartFailed(int idx)
+void RecorderControl::recStartFailed(Recorder &rec)
 {
-    TKorvanel &k = m.recorders[idx];
-    const QString prefix = m.recorders.namePrefix(idx);
-    ++k.RecStartErrorCount;
-    const bool lastTry = k.RecStartErrorCount >= MaxRecStartErrors;
+    const QString prefix = rec.namePrefix(m.prefs);
+    ++rec.run.RecStartErrorCount;
+    const bool lastTry = rec.run.RecStartErrorCount >= MaxRecStartErrors;
     m.journal.addWarning(QStringLiteral("%1Erreur détectée au démarrage de l'enregistrement ! Erreur %2/%3 (%4)")
-                                 .arg(prefix, QString::number(k.RecStartErrorCount), QString::number(MaxRecStartErrors),
+                                 .arg(prefix, QString::number(rec.run.RecStartErrorCount), QString::number(MaxRecStartErrors),
                                       lastTry ? QStringLiteral("pas de nouvelle tentative")
                                               : QStringLiteral("nouvelle tentative un peu plus tard")));
     if (lastTry) {
-        k.CanRecord = false;
+        rec.run.CanRecord = false;
         m.journal.addError(
             QStringLiteral("%1Erreur d'enregistrement >= %2, désactivation enregistrement pour cette tranche horaire.")
                 .arg(prefix, QString::number(MaxRecStartErrors)));
     }
-    k.Status = RecordingStatus::Stopped;
+    rec.run.Status = RecordingStatus::Stopped;
 }
 
 // A failure anywhere in the test, the choice of parameter set included, is journaled and the
 // caller goes on.
-void RecorderControl::writeTestFile(int idx, int iWaveFormatIdx, const QString &sFile)
+void RecorderControl::writeTestFile(Recorder &rec, int formatIndex, const QString &file)
 {
-    const QString prefix = m.recorders.namePrefix(idx);
-    const QString shortName = QFileInfo(sFile).fileName();
+    const QString prefix = rec.namePrefix(m.prefs);
+    const QString shortName = QFileInfo(file).fileName();
     const QString failed = QStringLiteral("%1Erreur détectée lors du test d'écriture du fichier %2 !").arg(prefix, shortName);
     m.view.setMainStatus(prefix + QStringLiteral("Test écriture fichier..."));
-    AudioCtl *engine = m.engines.AudioCapture(idx);
+    AudioCtl *engine = rec.engine();
     if (!engine) {
         m.journal.addError(failed);
         m.view.setMainStatus(QStringLiteral("Système prêt."));
@@ -548,11 +541,11 @@ void RecorderControl::writeTestFile(int idx, int iWaveFormatIdx, const QString &
     int remembered = -1;
     try {
         remembered = engine->GetWaveFormatIdx();
-        engine->SetWaveFormatIdx(iWaveFormatIdx);
-        engine->SetOutputFileName(sFile);
-        m.recorders[idx].OutputFileName = sFile;
+        engine->SetWaveFormatIdx(formatIndex);
+        engine->SetOutputFileName(file);
+        rec.run.OutputFileName = file;
         m.journal.addEvent(QStringLiteral("%1Test écriture fichier %2...").arg(prefix, shortName));
-        engine->SetRecordTags(recordTags(idx, false));
+        engine->SetRecordTags(recordTags(rec, false));
         engine->StartRecord(2, 44100);
         engine->StopRecord();
         m.journal.addEvent(QStringLiteral("%1Test écriture fichier %2 : OK.").arg(prefix, shortName));
@@ -572,15 +565,15 @@ void RecorderControl::writeTestFiles()
     m.paths.AudioPath = Files::withTrailingSlash(m.paths.AppPath) + QStringLiteral("Audio") + QDir::separator();
     QDir().mkpath(m.paths.AudioPath);
     m.journal.addEvent(QStringLiteral("Test écriture fichiers..."));
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const AudioChoice audio = m.recorders[idx].Audio;
+    for (Recorder &rec : m.recorders) {
+        const AudioChoice audio = rec.run.Audio;
         if (audio.DeviceIndex < 0 && !audio.Devices.isEmpty())
-            m.multimedia.setAudioDevice(idx, audio.Devices.first());
-        m.view.refreshRecorder(idx);
+            m.multimedia.setAudioDevice(rec, audio.Devices.first());
+        m.view.refreshRecorder(rec);
         if (!m.prefs.AppStartDoWriteTest)
             continue;
-        writeTestFile(idx, 0, QStringLiteral("%1Enr%2_Test.wav")
-                                           .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(idx)));
+        writeTestFile(rec, 0, QStringLiteral("%1Enr%2_Test.wav")
+                                           .arg(Files::withTrailingSlash(m.paths.AudioPath), twoDigits(rec.number)));
     }
     m.journal.addEvent(QStringLiteral("Test écriture fichiers : Terminé."));
 }
@@ -590,13 +583,13 @@ void RecorderControl::writeTestFiles()
 void RecorderControl::autoRestart()
 {
     const bool autoStartArg = autoStartArgument();
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        if (!wasActive(idx, m.prefs.AppStartDoStartRec) && !autoStartArg)
+    for (Recorder &rec : m.recorders) {
+        if (!wasActive(rec, m.prefs.AppStartDoStartRec) && !autoStartArg)
             continue;
-        m.journal.addEvent(m.recorders.namePrefix(idx) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
-        switchPower(idx, true, false);
-        TKorvanel &k = m.recorders[idx];
-        k.ActivationPending = !k.Active && !k.InputDeviceWanted.isEmpty();   // activated when the device comes
+        m.journal.addEvent(rec.namePrefix(m.prefs) + QStringLiteral("(Ré)activation automatique de l'enregistrement..."));
+        switchPower(rec, true, false);
+        if (!rec.run.active() && !rec.run.InputDeviceWanted.isEmpty())
+            rec.run.awaitDevice();   // activated when the device comes
     }
 }
 
@@ -604,8 +597,8 @@ bool RecorderControl::autoRestartPending()
 {
     const bool startRec = m.prefsStore.startRecordingOnAppStart(m.paths.IniFileName);
     bool pending = autoStartArgument();
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        pending = pending || wasActive(idx, startRec);
+    for (Recorder &rec : m.recorders)
+        pending = pending || wasActive(rec, startRec);
     return pending;
 }
 
@@ -617,7 +610,7 @@ bool RecorderControl::autoStartArgument() const
     return false;
 }
 
-bool RecorderControl::wasActive(int idx, bool startRecPref)
+bool RecorderControl::wasActive(Recorder &rec, bool startRecPref)
 {
-    return startRecPref && m.prefsStore.activeOnAppStart(m.paths.IniFileName, idx);
+    return startRecPref && m.prefsStore.activeOnAppStart(m.paths.IniFileName, rec);
 }

@@ -11,9 +11,9 @@
 #include <deque>
 #include <functional>
 
-struct TKorvanel;
+struct RecorderData;
 struct RecordedFile;
-class AudioEngines;
+class Recorder;
 class Clock;
 class JournalSink;
 class Multimedia;
@@ -35,7 +35,6 @@ public:
     struct Parts {
         Recorders &recorders;
         const AppSettings &prefs;
-        AudioEngines &engines;
         const Clock &clock;
         JournalSink &journal;
         UserPrefsStore &prefsStore;
@@ -52,52 +51,52 @@ public:
     explicit RecorderControl(const Parts &parts) : m(parts) {}
 
     // Told at the end of every recording, once its file has its final name (the player's grid).
-    std::function<void(int idx)> onRecordingStopped;
+    std::function<void(Recorder &rec)> onRecordingStopped;
 
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
     // The operator's switch makes a missing destination folder; an automatic activation leaves it to
     // come (a disk mounted later), so it is not hidden under a folder made on the drive beneath.
-    void switchPower(int idx, bool on, bool makeMissingFolder = true);
+    void switchPower(Recorder &rec, bool on, bool makeMissingFolder = true);
     // The start and stop actions: activate or deactivate unless already so; one that comes while a
     // change is under way runs when it ends.
-    void requestStart(int idx);
-    void requestStop(int idx);
+    void requestStart(Recorder &rec);
+    void requestStop(Recorder &rec);
     void requestStartAll();
     void requestStopAll();
-    void setName(int idx, const QString &sName);
+    void setName(Recorder &rec, const QString &name);
 
     // Activation and recording control.
-    void activate(int idx);
-    void deactivate(int idx);
+    void activate(Recorder &rec);
+    void deactivate(Recorder &rec);
     // How a recording ends: a plain stop, or the hour split, whose file goes on for the overlap
     // of the settings after the stop (its tail) and gets its final name once the tail has ended.
     enum class StopKind { Plain, HourSplit };
     // False when the engine could not finish the file: the failure is journaled, the recorder no
     // longer records and the next tick starts its slot again.
-    bool stopRecording(int idx, StopKind kind = StopKind::Plain);
+    bool stopRecording(Recorder &rec, StopKind kind = StopKind::Plain);
     // The wall clock has just been moved by `jumpMs`: the file ends at the time the clock would show
     // without the move, and the next start of this tick carries on the stream in a file of the new time.
-    void splitAtClockJump(int idx, qint64 jumpMs);
+    void splitAtClockJump(Recorder &rec, qint64 jumpMs);
     // Every tick: the file of the last overlapping split is named and handed to the finished-file
     // command once the engine has closed it (closed at once when its tail runs far past its end).
-    void tailStep(int idx);
+    void tailStep(Recorder &rec);
     // The tail ends now (deactivation, closing): no file keeps its working name.
-    void closeTail(int idx);
-    void pause(int idx);
-    void resume(int idx);
-    QString formatText(int idx) const;
+    void closeTail(Recorder &rec);
+    void pause(Recorder &rec);
+    void resume(Recorder &rec);
+    QString formatText(const Recorder &rec) const;
     // The file being recorded (or its folder) was deleted: the recording stops, the folder is made
     // again, and the next start writes a new file. True when that happened.
-    bool recordingFileLost(int idx);
+    bool recordingFileLost(Recorder &rec);
     // The engine could not write the file (a full disk): the file is closed as far as it can be and
     // the recorder waits, active, until the disk check passes again.
-    void writeFailed(int idx);
+    void writeFailed(Recorder &rec);
     // The disk check refused the start: the recorder waits, active, until it passes again.
-    void waitForSpace(int idx);
+    void waitForSpace(Recorder &rec);
 
     // The hourly cycle and the start-up operations.
-    void startRecording(int idx);
-    void writeTestFile(int idx, int iWaveFormatIdx, const QString &sFile);
+    void startRecording(Recorder &rec);
+    void writeTestFile(Recorder &rec, int formatIndex, const QString &file);
     void writeTestFiles();
     void autoRestart();
     // Whether autoRestart will reactivate a recorder, from the settings file as it is
@@ -112,22 +111,22 @@ public:
 
 private:
     bool autoStartArgument() const;
-    bool wasActive(int idx, bool startRecPref);
-    QString currentDeviceName(int idx) const;
-    QString currentLineName(int idx) const;
-    bool tryStartRecord(int idx, const QString &fileName);
-    RecordTags recordTags(int idx, bool slotFile) const;
-    void recStartFailed(int idx);
-    bool stopEngine(int idx, bool split);
-    bool tailOpen(int idx) const;
-    void finishTail(int idx);
-    void fileFinished(int idx, const RecordedFile &file);
-    static int endingSlotHour(const TKorvanel &k);
-    void refreshAfter(int idx);
-    void activateNow(int idx);
-    void deactivateNow(int idx);
-    void startSlotRecording(int idx);
-    bool stopRecordingNow(int idx, StopKind kind);
+    bool wasActive(Recorder &rec, bool startRecPref);
+    QString currentDeviceName(const Recorder &rec) const;
+    QString currentLineName(const Recorder &rec) const;
+    bool tryStartRecord(Recorder &rec, const QString &fileName);
+    RecordTags recordTags(const Recorder &rec, bool slotFile) const;
+    void recStartFailed(Recorder &rec);
+    bool stopEngine(Recorder &rec, bool split);
+    bool tailOpen(const Recorder &rec) const;
+    void finishTail(Recorder &rec);
+    void fileFinished(Recorder &rec, const RecordedFile &file);
+    static int endingSlotHour(const RecorderData &rec);
+    void refreshAfter(Recorder &rec);
+    void activateNow(Recorder &rec);
+    void deactivateNow(Recorder &rec);
+    void startSlotRecording(Recorder &rec);
+    bool stopRecordingNow(Recorder &rec, StopKind kind);
     void asOneChange(const std::function<void()> &change);
     bool queuedUntilChangeEnds(std::function<void()> action);
     void applyQueuedActions();

@@ -2,8 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
 #include "common/Misc.h"
+#include "common/RecorderData.h"
 #include "common/SaveFileCommit.h"
 #include "journal/Cp1252.h"
 #include "scheduling/AdvProgPlanner.h"
@@ -89,61 +89,60 @@ bool copyOver(const QString &from, const QString &to)
 }
 }
 
-bool Programmes::isHourProgrammed(int idx)
+bool Programmes::isHourProgrammed(const RecorderData &rec)
 {
-    if (idx < 1 || idx > KorvanelCount)
-        return false;
-    const TKorvanel &k = m_recorders[idx];
+    const RecorderSettings &settings = rec.settings;
     const QDateTime current = m_clock.now();
     const int hour = current.time().hour();
-    switch (k.ProgType) {
+    switch (settings.ProgType) {
     case 0:
-        return k.ProgList[0][hour];
+        return settings.ProgList[0][hour];
     case 1: {
         const int day = dayIndex(toDayNumberTime(current));
-        return day >= 1 && day <= 7 && k.ProgList[day][hour];
+        return day >= 1 && day <= 7 && settings.ProgList[day][hour];
     }
     case 2:
-        return isHourProgrammedDated(idx);
+        return isHourProgrammedDated(rec);
     default:
         return false;
     }
 }
 
-QString Programmes::slotText(int iHour)
+QString Programmes::slotText(int hour)
 {
-    if (iHour == -1)
+    if (hour == -1)
         return QStringLiteral("23h-00h");
-    if (iHour < 0 || iHour > 23)
+    if (hour < 0 || hour > 23)
         return QStringLiteral("??h-??h");
-    return QStringLiteral("%1h-%2h").arg(iHour, 2, 10, QChar('0')).arg(iHour + 1, 2, 10, QChar('0'));
+    return QStringLiteral("%1h-%2h").arg(hour, 2, 10, QChar('0')).arg(hour + 1, 2, 10, QChar('0'));
 }
 
-QString Programmes::datedSlotsFileName(int idx, bool bTmp) const
+QString Programmes::datedSlotsFileName(const RecorderData &rec, bool scratch) const
 {
-    return m_appPath + QStringLiteral("AdvProg%1.%2").arg(idx).arg(bTmp ? QStringLiteral("tmp") : QStringLiteral("dat"));
+    return m_appPath
+           + QStringLiteral("AdvProg%1.%2").arg(rec.number).arg(scratch ? QStringLiteral("tmp") : QStringLiteral("dat"));
 }
 
-void Programmes::loadDatedSlots(DatedSlots &pla, int idx, bool bTmp)
+void Programmes::loadDatedSlots(DatedSlots &pla, const RecorderData &rec, bool scratch)
 {
-    loadDatedSlots(nullptr, pla, idx, bTmp);
+    loadDatedSlots(nullptr, pla, rec, scratch);
 }
 
-void Programmes::loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp)
+void Programmes::loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, const RecorderData &rec, bool scratch)
 {
-    const QString fileName = datedSlotsFileName(idx, bTmp);
+    const QString fileName = datedSlotsFileName(rec, scratch);
     QFile file(fileName);
     if (!file.exists())
         return;
-    Recorders::clearDatedSlots(pla);
+    pla.fill(DatedSlot{});
     // A pipe or a device (a link to /dev/zero) would block the tick or never end: regular files only.
     if (!QFileInfo(fileName).isFile()) {
         m_journal.addError(QStringLiteral("%1Le fichier de programmation horaire \"%2\" n'est pas un fichier ordinaire : ignoré.")
-                                   .arg(m_recorders.namePrefix(idx), QFileInfo(fileName).fileName()));
+                                   .arg(rec.namePrefix(m_prefs), QFileInfo(fileName).fileName()));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        journalReadError(idx, fileName);
+        journalReadError(rec, fileName);
         return;
     }
     const QByteArray content = file.read(kMaxFileBytes);
@@ -158,16 +157,16 @@ void Programmes::loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, int id
         lines.removeLast();   // what follows the last line's end
     const int count = std::min(int(lines.size()), kMaxLines);
     for (int i = 0; i < count; ++i)   // every line uses up an index, whatever it gives
-        readLine(decode(lines[i]), today, planner, pla, i, idx, fileName);
+        readLine(decode(lines[i]), today, planner, pla, i, rec, fileName);
     if (planner)
         planner->endUpdate();
     if (truncated || lines.size() > kMaxLines)
-        journalReadError(idx, fileName);
+        journalReadError(rec, fileName);
 }
 
 // One line of a programme file: a slot of today or later, at index i when there is room.
 void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanner *planner,
-                          DatedSlots &pla, int i, int idx, const QString &fileName)
+                          DatedSlots &pla, int i, const RecorderData &rec, const QString &fileName)
 {
     if (!line.contains(QLatin1String("Date=")) || !line.contains(QLatin1String("Start="))
         || !line.contains(QLatin1String("End=")))
@@ -177,7 +176,7 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
     const QTime start = parseTime(texts.start);
     const QTime end = parseTime(texts.end);
     if (!date.isValid() || !start.isValid() || !end.isValid()) {
-        journalReadError(idx, fileName);
+        journalReadError(rec, fileName);
         return;
     }
     if (date < today)
@@ -188,64 +187,62 @@ void Programmes::readLine(const QString &line, const QDate &today, AdvProgPlanne
         pla[i] = DatedSlot{toDayNumberTime(QDateTime(date, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
 }
 
-void Programmes::journalReadError(int idx, const QString &fileName)
+void Programmes::journalReadError(const RecorderData &rec, const QString &fileName)
 {
     m_journal.addError(QStringLiteral("%1Erreur détectée durant la lecture du fichier de programmation horaire \"%2\"")
-                               .arg(m_recorders.namePrefix(idx), QFileInfo(fileName).fileName()));
+                               .arg(rec.namePrefix(m_prefs), QFileInfo(fileName).fileName()));
 }
 
-bool Programmes::saveDatedSlots(const AdvProgPlanner &planner, int idx, bool bTmp)
+bool Programmes::saveDatedSlots(const AdvProgPlanner &planner, const RecorderData &rec, bool scratch)
 {
     QByteArray content;
     for (const AdvPlannerItem &item : planner.items())
         content += encode(QStringLiteral("Date=%1;Start=%2;End=%3;\r\n")
                               .arg(item.name, item.start.toString(QStringLiteral("hh:mm:ss")),
                                    item.end.toString(QStringLiteral("hh:mm:ss"))));
-    QSaveFile file(datedSlotsFileName(idx, bTmp));
+    QSaveFile file(datedSlotsFileName(rec, scratch));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(content);
     return commitWhole(file);
 }
 
-bool Programmes::copyDatedSlotsToScratch(int idx)
+bool Programmes::copyDatedSlotsToScratch(const RecorderData &rec)
 {
-    return copyOver(datedSlotsFileName(idx, false), datedSlotsFileName(idx, true));
+    return copyOver(datedSlotsFileName(rec, false), datedSlotsFileName(rec, true));
 }
 
-bool Programmes::copyScratchToDatedSlots(int idx)
+bool Programmes::copyScratchToDatedSlots(const RecorderData &rec)
 {
-    return copyOver(datedSlotsFileName(idx, true), datedSlotsFileName(idx, false));
+    return copyOver(datedSlotsFileName(rec, true), datedSlotsFileName(rec, false));
 }
 
 // The slots of today, in index order.
-QList<DatedSlot> Programmes::todaysSlots(int idx) const
+QList<DatedSlot> Programmes::todaysSlots(const RecorderData &rec) const
 {
     QList<DatedSlot> found;
-    if (idx < 1 || idx > KorvanelCount)
-        return found;
     const QDate today = m_clock.now().date();
-    for (const DatedSlot &slot : m_recorders[idx].ProgListAdvanced)
+    for (const DatedSlot &slot : rec.settings.ProgListAdvanced)
         if (slot.dtDate != 0 && toQDateTime(slot.dtDate).date() == today)
             found.append(slot);
     return found;
 }
 
-bool Programmes::isHourProgrammedDated(int idx)
+bool Programmes::isHourProgrammedDated(const RecorderData &rec)
 {
     const int hour = m_clock.now().time().hour();
-    for (const DatedSlot &slot : todaysSlots(idx))
+    for (const DatedSlot &slot : todaysSlots(rec))
         if (hourOf(slot.dtStart) <= hour && hour < hourOf(slot.dtEnd))
             return true;
     return false;
 }
 
 // Today's dated slots, the running one in red.
-QString Programmes::datedSlotsText(int idx) const
+QString Programmes::datedSlotsText(const RecorderData &rec) const
 {
     const int hour = m_clock.now().time().hour();
     QString list;
-    for (const DatedSlot &slot : todaysSlots(idx)) {
+    for (const DatedSlot &slot : todaysSlots(rec)) {
         const int startHour = hourOf(slot.dtStart);
         const int endHour = hourOf(slot.dtEnd);
         const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(endHour);

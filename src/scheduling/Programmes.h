@@ -12,36 +12,36 @@
 class AdvProgPlanner;
 class Clock;
 class JournalSink;
-class Recorders;
+struct RecorderData;
 
 class Programmes {
 public:
-    Programmes(Recorders &recorders, const Clock &clock, JournalSink &journal, const QString &appPath)
-        : m_recorders(recorders), m_clock(clock), m_journal(journal), m_appPath(appPath)
+    Programmes(const AppSettings &prefs, const Clock &clock, JournalSink &journal, const QString &appPath)
+        : m_prefs(prefs), m_clock(clock), m_journal(journal), m_appPath(appPath)
     {
     }
 
     // Hour tables.
-    bool isHourProgrammed(int idx);
-    static QString slotText(int iHour);
+    bool isHourProgrammed(const RecorderData &rec);
+    static QString slotText(int hour);
 
-    // Dated slots and their files.
-    QString datedSlotsFileName(int idx, bool bTmp) const;
-    void loadDatedSlots(DatedSlots &pla, int idx, bool bTmp);
-    void loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, int idx, bool bTmp);
-    bool saveDatedSlots(const AdvProgPlanner &planner, int idx, bool bTmp);
-    bool copyDatedSlotsToScratch(int idx);
-    bool copyScratchToDatedSlots(int idx);
-    bool isHourProgrammedDated(int idx);
-    QString datedSlotsText(int idx) const;
+    // Dated slots and their files; `scratch` names the copy the options dialog edits.
+    QString datedSlotsFileName(const RecorderData &rec, bool scratch) const;
+    void loadDatedSlots(DatedSlots &pla, const RecorderData &rec, bool scratch);
+    void loadDatedSlots(AdvProgPlanner *planner, DatedSlots &pla, const RecorderData &rec, bool scratch);
+    bool saveDatedSlots(const AdvProgPlanner &planner, const RecorderData &rec, bool scratch);
+    bool copyDatedSlotsToScratch(const RecorderData &rec);
+    bool copyScratchToDatedSlots(const RecorderData &rec);
+    bool isHourProgrammedDated(const RecorderData &rec);
+    QString datedSlotsText(const RecorderData &rec) const;
 
 private:
     void readLine(const QString &line, const QDate &today, AdvProgPlanner *planner, DatedSlots &pla,
-                  int i, int idx, const QString &fileName);
-    void journalReadError(int idx, const QString &fileName);
-    QList<DatedSlot> todaysSlots(int idx) const;
+                  int i, const RecorderData &rec, const QString &fileName);
+    void journalReadError(const RecorderData &rec, const QString &fileName);
+    QList<DatedSlot> todaysSlots(const RecorderData &rec) const;
 
-    Recorders &m_recorders;
+    const AppSettings &m_prefs;
     const Clock &m_clock;
     JournalSink &m_journal;
     const QString &m_appPath;   // the folder of the "AdvProg" files

@@ -7,27 +7,28 @@
 #include <QString>
 
 class JournalSink;
-class Recorders;
 class RecordingNames;
 struct AppPaths;
+struct AppSettings;
+struct RecorderData;
 
 class DestinationFolder {
 public:
-    DestinationFolder(Recorders &recorders, const AppPaths &paths, RecordingNames &names, JournalSink &journal)
-        : m_recorders(recorders), m_paths(paths), m_names(names), m_journal(journal)
+    DestinationFolder(const AppSettings &prefs, const AppPaths &paths, RecordingNames &names, JournalSink &journal)
+        : m_prefs(prefs), m_paths(paths), m_names(names), m_journal(journal)
     {
     }
 
     // Looks at the destination folder again and sets where the next file goes.
-    void checkDestination(int idx);
+    void checkDestination(RecorderData &rec);
 
     static constexpr int CheckSeconds = 5;
 
 private:
-    void useFallback(int idx);
-    void useDestination(int idx);
+    void useFallback(RecorderData &rec);
+    void useDestination(RecorderData &rec);
 
-    Recorders &m_recorders;
+    const AppSettings &m_prefs;
     const AppPaths &m_paths;
     RecordingNames &m_names;
     JournalSink &m_journal;

@@ -2,7 +2,7 @@
 
 #include "common/JournalSink.h"
 #include "common/Misc.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/ViewRefresh.h"
 #include "common/VolumeTable.h"
 #include "storage/Files.h"
@@ -18,18 +18,18 @@ constexpr qint64 kMiB = qint64(1) << 20;
 
 // The number written just before `unit` ("44100 Hz", "128 Kbps"); with `runOnly`, only the run of
 // digits and "." that ends there ("WMA 9 - 64 Kbps").
-double numberBefore(const QString &sParams, const QString &unit, bool runOnly)
+double numberBefore(const QString &params, const QString &unit, bool runOnly)
 {
-    const qsizetype pos = sParams.indexOf(unit, 0, Qt::CaseInsensitive);
+    const qsizetype pos = params.indexOf(unit, 0, Qt::CaseInsensitive);
     if (pos < 0)
         return 0;
     qsizetype from = 0;
     if (runOnly) {
         from = pos;
-        while (from > 0 && (sParams[from - 1].isDigit() || sParams[from - 1] == QChar('.')))
+        while (from > 0 && (params[from - 1].isDigit() || params[from - 1] == QChar('.')))
             --from;
     }
-    QString text = sParams.mid(from, pos - from).trimmed();
+    QString text = params.mid(from, pos - from).trimmed();
     if (text.isEmpty() || !fixDecimalText(text))
         return 0;
     bool ok = false;
@@ -39,22 +39,22 @@ double numberBefore(const QString &sParams, const QString &unit, bool runOnly)
 
 }
 
-qint64 DiskSpace::bytesPerSecond(const QString &sFormat, const QString &sParams)
+qint64 DiskSpace::bytesPerSecond(const QString &format, const QString &params)
 {
-    const QString format = sFormat.trimmed().toUpper();
+    const QString name = format.trimmed().toUpper();
     double rate = 0;
-    if (format == QLatin1String("WAV"))
-        rate = numberBefore(sParams, QStringLiteral(" Hz"), false) * 4;
-    else if (format == QLatin1String("MP3"))
-        rate = numberBefore(sParams, QStringLiteral(" Kbps"), false) * 128;
-    else if (format == QLatin1String("WMA"))
-        rate = numberBefore(sParams, QStringLiteral(" Kbps"), true) * 128;
+    if (name == QLatin1String("WAV"))
+        rate = numberBefore(params, QStringLiteral(" Hz"), false) * 4;
+    else if (name == QLatin1String("MP3"))
+        rate = numberBefore(params, QStringLiteral(" Kbps"), false) * 128;
+    else if (name == QLatin1String("WMA"))
+        rate = numberBefore(params, QStringLiteral(" Kbps"), true) * 128;
     return rate < 1e12 ? qint64(rate) : 0;   // a figure no sound card makes is no estimate
 }
 
-qint64 DiskSpace::bytesPerHour(const QString &sFormat, const QString &sParams)
+qint64 DiskSpace::bytesPerHour(const QString &format, const QString &params)
 {
-    return bytesPerSecond(sFormat, sParams) * 3600;
+    return bytesPerSecond(format, params) * 3600;
 }
 
 // The drive of a path is the mount point of the filesystem that holds it.
@@ -64,21 +64,19 @@ QString DiskSpace::driveName(const QString &path) const
     return volume ? volume->mountPoint : path;
 }
 
-DiskVerdict DiskSpace::checkDiskSpace(int idx, bool journalShortage)
+DiskVerdict DiskSpace::checkDiskSpace(const RecorderData &rec, bool journalShortage)
 {
-    if (!Recorders::isIndex(idx))
+    const RecorderRun &run = rec.run;
+    if (!run.CanRecord)
         return DiskVerdict::CannotRecord;
-    TKorvanel &k = m_recorders[idx];
-    if (!k.CanRecord)
-        return DiskVerdict::CannotRecord;
-    const QString prefix = m_recorders.namePrefix(idx);
-    const QString drive = driveName(k.recordingDir());
+    const QString prefix = rec.namePrefix(m_prefs);
+    const QString drive = driveName(rec.recordingDir());
     Files files(m_volumes);
-    const qint64 free = std::max<qint64>(0, files.diskFree(k.recordingDir()));
-    const qint64 perSecond = k.Audio.ParamsBytesPerSecond.value(k.Audio.ParamsIndex);
+    const qint64 free = std::max<qint64>(0, files.diskFree(rec.recordingDir()));
+    const qint64 perSecond = run.Audio.ParamsBytesPerSecond.value(run.Audio.ParamsIndex);
     const qint64 required = perSecond * 3600;
-    const qint64 limit = std::clamp<qint64>(k.FreeDiskSpaceLowLimitValue, 0, qint64(1) << 40) * kMiB;
-    const qint64 room = free - (k.FreeDiskSpaceLowLimit ? limit : 0);
+    const qint64 limit = std::clamp<qint64>(run.FreeDiskSpaceLowLimitValue, 0, qint64(1) << 40) * kMiB;
+    const qint64 room = free - (run.FreeDiskSpaceLowLimit ? limit : 0);
 
     // Less than an hour is recorded all the same: the disk may be emptied before it fills.
     if (room > perSecond * MinimumSeconds) {
@@ -102,27 +100,24 @@ DiskVerdict DiskSpace::checkDiskSpace(int idx, bool journalShortage)
 }
 
 // The gauge shows the measure; a drive that cannot be measured keeps the previous figures.
-void DiskSpace::refreshGauge(int idx, const QString &sPath)
+void DiskSpace::refreshGauge(RecorderData &rec, const QString &path)
 {
-    if (!Recorders::isIndex(idx))
-        return;
-    TKorvanel &k = m_recorders[idx];
-    DiskMeasure &disk = k.Disk;
-    disk.Drive = driveName(sPath);
-    if (!k.OutputDirCanBeUsed || !QFileInfo(k.OutputDir).isDir()) {
+    DiskMeasure &disk = rec.run.Disk;
+    disk.Drive = driveName(path);
+    if (!rec.run.OutputDirCanBeUsed || !QFileInfo(rec.settings.OutputDir).isDir()) {
         disk.State = DiskMeasure::Unusable;
     } else {
         qint64 total = 0, free = 0;
-        Files(m_volumes).diskSpace(sPath, total, free);
+        Files(m_volumes).diskSpace(path, total, free);
         if (total <= 0 || free < 0 || free > total) {
             disk.State = DiskMeasure::Failed;
             m_journal.addWarning(QStringLiteral("%1Erreur détectée durant la mesure d'espace disque libre.")
-                                         .arg(m_recorders.namePrefix(idx)));
+                                         .arg(rec.namePrefix(m_prefs)));
         } else {
             disk.State = DiskMeasure::Measured;
             disk.Total = total;
             disk.Free = free;
         }
     }
-    m_view.refreshRecorder(idx);
+    m_view.refreshRecorder(rec);
 }

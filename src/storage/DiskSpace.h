@@ -6,35 +6,36 @@
 #include <QString>
 
 class JournalSink;
-class Recorders;
 class ViewRefresh;
 class VolumeTable;
+struct AppSettings;
+struct RecorderData;
 
 enum class DiskVerdict { CannotRecord, Enough, Short };
 
 class DiskSpace {
 public:
-    DiskSpace(Recorders &recorders, VolumeTable &volumes, JournalSink &journal, ViewRefresh &view)
-        : m_recorders(recorders), m_volumes(volumes), m_journal(journal), m_view(view)
+    DiskSpace(const AppSettings &prefs, VolumeTable &volumes, JournalSink &journal, ViewRefresh &view)
+        : m_prefs(prefs), m_volumes(volumes), m_journal(journal), m_view(view)
     {
     }
 
     // A rough data rate from a format's name and the name of one of its parameter sets; 0 when unknown.
-    static qint64 bytesPerSecond(const QString &sFormat, const QString &sParams);
-    static qint64 bytesPerHour(const QString &sFormat, const QString &sParams);
+    static qint64 bytesPerSecond(const QString &format, const QString &params);
+    static qint64 bytesPerHour(const QString &format, const QString &params);
 
     // Whether the drive the next file goes to has room above its low limit for at least a minute of
     // the chosen format; less than an hour passes with a warning. A shortage is journaled unless
     // `journalShortage` is false (a check repeated while waiting for space).
-    DiskVerdict checkDiskSpace(int idx, bool journalShortage = true);
+    DiskVerdict checkDiskSpace(const RecorderData &rec, bool journalShortage = true);
     static constexpr qint64 MinimumSeconds = 60;
-    // Measures the drive of `sPath` for the recorder's gauge.
-    void refreshGauge(int idx, const QString &sPath);
+    // Measures the drive of `path` for the recorder's gauge.
+    void refreshGauge(RecorderData &rec, const QString &path);
 
 private:
     QString driveName(const QString &path) const;
 
-    Recorders &m_recorders;
+    const AppSettings &m_prefs;
     VolumeTable &m_volumes;
     JournalSink &m_journal;
     ViewRefresh &m_view;

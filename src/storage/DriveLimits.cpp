@@ -10,26 +10,26 @@ QString DriveLimits::driveOf(const QString &path)
     return volume ? volume->mountPoint : QString();
 }
 
-bool DriveLimits::lowLimitEnabled(const QString &sDrive)
+bool DriveLimits::lowLimitEnabled(const QString &drive)
 {
-    return m_limits.value(driveOf(sDrive)).LowLimit;
+    return m_limits.value(driveOf(drive)).LowLimit;
 }
 
-qint64 DriveLimits::lowLimitValue(const QString &sDrive)
+qint64 DriveLimits::lowLimitValue(const QString &drive)
 {
-    return m_limits.value(driveOf(sDrive)).LowLimitValue;
+    return m_limits.value(driveOf(drive)).LowLimitValue;
 }
 
-void DriveLimits::setLowLimitEnabled(const QString &sDrive, bool b)
+void DriveLimits::setLowLimitEnabled(const QString &path, bool b)
 {
-    const QString drive = driveOf(sDrive);
+    const QString drive = driveOf(path);
     if (!drive.isEmpty())
         m_limits[drive].LowLimit = b;
 }
 
-void DriveLimits::setLowLimitValue(const QString &sDrive, qint64 v)
+void DriveLimits::setLowLimitValue(const QString &path, qint64 v)
 {
-    const QString drive = driveOf(sDrive);
+    const QString drive = driveOf(path);
     if (!drive.isEmpty())
         m_limits[drive].LowLimitValue = v;
 }

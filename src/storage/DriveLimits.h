@@ -14,10 +14,10 @@ public:
     DriveLimits(DriveLowLimits &limits, VolumeTable &volumes) : m_limits(limits), m_volumes(volumes) {}
 
     // A path on no known drive names no entry: the getters give False and 0, the setters do nothing.
-    bool lowLimitEnabled(const QString &sDrive);
-    qint64 lowLimitValue(const QString &sDrive);
-    void setLowLimitEnabled(const QString &sDrive, bool b);
-    void setLowLimitValue(const QString &sDrive, qint64 v);
+    bool lowLimitEnabled(const QString &drive);
+    qint64 lowLimitValue(const QString &drive);
+    void setLowLimitEnabled(const QString &path, bool b);
+    void setLowLimitValue(const QString &path, qint64 v);
 
     // The mount point of the drive holding `path`, or an empty text.
     QString driveOf(const QString &path);

@@ -41,88 +41,88 @@ QString driveTypeText(int code)
 
 } // namespace
 
-QString Files::withTrailingSlash(const QString &sPath)
+QString Files::withTrailingSlash(const QString &path)
 {
-    if (sPath.isEmpty() || sPath.endsWith(QDir::separator()))
-        return sPath;
-    return sPath + QDir::separator();
+    if (path.isEmpty() || path.endsWith(QDir::separator()))
+        return path;
+    return path + QDir::separator();
 }
 
-void Files::checkDir(const QString &sPath, bool bCreate)
+void Files::checkDir(const QString &path, bool create)
 {
-    if (!QFileInfo(sPath).isDir() && bCreate)
-        forceDirs(sPath);
+    if (!QFileInfo(path).isDir() && create)
+        forceDirs(path);
 }
 
 // The root is always there; an existing entry is left alone; otherwise one level is created.
-bool Files::createDir(const QString &sPath)
+bool Files::createDir(const QString &path)
 {
-    if (sPath == QStringLiteral("/"))
+    if (path == QStringLiteral("/"))
         return true;
-    if (QFileInfo::exists(sPath))
+    if (QFileInfo::exists(path))
         return true;
-    return QDir().mkdir(sPath);
+    return QDir().mkdir(path);
 }
 
-bool Files::forceDirs(const QString &sPath)
+bool Files::forceDirs(const QString &path)
 {
-    if (sPath.isEmpty())
+    if (path.isEmpty())
         return false;
-    for (qsizetype i = 1; i < sPath.size(); ++i) {
-        if (sPath.at(i) == QDir::separator() && !createDir(sPath.left(i)))
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        if (path.at(i) == QDir::separator() && !createDir(path.left(i)))
             return false;
     }
-    return createDir(sPath);
+    return createDir(path);
 }
 
-bool Files::copyFile(const QString &sSrc, const QString &sDst)
+bool Files::copyFile(const QString &source, const QString &destination)
 {
-    if (!QFileInfo(sSrc).isFile())
+    if (!QFileInfo(source).isFile())
         return false;
-    if (QFileInfo::exists(sDst) && !QFile::remove(sDst))
+    if (QFileInfo::exists(destination) && !QFile::remove(destination))
         return false;
-    return QFile::copy(sSrc, sDst);
+    return QFile::copy(source, destination);
 }
 
-bool Files::deleteFile(const QString &sFile)
+bool Files::deleteFile(const QString &file)
 {
-    return QFileInfo(sFile).isFile() && QFile::remove(sFile);
+    return QFileInfo(file).isFile() && QFile::remove(file);
 }
 
-bool Files::moveFile(const QString &sSrc, const QString &sDst)
+bool Files::moveFile(const QString &source, const QString &destination)
 {
-    if (sDst.isEmpty() || QFileInfo::exists(sDst))
+    if (destination.isEmpty() || QFileInfo::exists(destination))
         return false;
-    return QFile::rename(sSrc, sDst);
+    return QFile::rename(source, destination);
 }
 
 // Creation is the birth time where the filesystem keeps one, else the last status change.
-bool Files::fileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
-                               DayNumberTime &dtLastAccess)
+bool Files::fileTimes(const QString &file, DayNumberTime &creation, DayNumberTime &lastWrite,
+                               DayNumberTime &lastAccess)
 {
-    dtCreation = dtLastWrite = dtLastAccess = 0;
+    creation = lastWrite = lastAccess = 0;
     struct statx stx {};
-    const QByteArray path = QFile::encodeName(sFile);
+    const QByteArray path = QFile::encodeName(file);
     if (path.isEmpty()
         || statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT,
                  STATX_BTIME | STATX_MTIME | STATX_ATIME | STATX_CTIME, &stx) != 0)
         return false;
-    dtCreation = fromStatx((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime);
-    dtLastWrite = fromStatx(stx.stx_mtime);
-    dtLastAccess = fromStatx(stx.stx_atime);
+    creation = fromStatx((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime);
+    lastWrite = fromStatx(stx.stx_mtime);
+    lastAccess = fromStatx(stx.stx_atime);
     return true;
 }
 
-bool Files::fileCreation(const QString &sFile, DayNumberTime &dt)
+bool Files::fileCreation(const QString &file, DayNumberTime &dt)
 {
     DayNumberTime lastWrite = 0, lastAccess = 0;
-    return fileTimes(sFile, dt, lastWrite, lastAccess);
+    return fileTimes(file, dt, lastWrite, lastAccess);
 }
 
-quint16 Files::fileCreationMonth(const QString &sFile)
+quint16 Files::fileCreationMonth(const QString &file)
 {
     DayNumberTime dt = 0;
-    if (!fileCreation(sFile, dt))
+    if (!fileCreation(file, dt))
         return 0;
     return quint16(toQDateTime(dt).date().month());
 }
@@ -139,44 +139,44 @@ QString Files::sizeToText(double x)
 }
 
 // A drive is ready when the filesystem that holds the (absolute) path answers a size query.
-bool Files::driveIsReady(const QString &sDrive, QString &sType, QString &sLabel)
+bool Files::driveIsReady(const QString &drive, QString &type, QString &label)
 {
-    if (!sDrive.startsWith(QDir::separator()))
+    if (!drive.startsWith(QDir::separator()))
         return false;
-    const std::optional<Volume> volume = m_volumes.volumeOf(QDir::cleanPath(sDrive));
+    const std::optional<Volume> volume = m_volumes.volumeOf(QDir::cleanPath(drive));
     if (!volume || !volume->ready)
         return false;
-    sType = volume->typeName.isEmpty() ? QStringLiteral("Unknown drive type") : volume->typeName;
-    sLabel = QStringLiteral("Non lu");
+    type = volume->typeName.isEmpty() ? QStringLiteral("Unknown drive type") : volume->typeName;
+    label = QStringLiteral("Non lu");
     return true;
 }
 
-int Files::driveType(const QString &sDrive, QString &sText)
+int Files::driveType(const QString &drive, QString &text)
 {
     QString type, label;
-    if (!driveIsReady(sDrive, type, label))
+    if (!driveIsReady(drive, type, label))
         return 0;
-    const std::optional<Volume> volume = m_volumes.volumeOf(QDir::cleanPath(sDrive));
+    const std::optional<Volume> volume = m_volumes.volumeOf(QDir::cleanPath(drive));
     const int code = volume ? volume->typeCode : 1;
-    sText = driveTypeText(code);
+    text = driveTypeText(code);
     return code;
 }
 
-void Files::diskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree)
+void Files::diskSpace(const QString &path, qint64 &total, qint64 &free)
 {
-    if (!QFileInfo(sPath).isDir())
+    if (!QFileInfo(path).isDir())
         return;
-    const std::optional<Volume> volume = m_volumes.volumeOf(QFileInfo(sPath).canonicalFilePath());
+    const std::optional<Volume> volume = m_volumes.volumeOf(QFileInfo(path).canonicalFilePath());
     const bool known = volume && volume->ready;
-    iTotal = known ? volume->totalBytes : -1;
-    iFree = known ? volume->freeBytes : -1;
+    total = known ? volume->totalBytes : -1;
+    free = known ? volume->freeBytes : -1;
 }
 
-qint64 Files::diskFree(const QString &sPath)
+qint64 Files::diskFree(const QString &path)
 {
-    if (!QFileInfo(sPath).isDir())
+    if (!QFileInfo(path).isDir())
         return 0;
     qint64 total = 0, free = 0;
-    diskSpace(sPath, total, free);
+    diskSpace(path, total, free);
     return free;
 }

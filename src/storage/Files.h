@@ -14,26 +14,26 @@ public:
     explicit Files(VolumeTable &volumes) : m_volumes(volumes) {}
 
     // Paths and folders.
-    static QString withTrailingSlash(const QString &sPath);
-    static void checkDir(const QString &sPath, bool bCreate);
-    static bool createDir(const QString &sPath);
-    static bool forceDirs(const QString &sPath);
+    static QString withTrailingSlash(const QString &path);
+    static void checkDir(const QString &path, bool create);
+    static bool createDir(const QString &path);
+    static bool forceDirs(const QString &path);
 
     // Files. moveFile never replaces an existing target.
-    static bool copyFile(const QString &sSrc, const QString &sDst);
-    static bool deleteFile(const QString &sFile);
-    static bool moveFile(const QString &sSrc, const QString &sDst);
-    static bool fileTimes(const QString &sFile, DayNumberTime &dtCreation, DayNumberTime &dtLastWrite,
-                                   DayNumberTime &dtLastAccess);
-    static bool fileCreation(const QString &sFile, DayNumberTime &dt);
-    static quint16 fileCreationMonth(const QString &sFile);
+    static bool copyFile(const QString &source, const QString &destination);
+    static bool deleteFile(const QString &file);
+    static bool moveFile(const QString &source, const QString &destination);
+    static bool fileTimes(const QString &file, DayNumberTime &creation, DayNumberTime &lastWrite,
+                                   DayNumberTime &lastAccess);
+    static bool fileCreation(const QString &file, DayNumberTime &dt);
+    static quint16 fileCreationMonth(const QString &file);
     static QString sizeToText(double x);
 
     // Drives.
-    bool driveIsReady(const QString &sDrive, QString &sType, QString &sLabel);
-    int driveType(const QString &sDrive, QString &sText);
-    void diskSpace(const QString &sPath, qint64 &iTotal, qint64 &iFree);
-    qint64 diskFree(const QString &sPath);
+    bool driveIsReady(const QString &drive, QString &type, QString &label);
+    int driveType(const QString &drive, QString &text);
+    void diskSpace(const QString &path, qint64 &total, qint64 &free);
+    qint64 diskFree(const QString &path);
 
     static constexpr int DriveTypeCdRom = 5;
 

@@ -1,7 +1,7 @@
 #include "storage/FinishedFileHook.h"
 
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/SaveFileCommit.h"
 
 #include <QDeadlineTimer>
@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
-FinishedFileHook::FinishedFileHook(const AppSettings &prefs, const Recorders &recorders, JournalSink &journal,
-                                   const QString &pendingFile)
-    : m_prefs(prefs), m_recorders(recorders), m_journal(journal), m_pendingFile(pendingFile)
+FinishedFileHook::FinishedFileHook(const AppSettings &prefs, std::vector<RecorderData *> recorders,
+                                   JournalSink &journal, const QString &pendingFile)
+    : m_prefs(prefs), m_recorders(std::move(recorders)), m_journal(journal), m_pendingFile(pendingFile)
 {
     m_limit.setSingleShot(true);
     m_limit.setInterval(TimeLimitMinutes * 60 * 1000);
@@ -33,7 +33,7 @@ FinishedFileHook::~FinishedFileHook()
     }
     for (const Job &job : m_queue)
         m_journal.addWarning(QStringLiteral("%1Commande de fin de fichier reportée au prochain démarrage pour \"%2\"")
-                                     .arg(m_recorders.namePrefix(job.idx), job.path));
+                                     .arg(prefixOf(job), job.path));
 }
 
 // The program is closing: waiting here holds up nothing but the close. The process reports its
@@ -61,26 +61,27 @@ void FinishedFileHook::runPendingFromLastRun()
     const QJsonArray jobs = document.array();
     for (const QJsonValue &value : jobs) {
         const QJsonObject job = value.toObject();
-        const int idx = job.value(QLatin1String("recorder")).toInt();
+        const RecorderData *recorder = recorderNumbered(job.value(QLatin1String("recorder")).toInt());
         const QString path = job.value(QLatin1String("path")).toString();
         const QStringList command = job.value(QLatin1String("command")).toVariant().toStringList();
-        if (!Recorders::isIndex(idx) || path.isEmpty() || command.isEmpty())
+        if (!recorder || path.isEmpty() || command.isEmpty())
             continue;
+        const Job resumed{recorder, path, command};
         m_journal.addEvent(QStringLiteral("%1Commande de fin de fichier reprise (non exécutée avant l'arrêt) pour \"%2\"")
-                                   .arg(m_recorders.namePrefix(idx), path));
-        m_queue.push_back({idx, path, command});
+                                   .arg(prefixOf(resumed), path));
+        m_queue.push_back(resumed);
     }
     savePending();
     if (!m_process)
         startNext();
 }
 
-void FinishedFileHook::fileFinished(int idx, const QString &path)
+void FinishedFileHook::fileFinished(const RecorderData &rec, const QString &path)
 {
     const QStringList command = QProcess::splitCommand(m_prefs.AudioFileDoneCommand.trimmed());
     if (command.isEmpty() || path.isEmpty())
         return;
-    m_queue.push_back({idx, path, command});
+    m_queue.push_back({&rec, path, command});
     savePending();
     if (!m_process)
         startNext();
@@ -93,7 +94,7 @@ void FinishedFileHook::savePending() const
         return;
     QJsonArray jobs;
     const auto add = [&jobs](const Job &job) {
-        jobs.append(QJsonObject{{QStringLiteral("recorder"), job.idx},
+        jobs.append(QJsonObject{{QStringLiteral("recorder"), job.recorder->number},
                                 {QStringLiteral("path"), job.path},
                                 {QStringLiteral("command"), QJsonArray::fromStringList(job.command)}});
     };
@@ -190,7 +191,16 @@ void FinishedFileHook::finish(bool ok)
     startNext();
 }
 
-QString FinishedFileHook::prefix() const
+QString FinishedFileHook::prefixOf(const Job &job) const
 {
-    return m_recorders.namePrefix(m_current.idx);
+    return job.recorder->namePrefix(m_prefs);
+}
+
+// The recorder a pending file names, nullptr when there is none of that number (any more).
+const RecorderData *FinishedFileHook::recorderNumbered(int number) const
+{
+    for (const RecorderData *rec : m_recorders)
+        if (rec->number == number)
+            return rec;
+    return nullptr;
 }

@@ -15,11 +15,12 @@
 #include <QTimer>
 
 #include <deque>
+#include <vector>
 
 class JournalSink;
 class QProcess;
-class Recorders;
 struct AppSettings;
+struct RecorderData;
 
 class FinishedFileHook : public QObject {
     Q_OBJECT
@@ -30,8 +31,9 @@ public:
     // How long closing the program waits for the commands still to run.
     static constexpr int CloseGraceMs = 10000;
 
-    // `pendingFile` keeps the files whose command has not finished, across a close or a crash.
-    FinishedFileHook(const AppSettings &prefs, const Recorders &recorders, JournalSink &journal,
+    // `pendingFile` keeps the files whose command has not finished, across a close or a crash;
+    // `recorders` (all of them) are the ones its files may name.
+    FinishedFileHook(const AppSettings &prefs, std::vector<RecorderData *> recorders, JournalSink &journal,
                      const QString &pendingFile);
     ~FinishedFileHook() override;
 
@@ -39,7 +41,7 @@ public:
     void runPendingFromLastRun();
 
     // Queues the command for the file; nothing happens when no command is set.
-    void fileFinished(int idx, const QString &path);
+    void fileFinished(const RecorderData &rec, const QString &path);
     bool idle() const { return !m_process && m_queue.empty(); }
     void setTimeLimitMs(int ms) { m_limit.setInterval(ms); }
     void setCloseGraceMs(int ms) { m_closeGraceMs = ms; }
@@ -49,7 +51,7 @@ signals:
 
 private:
     struct Job {
-        int idx = 0;
+        const RecorderData *recorder = nullptr;
         QString path;
         QStringList command;
     };
@@ -60,10 +62,12 @@ private:
     void finish(bool ok);
     void runWithinCloseGrace();
     void savePending() const;
-    QString prefix() const;
+    QString prefix() const { return prefixOf(m_current); }
+    QString prefixOf(const Job &job) const;
+    const RecorderData *recorderNumbered(int number) const;
 
     const AppSettings &m_prefs;
-    const Recorders &m_recorders;
+    const std::vector<RecorderData *> m_recorders;
     JournalSink &m_journal;
     std::deque<Job> m_queue;
     std::deque<Job> m_deferred;   // killed while the program closes (a shutdown stops them too)

@@ -1,7 +1,7 @@
 #include "storage/Purge.h"
 
 #include "common/Clock.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "journal/Journal.h"
 #include "storage/Files.h"
 
@@ -37,16 +37,14 @@ bool isTwoDigits(const QString &s)
 }
 }
 
-void Purge::purgeOldFiles(int idx)
+void Purge::purgeOldFiles(const RecorderData &rec)
 {
-    if (idx < 1 || idx > KorvanelCount)
-        return;
     const AppSettings &prefs = m_prefs;
     Journal &journal = m_journal;
     journal.addEvent(QStringLiteral("Purge automatique, recherche des fichiers dont l'âge est supérieur à %1 jours...")
                              .arg(prefs.BackupDurationInDays));
     if (prefs.AudioFilePurgeAuto)
-        search(m_recorders[idx].OutputDir, QStringLiteral("Korvanel%1_*.*").arg(idx, 2, 10, QChar('0')));
+        search(rec.settings.OutputDir, QStringLiteral("Korvanel%1_*.*").arg(rec.number, 2, 10, QChar('0')));
     else
         journal.addWarning(QStringLiteral("Purge automatique des fichiers audio désactivée."));
     if (prefs.LogFilePurgeAuto)
@@ -87,25 +85,32 @@ void Purge::searchFiles(const QString &root, const QString &mask, const QDateTim
 bool Purge::isBeingRecorded(const QFileInfo &file) const
 {
     const QString path = file.canonicalFilePath();
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const TKorvanel &k = m_recorders[idx];
-        if (k.RecInProgress && QFileInfo(k.OutputFileName).canonicalFilePath() == path)
+    for (const RecorderData *rec : m_recorders)
+        if (rec->run.recording() && QFileInfo(rec->run.OutputFileName).canonicalFilePath() == path)
             return true;
-    }
     return false;
 }
 
-void Purge::deleteIfExpired(const QString &AName)
+// The name prefix of the recorder a file name shows; none when there is no such recorder.
+QString Purge::namePrefixOf(int recorderNumber) const
 {
-    const QFileInfo info(AName);
+    for (const RecorderData *rec : m_recorders)
+        if (rec->number == recorderNumber)
+            return rec->namePrefix(m_prefs);
+    return QString();
+}
+
+void Purge::deleteIfExpired(const QString &fileName)
+{
+    const QFileInfo info(fileName);
     const QString name = info.fileName();
     const bool journalFile = name.left(4).toUpper() == QLatin1String("LOG_")
                              && info.suffix().toUpper() == QLatin1String("RTF");
-    int index = 1;
+    int recorderNumber = 1;
     if (!journalFile) {
         if (name.left(8).toUpper() != QLatin1String("KORVANEL") || !isTwoDigits(name.mid(8, 2)))
             return;
-        index = name.mid(8, 2).toInt();
+        recorderNumber = name.mid(8, 2).toInt();
     }
     if (name.toUpper().contains(QLatin1String("TEST")))
         return;
@@ -114,13 +119,13 @@ void Purge::deleteIfExpired(const QString &AName)
     if (isBeingRecorded(info))
         return;
     DayNumberTime created = 0;
-    if (!Files::fileCreation(AName, created))
+    if (!Files::fileCreation(fileName, created))
         return;
     const int age = int(std::floor(toDayNumberTime(m_clock.now()) - created));
     if (age <= m_prefs.BackupDurationInDays)
         return;
-    Files::deleteFile(AName);
-    const QString prefix = index >= 1 && index <= KorvanelCount ? m_recorders.namePrefix(index) : QString();
+    Files::deleteFile(fileName);
     m_journal.addEvent(journalFile ? QStringLiteral("%1 : fichier âgé de %2 jours, supprimé.").arg(name, QString::number(age))
-                                             : QStringLiteral("%1%2 : fichier âgé de %3 jours, supprimé.").arg(prefix, name, QString::number(age)));
+                                   : QStringLiteral("%1%2 : fichier âgé de %3 jours, supprimé.")
+                                         .arg(namePrefixOf(recorderNumber), name, QString::number(age)));
 }

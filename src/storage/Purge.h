@@ -9,22 +9,25 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class Clock;
 class Journal;
-class Recorders;
 struct AppSettings;
+struct RecorderData;
 
 class Purge {
 public:
-    Purge(const Recorders &recorders, const AppSettings &prefs, const Clock &clock, Journal &journal)
-        : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_journal(journal)
+    // `recorders`: all of them, whose files being written are never deleted.
+    Purge(std::vector<RecorderData *> recorders, const AppSettings &prefs, const Clock &clock, Journal &journal)
+        : m_recorders(std::move(recorders)), m_prefs(prefs), m_clock(clock), m_journal(journal)
     {
     }
 
-    void purgeOldFiles(int idx);
+    // The recorder's old files in its destination folder, and the journal's old day files.
+    void purgeOldFiles(const RecorderData &rec);
     // One file the search found, by its full name: deleted when old enough and of our own.
-    void deleteIfExpired(const QString &AName);
+    void deleteIfExpired(const QString &fileName);
 
     // Regular files under `root` (not through symbolic links) whose name matches `mask` (case
     // ignored, "*.*" as any name) and whose last write is earlier than `lastChange`.
@@ -34,8 +37,9 @@ public:
 private:
     void search(const QString &root, const QString &mask);
     bool isBeingRecorded(const QFileInfo &file) const;
+    QString namePrefixOf(int recorderNumber) const;
 
-    const Recorders &m_recorders;
+    const std::vector<RecorderData *> m_recorders;
     const AppSettings &m_prefs;
     const Clock &m_clock;
     Journal &m_journal;

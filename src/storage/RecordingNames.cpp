@@ -3,12 +3,11 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/VolumeTable.h"
 #include "journal/Journal.h"
 #include "storage/DiskSpace.h"
 #include "storage/Files.h"
-#include "common/VolumeTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,12 +93,12 @@ QString RecordingNames::extension(int formatIdx)
     return kExtensions.value(formatIdx, kExtensions.first());
 }
 
-QString RecordingNames::slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx)
+QString RecordingNames::slotFileName(const QString &folder, int recorderNumber, const QDateTime &at, int formatIdx)
 {
     const int hour = at.time().hour();
     return Files::withTrailingSlash(folder)
            + QStringLiteral("Korvanel%1_%2_%3h-%4h%5.%6")
-                 .arg(two(idx), dateText(at.date()), two(hour), two(hour + 1),
+                 .arg(two(recorderNumber), dateText(at.date()), two(hour), two(hour + 1),
                       isRepeatedHour(at) ? RepeatedHourMark : QString(), extension(formatIdx));
 }
 
@@ -111,10 +110,9 @@ bool RecordingNames::isRepeatedHour(const QDateTime &at)
 }
 
 // The moment is read once, so date and hour always belong to the same instant.
-QString RecordingNames::outputFileName(int idx) const
+QString RecordingNames::outputFileName(const RecorderData &rec) const
 {
-    const TKorvanel &k = m_recorders[idx];
-    return slotFileName(k.recordingDir(), idx, m_clock.now(), k.OutputFormatIdx);
+    return slotFileName(rec.recordingDir(), rec.number, m_clock.now(), rec.settings.OutputFormatIdx);
 }
 
 QString RecordingNames::timeStampedName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, bool sameDayForm)
@@ -135,9 +133,9 @@ QString RecordingNames::timeStampedName(const QString &slotFile, DayNumberTime d
            + QStringLiteral("_") + timeText(stop.time()) + mark + ext;
 }
 
-bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &to)
+bool RecordingNames::moveJournaled(const RecorderData &rec, const QString &from, const QString &to)
 {
-    const QString prefix = m_recorders.namePrefix(idx);
+    const QString prefix = rec.namePrefix(m_prefs);
     m_journal.addEvent(QStringLiteral("%1Renommage fichier \"%2\" en \"%3\"...")
                                .arg(prefix, QFileInfo(from).fileName(), QFileInfo(to).fileName()));
     if (Files::moveFile(from, to)) {
@@ -150,7 +148,7 @@ bool RecordingNames::moveJournaled(int idx, const QString &from, const QString &
 
 // A split file keeps its slot name only when it really spans the hour: started in the first minute
 // of its slot and stopped in the first minute of the next hour (its tail, if any, runs after that).
-QString RecordingNames::renameRecordingFile(int idx, const RecordedFile &file)
+QString RecordingNames::renameRecordingFile(const RecorderData &rec, const RecordedFile &file)
 {
     const bool autoSplit = m_prefs.AudioFileAutoSplit;
     const DayNumberTime dtStop = stopAsStartSaw(file);
@@ -161,7 +159,7 @@ QString RecordingNames::renameRecordingFile(int idx, const RecordedFile &file)
         return file.FileName;
     const DayNumberTime dtEnd = dtStop + file.TailSeconds / 86400.0;
     const QString renamed = timeStampedName(file.FileName, file.DTStart, dtEnd, autoSplit);
-    return moveJournaled(idx, file.FileName, renamed) ? renamed : file.FileName;
+    return moveJournaled(rec, file.FileName, renamed) ? renamed : file.FileName;
 }
 
 // The stop time on the clock of the start: when the clocks went back during the recording, the stop
@@ -183,28 +181,28 @@ QString RecordingNames::movedAsideName(const QString &slotFile, DayNumberTime dt
            + timeText(stop.time()) + copyText + QStringLiteral(".") + file.suffix();
 }
 
-bool RecordingNames::moveAside(int idx, const QString &sFile)
+bool RecordingNames::moveAside(const RecorderData &rec, const QString &file)
 {
-    if (!QFileInfo::exists(sFile))
+    if (!QFileInfo::exists(file))
         return true;
     DayNumberTime created = 0, written = 0, accessed = 0;
-    if (!Files::fileTimes(sFile, created, written, accessed))
+    if (!Files::fileTimes(file, created, written, accessed))
         created = written = toDayNumberTime(m_clock.now());
     // A copied file can be born after its last write; its audio cannot start after it ends.
     created = qMin(created, written);
-    QString target = movedAsideName(sFile, created, written, 1);
+    QString target = movedAsideName(file, created, written, 1);
     for (int copy = 2; QFileInfo::exists(target) && copy < 1000; ++copy)
-        target = movedAsideName(sFile, created, written, copy);
-    return moveJournaled(idx, sFile, target);
+        target = movedAsideName(file, created, written, copy);
+    return moveJournaled(rec, file, target);
 }
 
-bool RecordingNames::recordingFileInfo(const QString &sFile, RecordingFileInfo &info)
+bool RecordingNames::recordingFileInfo(const QString &file, RecordingFileInfo &info)
 {
     info.FileLength = 0;
-    if (!QFileInfo(sFile).isFile())
+    if (!QFileInfo(file).isFile())
         return false;
-    info.FileName = sFile;
-    const QString n = QFileInfo(sFile).fileName();
+    info.FileName = file;
+    const QString n = QFileInfo(file).fileName();
     if (n.left(8).toUpper() != QStringLiteral("KORVANEL"))
         return false;
     const int index = numberAt(n, 9, 2);
@@ -213,7 +211,7 @@ bool RecordingNames::recordingFileInfo(const QString &sFile, RecordingFileInfo &
     info.KorvanelIndex = index;
     if (charAt(n, 11) != QLatin1Char('_') || !parseDate(n, info))
         return false;
-    Files::fileTimes(sFile, info.DTCreation, info.DTLastWrite, info.DTLastAccess);
+    Files::fileTimes(file, info.DTCreation, info.DTLastWrite, info.DTLastAccess);
     info.HourStart = info.MinuteStart = info.SecondStart = info.MilliSecondStart = 0;
     info.HourStop = info.MinuteStop = info.SecondStop = info.MilliSecondStop = 0;
     const int hourStart = numberAt(n, 23, 2);
@@ -230,29 +228,28 @@ bool RecordingNames::recordingFileInfo(const QString &sFile, RecordingFileInfo &
     return parseTimeStamped(n, info);
 }
 
-void RecordingNames::setOutputDir(int idx, const QString &sPath)
+void RecordingNames::setOutputDir(RecorderData &rec, const QString &path)
 {
-    m_recorders[idx].OutputDir = sPath;
-    checkOutputDir(idx);
+    rec.settings.OutputDir = path;
+    checkOutputDir(rec);
 }
 
 // No CD or DVD: the folder's drive must be writable.
-void RecordingNames::checkOutputDir(int idx)
+void RecordingNames::checkOutputDir(RecorderData &rec)
 {
-    TKorvanel &k = m_recorders[idx];
-    const QString folder = k.OutputDir;
+    const QString folder = rec.settings.OutputDir;
     QString typeText;
     const int type = Files(m_volumes).driveType(folder, typeText);
     const std::optional<Volume> drive = m_volumes.volumeOf(QDir::cleanPath(folder));
-    k.OutputDirCheck = {true, QFileInfo(folder).isDir(), type == Files::DriveTypeCdRom,
-                        drive ? drive->mountPoint : folder.left(3)};
-    k.OutputDirCanBeUsed = !k.OutputDirCheck.CdRom;
-    m_diskSpace.refreshGauge(idx, folder);
+    rec.run.OutputDirCheck = {true, QFileInfo(folder).isDir(), type == Files::DriveTypeCdRom,
+                              drive ? drive->mountPoint : folder.left(3)};
+    rec.run.OutputDirCanBeUsed = !rec.run.OutputDirCheck.CdRom;
+    m_diskSpace.refreshGauge(rec, folder);
 }
 
-void RecordingNames::createOutputDir(int idx)
+void RecordingNames::createOutputDir(RecorderData &rec)
 {
-    const QString folder = m_recorders[idx].OutputDir;
+    const QString folder = rec.settings.OutputDir;
     if (QFileInfo(folder).isDir())
         return;
     const QString question = QStringLiteral("Le répertoire spécifié\r%1\rn'existe pas. Souhaitez-vous le créer maintenant ?")
@@ -260,5 +257,5 @@ void RecordingNames::createOutputDir(int idx)
     if (m_dialogs.confirm(question) != Dialogs::Answer::Yes)
         return;
     QDir().mkdir(folder);
-    checkOutputDir(idx);
+    checkOutputDir(rec);
 }

@@ -12,11 +12,10 @@ class Clock;
 class Dialogs;
 class DiskSpace;
 class JournalSink;
-class Recorders;
 class VolumeTable;
-struct TKorvanel;
-struct RecordedFile;
 struct AppSettings;
+struct RecordedFile;
+struct RecorderData;
 
 // What a recording's file name says, plus the file's times and the player's figures.
 struct RecordingFileInfo {
@@ -38,18 +37,18 @@ struct RecordingFileInfo {
 
 class RecordingNames {
 public:
-    RecordingNames(Recorders &recorders, const AppSettings &prefs, const Clock &clock, VolumeTable &volumes,
-                   JournalSink &journal, Dialogs &dialogs, DiskSpace &diskSpace)
-        : m_recorders(recorders), m_prefs(prefs), m_clock(clock), m_volumes(volumes), m_journal(journal),
+    RecordingNames(const AppSettings &prefs, const Clock &clock, VolumeTable &volumes, JournalSink &journal,
+                   Dialogs &dialogs, DiskSpace &diskSpace)
+        : m_prefs(prefs), m_clock(clock), m_volumes(volumes), m_journal(journal),
           m_dialogs(dialogs), m_diskSpace(diskSpace)
     {
     }
 
     // The hour-slot file of the current moment in the folder new files go into (the destination,
     // or the audio folder while the destination is missing).
-    QString outputFileName(int idx) const;
+    QString outputFileName(const RecorderData &rec) const;
     // The hour lived a second time when the clocks go back gets its own file, marked before the extension.
-    static QString slotFileName(const QString &folder, int idx, const QDateTime &at, int formatIdx);
+    static QString slotFileName(const QString &folder, int recorderNumber, const QDateTime &at, int formatIdx);
     static bool isRepeatedHour(const QDateTime &at);
     static inline const QString RepeatedHourMark = QStringLiteral(".bis");
     static QString extension(int formatIdx);
@@ -59,29 +58,28 @@ public:
     static QString timeStampedName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, bool sameDayForm);
     // Returns the path the file has afterwards. The name's stop time is the end of the file's tail;
     // the slot name is kept when the hour split ended it, the tail aside.
-    QString renameRecordingFile(int idx, const RecordedFile &file);
+    QString renameRecordingFile(const RecorderData &rec, const RecordedFile &file);
     // A file about to be recorded that already exists is renamed after its own creation and last
     // write times first. False when it exists and could not be moved.
-    bool moveAside(int idx, const QString &sFile);
+    bool moveAside(const RecorderData &rec, const QString &file);
     // The name a slot file takes when moved aside: the time-stamped form dated by its real start
     // ("Korvanel01_05-03-2024_14h03m10s-14h42m07s.mp3"), which the parser reads back; copy 2 and
     // later ones carry their number before the extension ("....14h42m07s.2.mp3").
     static QString movedAsideName(const QString &slotFile, DayNumberTime dtStart, DayNumberTime dtStop, int copy);
 
-    static bool recordingFileInfo(const QString &sFile, RecordingFileInfo &info);
+    static bool recordingFileInfo(const QString &file, RecordingFileInfo &info);
 
     // The destination folder.
-    void setOutputDir(int idx, const QString &sPath);
+    void setOutputDir(RecorderData &rec, const QString &path);
     // Checks the folder (it must exist and lie on a drive that can be written to) and measures its drive.
-    void checkOutputDir(int idx);
+    void checkOutputDir(RecorderData &rec);
     // Offers to create a missing folder (the Enter key in the folder's control).
-    void createOutputDir(int idx);
+    void createOutputDir(RecorderData &rec);
 
 private:
     static DayNumberTime stopAsStartSaw(const RecordedFile &file);
-    bool moveJournaled(int idx, const QString &from, const QString &to);
+    bool moveJournaled(const RecorderData &rec, const QString &from, const QString &to);
 
-    Recorders &m_recorders;
     const AppSettings &m_prefs;
     const Clock &m_clock;
     VolumeTable &m_volumes;

@@ -2,7 +2,7 @@
 
 #include "common/CpuUsageReader.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
+#include "recording/Recorders.h"
 #include "common/ViewRefresh.h"
 #include "recording/RecorderControl.h"
 #include "supervision/FaultCounters.h"
@@ -65,11 +65,10 @@ void CpuLoad::overloadBegins(int load)
         m.journal.addWarning(QStringLiteral("Charge Processeur élevée : %1 %").arg(QString::number(load)));
     if (!m.prefs.CpuOverloadPauseRec)
         return;
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        const TKorvanel &k = m.recorders[idx];
-        if (k.RecInProgress && !k.Paused) {
-            m.recorder.pause(idx);
-            m_pausedByLoad[idx] = true;
+    for (Recorder &rec : m.recorders) {
+        if (rec.run.recording() && !rec.run.paused()) {
+            m.recorder.pause(rec);
+            rec.run.PausedByLoad = true;
         }
     }
 }
@@ -79,11 +78,11 @@ void CpuLoad::overloadEnds()
     CpuLoadWatch &cpu = m.faults.CpuUsage;
     cpu.CPUOverload = false;
     cpu.CPULoadOKDuration = 0;
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        if (!m_pausedByLoad[idx])
+    for (Recorder &rec : m.recorders) {
+        if (!rec.run.PausedByLoad)
             continue;
-        m_pausedByLoad[idx] = false;
-        if (m.recorders[idx].RecInProgress && m.recorders[idx].Paused)
-            m.recorder.resume(idx);
+        rec.run.PausedByLoad = false;
+        if (rec.run.recording() && rec.run.paused())
+            m.recorder.resume(rec);
     }
 }

@@ -46,5 +46,4 @@ private:
     void measurementEnds();
 
     Parts m;
-    std::array<bool, KorvanelCount + 1> m_pausedByLoad{};
 };

@@ -1,31 +1,31 @@
 #include "supervision/FaultCounters.h"
 
-#include "common/Recorders.h"
+#include "recording/Recorders.h"
 #include "common/ViewRefresh.h"
 
 void FaultCounters::refreshFaults()
 {
     int total = m_faults.CpuUsage.FaultCount + m_faults.SystemErr.FaultCount;
-    for (int idx = 1; idx <= KorvanelCount; ++idx)
-        total += m_recorders[idx].Faults.DetectSilence.FaultCountLeft + m_recorders[idx].Faults.DetectSilence.FaultCountRight;
+    for (Recorder &rec : m_recorders)
+        total += rec.run.Faults.DetectSilence.FaultCountLeft + rec.run.Faults.DetectSilence.FaultCountRight;
     m_faults.TotalFaultCount = total;
     m_view.refreshFaultLabel();
 }
 
-void FaultCounters::countSilence(int idx, bool bLeft, bool bRight)
+void FaultCounters::countSilence(RecorderData &rec, bool left, bool right)
 {
-    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
-    s.FaultCountLeft += bLeft ? 1 : 0;
-    s.FaultCountRight += bRight ? 1 : 0;
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
+    s.FaultCountLeft += left ? 1 : 0;
+    s.FaultCountRight += right ? 1 : 0;
     refreshFaults();
 }
 
-void FaultCounters::resetSilenceDetection(int idx, bool bLeft, bool bRight)
+void FaultCounters::resetSilenceDetection(RecorderData &rec, bool left, bool right)
 {
-    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
-    if (bLeft)
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
+    if (left)
         s.FaultCountLeft = 0;
-    if (bRight)
+    if (right)
         s.FaultCountRight = 0;
     refreshFaults();
 }
@@ -46,9 +46,9 @@ void FaultCounters::countCpuUsage()
 
 void FaultCounters::resetAllFaults()
 {
-    for (int idx = 1; idx <= KorvanelCount; ++idx) {
-        resetSilenceDetection(idx, true, true);
-        MailAlertState &mails = m_recorders[idx].ComNet.Mails;
+    for (Recorder &rec : m_recorders) {
+        resetSilenceDetection(rec, true, true);
+        MailAlertState &mails = rec.settings.ComNet.Mails;
         mails.Count = 0;
         mails.counterReset = true;
     }

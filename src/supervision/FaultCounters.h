@@ -3,6 +3,8 @@
 // their total, and the resets of the "Défauts" menu. The fault label and its hint are computed from
 // them by the presenter. UI thread.
 
+class Recorder;
+struct RecorderData;
 class Recorders;
 class ViewRefresh;
 struct FaultStates;
@@ -15,8 +17,8 @@ public:
     }
 
     void refreshFaults();
-    void countSilence(int idx, bool bLeft, bool bRight);
-    void resetSilenceDetection(int idx, bool bLeft, bool bRight);
+    void countSilence(RecorderData &rec, bool left, bool right);
+    void resetSilenceDetection(RecorderData &rec, bool left, bool right);
     void resetCpuUsage();
     void countCpuUsage();
     // Every counter, the mail counters included, back to zero.

@@ -1,35 +1,16 @@
 #include "supervision/LevelMeter.h"
 
 #include "common/AppState.h"
-#include "common/Recorders.h"
+#include "common/MainViewState.h"
 #include "common/ViewRefresh.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-namespace {
-// What the window shows of a recorder's levels: a steady input leaves it as it was, and then the
-// view is not recomputed.
-struct ShownLevels {
-    int left = 0;
-    int right = 0;
-    bool chartShown = false;
-    std::array<int, VuHistoryLength> historyLeft{};
-    std::array<int, VuHistoryLength> historyRight{};
-    bool operator==(const ShownLevels &) const = default;
-};
-
-ShownLevels shownLevels(const TKorvanel &k)
-{
-    return {k.MeterLeft, k.MeterRight, k.VuChartShown, k.vuDataLeft, k.vuDataRight};
-}
-}
-
-LevelMeter::LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, AudioEngines &engines,
+LevelMeter::LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, MainViewState &viewState,
                        const ListeningState &listening, ViewRefresh &view, QObject *parent)
-    : QObject(parent), m_recorders(recorders), m_prefs(prefs), m_state(state), m_engines(engines),
+    : QObject(parent), m_recorders(recorders), m_prefs(prefs), m_state(state), m_viewState(viewState),
       m_listening(listening), m_view(view)
 {
     m_timer.setInterval(PollMs);
@@ -54,13 +35,15 @@ void LevelMeter::setDisplayed(bool displayed)
 {
     m_displayed = displayed;
     runTimerIfWanted();
-    AudioCtl *engine = m_engines.AudioCapture(1);
-    if (!engine || engine->IsStreamEnabled() == displayed)
-        return;
-    try {
-        engine->SetStreamEnabled(displayed);
-    } catch (const AudioCtlError &) {
-        // No usable input: there is nothing to tap.
+    for (Recorder &rec : m_recorders) {
+        AudioCtl *engine = rec.engine();
+        if (!engine || engine->IsStreamEnabled() == displayed)
+            continue;
+        try {
+            engine->SetStreamEnabled(displayed);
+        } catch (const AudioCtlError &) {
+            // No usable input: there is nothing to tap.
+        }
     }
 }
 
@@ -75,66 +58,70 @@ void LevelMeter::runTimerIfWanted()
 
 void LevelMeter::poll()
 {
+    for (Recorder &rec : m_recorders)
+        pollRecorder(rec);
+}
+
+void LevelMeter::pollRecorder(Recorder &rec)
+{
     AudioPeaks peaks;
     bool fresh = false;
-    if (AudioCtl *engine = m_engines.AudioCapture(1)) {
+    if (AudioCtl *engine = rec.engine()) {
         try {
             peaks = engine->GetPeaks();
-            fresh = peaks.sequence != m_lastSequence;
+            fresh = peaks.sequence != m_lastPolls[rec.number].sequence;
         } catch (const AudioCtlError &) {
             fresh = false;
         }
     }
+    Poll &last = m_lastPolls[rec.number];
     if (fresh) {
-        m_lastSequence = peaks.sequence;
-        m_stalePolls = 0;
+        last.sequence = peaks.sequence;
+        last.stale = 0;
     } else {
-        m_stalePolls = std::min(m_stalePolls + 1, StallPolls);
-        if (m_stalePolls < StallPolls)
+        last.stale = std::min(last.stale + 1, StallPolls);
+        if (last.stale < StallPolls)
             return;   // the next measurement is merely late
         peaks.left = peaks.right = 0;
     }
     // Both channels, then at most one refresh of the view.
-    const ShownLevels before = shownLevels(m_recorders[1]);
-    const bool left = storeLevel(1, 0, peaks.left, FullScale);
-    const bool right = storeLevel(1, 1, peaks.right, FullScale);
-    if ((left || right) && shownLevels(m_recorders[1]) != before)
-        m_view.refreshLevels(1);
+    const RecorderLevels before = m_viewState.levels(rec.number);
+    const bool left = storeLevel(rec, 0, peaks.left, FullScale);
+    const bool right = storeLevel(rec, 1, peaks.right, FullScale);
+    if ((left || right) && m_viewState.levels(rec.number) != before)
+        m_view.refreshLevels(rec);
 }
 
-void LevelMeter::channelLevel(int tag, int AChannel, double AValue, double, double AMax)
+void LevelMeter::channelLevel(Recorder &rec, int channel, double value, double, double max)
 {
-    if (!Recorders::isIndex(tag))
-        return;
-    const ShownLevels before = shownLevels(m_recorders[tag]);
-    if (storeLevel(tag, AChannel, AValue, AMax) && shownLevels(m_recorders[tag]) != before)
-        m_view.refreshLevels(tag);
+    const RecorderLevels before = m_viewState.levels(rec.number);
+    if (storeLevel(rec, channel, value, max) && m_viewState.levels(rec.number) != before)
+        m_view.refreshLevels(rec);
 }
 
-bool LevelMeter::storeLevel(int tag, int AChannel, double AValue, double AMax)
+bool LevelMeter::storeLevel(const Recorder &rec, int channel, double value, double max)
 {
     if (m_state.AppStarting || m_state.AppClosing || m_listening.MonitorRouting)
         return false;
-    if (!Recorders::isIndex(tag) || (AChannel != 0 && AChannel != 1))
+    if (channel != 0 && channel != 1)
         return false;
-    TKorvanel &k = m_recorders[tag];
-    if (!k.PanelVisible || k.RecFileChangeInProgress)
+    if (!rec.settings.PanelVisible || rec.run.RecFileChangeInProgress)
         return false;
-    if (!(AMax > 0) || !std::isfinite(AValue))
+    if (!(max > 0) || !std::isfinite(value))
         return false;   // a meter without a full scale gives no percentage
-    (AChannel == 0 ? k.MeterLeft : k.MeterRight) = std::clamp(int(AValue * 100.0 / AMax), 0, 100);
-    if (k.Active && k.RecInProgress && m_prefs.VuGraphEnabled)
-        advanceHistory(tag, AChannel);
+    RecorderLevels &levels = m_viewState.levels(rec.number);
+    (channel == 0 ? levels.meterLeft : levels.meterRight) = std::clamp(int(value * 100.0 / max), 0, 100);
+    if (rec.run.active() && rec.run.recording() && m_prefs.VuGraphEnabled)
+        advanceHistory(levels, channel);
     return true;
 }
 
 // Scrolls the channel's history by one and puts both current bar values at the end.
-void LevelMeter::advanceHistory(int idx, int AChannel)
+void LevelMeter::advanceHistory(RecorderLevels &levels, int channel)
 {
-    TKorvanel &k = m_recorders[idx];
-    auto &history = AChannel == 0 ? k.vuDataLeft : k.vuDataRight;
+    auto &history = channel == 0 ? levels.historyLeft : levels.historyRight;
     std::copy(history.begin() + 1, history.end(), history.begin());
-    k.vuDataLeft.back() = k.MeterLeft;
-    k.vuDataRight.back() = k.MeterRight;
-    k.VuChartShown = true;
+    levels.historyLeft.back() = levels.meterLeft;
+    levels.historyRight.back() = levels.meterRight;
+    levels.chartShown = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Level metering of the recorded input: a 100 ms timer reads the engine's latest peaks and hands
-// each channel's value to the recorder's record, which moves the bar meter and advances the
+// each channel's value to the recorder's levels in the view state, which move the bar meter and the
 // history chart while the recorder records. A stream that stops delivering new measurements shows
 // as silence, not as a frozen bar. The timer runs only while something displays the meter (the
 // window layer says when its window is hidden or minimised); silence detection reads the engine
@@ -9,8 +9,12 @@
 #include <QObject>
 #include <QTimer>
 
-class AudioEngines;
+#include <map>
+
+class MainViewState;
+class Recorder;
 class Recorders;
+struct RecorderLevels;
 class ViewRefresh;
 struct AppState;
 struct ListeningState;
@@ -20,7 +24,7 @@ class LevelMeter : public QObject {
     Q_OBJECT
 
 public:
-    LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, AudioEngines &engines,
+    LevelMeter(Recorders &recorders, const AppSettings &prefs, const AppState &state, MainViewState &viewState,
                const ListeningState &listening, ViewRefresh &view, QObject *parent = nullptr);
 
     static constexpr int PollMs = 100;
@@ -33,27 +37,33 @@ public:
     void setDisplayed(bool displayed);
     bool isRunning() const { return m_timer.isActive(); }
 
-    // One reading of the engine's peaks.
+    // One reading of every recorder's engine peaks.
     void poll();
-    // A new peak of channel `AChannel` (0 left, 1 right) of recorder `tag`, on a scale of AMin..AMax.
-    void channelLevel(int tag, int AChannel, double AValue, double AMin, double AMax);
+    // A new peak of one channel (0 left, 1 right) of the recorder, on a scale of min..max.
+    void channelLevel(Recorder &rec, int channel, double value, double min, double max);
 
 private:
-    // Stores one channel's value in the record; false when the guards refuse it.
-    bool storeLevel(int tag, int AChannel, double AValue, double AMax);
-    void advanceHistory(int idx, int AChannel);
+    // The last measurement seen of a recorder's engine, and for how many polls it has not changed.
+    struct Poll {
+        quint64 sequence = 0;
+        int stale = 0;
+    };
+
+    void pollRecorder(Recorder &rec);
+    // Stores one channel's value in the recorder's levels; false when the guards refuse it.
+    bool storeLevel(const Recorder &rec, int channel, double value, double max);
+    static void advanceHistory(RecorderLevels &levels, int channel);
+    void runTimerIfWanted();
 
     Recorders &m_recorders;
     const AppSettings &m_prefs;
     const AppState &m_state;
-    AudioEngines &m_engines;
+    MainViewState &m_viewState;
     const ListeningState &m_listening;
     ViewRefresh &m_view;
-    void runTimerIfWanted();
 
     QTimer m_timer;
     bool m_started = false;
     bool m_displayed = true;
-    quint64 m_lastSequence = 0;
-    int m_stalePolls = 0;
+    std::map<int, Poll> m_lastPolls;   // by recorder number
 };

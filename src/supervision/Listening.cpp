@@ -1,25 +1,26 @@
 #include "supervision/Listening.h"
 
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
 #include "common/ViewRefresh.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorders.h"
 
-void Listening::setListening(int tag, bool on)
+void Listening::setListening(Recorder &rec, bool on)
 {
-    if (!Recorders::isIndex(tag))
-        return;
     m_state.On = on;
-    m_state.Name = m_recorders[tag].Name;
+    m_state.Name = rec.settings.Name;
     m_view.refreshStatusStrip();
-    monitorOutput(tag, on);
+    if (on)
+        for (Recorder &other : m_recorders)
+            if (&other != &rec && other.engine() && other.engine()->IsMonitorOutput())
+                monitorOutput(other, false);
+    monitorOutput(rec, on);
 }
 
 // The input stream is stopped and restarted around the change, and the meter reconnected, as the
 // operator expects from the button; a failure is journaled and never leaves the meter muted.
-void Listening::monitorOutput(int idx, bool bListen)
+void Listening::monitorOutput(Recorder &rec, bool listen)
 {
-    AudioCtl *engine = m_engines.AudioCapture(1);
+    AudioCtl *engine = rec.engine();
     if (!engine) {
         m_journal.addError(QStringLiteral("Erreur Windows : Moteur audio absent"));
         return;
@@ -27,7 +28,7 @@ void Listening::monitorOutput(int idx, bool bListen)
     m_state.MonitorRouting = true;
     m_view.refreshStatusStrip();
     try {
-        rewire(*engine, idx, bListen);
+        rewire(*engine, listen);
     } catch (const AudioCtlError &e) {
         m_journal.addError(QStringLiteral("Erreur Windows : ") + QString::fromUtf8(e.what()));
     }
@@ -35,7 +36,7 @@ void Listening::monitorOutput(int idx, bool bListen)
     m_view.refreshStatusStrip();
 }
 
-void Listening::rewire(AudioCtl &engine, int idx, bool bListen)
+void Listening::rewire(AudioCtl &engine, bool listen)
 {
     if (engine.IsMonitorOutput())
         engine.SetMonitorOutput(false);
@@ -43,7 +44,7 @@ void Listening::rewire(AudioCtl &engine, int idx, bool bListen)
     if (streamWasEnabled)
         engine.SetStreamEnabled(false);
     try {
-        if (bListen && idx == 1)   // the output follows the input of recorder 1 only
+        if (listen)
             engine.SetMonitorOutput(true);
     } catch (const AudioCtlError &) {
         if (streamWasEnabled)

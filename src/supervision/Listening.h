@@ -9,29 +9,28 @@
 #include <QString>
 
 class AudioCtl;
-class AudioEngines;
 class JournalSink;
+class Recorder;
 class Recorders;
 class ViewRefresh;
 
 class Listening {
 public:
-    Listening(ListeningState &state, const Recorders &recorders, AudioEngines &engines, JournalSink &journal,
-              ViewRefresh &view)
-        : m_state(state), m_recorders(recorders), m_engines(engines), m_journal(journal), m_view(view)
+    Listening(ListeningState &state, const Recorders &recorders, JournalSink &journal, ViewRefresh &view)
+        : m_state(state), m_recorders(recorders), m_journal(journal), m_view(view)
     {
     }
 
-    // The operator switches listening to recorder `tag`'s input on or off.
-    void setListening(int tag, bool on);
-    void monitorOutput(int idx, bool bListen);
+    // The operator switches listening to the recorder's input on or off; one input is heard at a
+    // time, so switching one on switches the others off.
+    void setListening(Recorder &rec, bool on);
+    void monitorOutput(Recorder &rec, bool listen);
 
 private:
-    void rewire(AudioCtl &engine, int idx, bool bListen);
+    void rewire(AudioCtl &engine, bool listen);
 
     ListeningState &m_state;
     const Recorders &m_recorders;
-    AudioEngines &m_engines;
     JournalSink &m_journal;
     ViewRefresh &m_view;
 };

@@ -3,8 +3,7 @@
 #include "common/Clock.h"
 #include "common/Decibels.h"
 #include "common/JournalSink.h"
-#include "common/Recorders.h"
-#include "recording/AudioEngines.h"
+#include "recording/Recorder.h"
 #include "supervision/FaultCounters.h"
 
 #include <QLocale>
@@ -26,16 +25,15 @@ int SilenceDetection::effectiveDurationRight(const SilenceWatch &s)
     return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
 }
 
-void SilenceDetection::readEngineLevels(int idx)
+void SilenceDetection::readEngineLevels(Recorder &rec)
 {
-    TKorvanel &k = m_recorders[idx];
-    SilenceWatch &s = k.Faults.DetectSilence;
-    AudioCtl *engine = m_engines.AudioCapture(idx);
-    if (!engine || !k.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
+    AudioCtl *engine = rec.engine();
+    if (!engine || !rec.run.active() || (!rec.run.recording() && !s.AlwaysAnalyse))
         return;
     AudioPeaks peaks;
     try {
-        if (!k.RecInProgress && !engine->IsStreamEnabled()) {
+        if (!rec.run.recording() && !engine->IsStreamEnabled()) {
             engine->SetStreamEnabled(true);   // no window taps the stream: the analysis does
             return;
         }
@@ -44,20 +42,19 @@ void SilenceDetection::readEngineLevels(int idx)
         return;
     }
     // One reading without a measurement is a stream that starts or catches up; two are a dead one.
-    int &stalled = m_stalledReadings[size_t(idx)];
-    stalled = peaks.sequence == m_lastSequence[size_t(idx)] ? stalled + 1 : 0;
-    m_lastSequence[size_t(idx)] = peaks.sequence;
+    EngineReading &last = m_lastReadings[rec.number];
+    const int stalled = last.stalled = peaks.sequence == last.sequence ? last.stalled + 1 : 0;
+    last.sequence = peaks.sequence;
     if (stalled == 1)
         return;
     s.LevelLeft = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondLeft);
     s.LevelRight = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondRight);
 }
 
-void SilenceDetection::silenceStep(int idx)
+void SilenceDetection::silenceStep(Recorder &rec)
 {
-    TKorvanel &k = m_recorders[idx];
-    SilenceWatch &s = k.Faults.DetectSilence;
-    if (k.StopRequest || !k.Active || !s.Active || (!k.RecInProgress && !s.AlwaysAnalyse))
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
+    if (rec.run.StopRequest || !rec.run.active() || !s.Active || (!rec.run.recording() && !s.AlwaysAnalyse))
         return;
     const double now = toDayNumberTime(m_clock.now());
     stepChannel(s, 0, now);
@@ -67,12 +64,12 @@ void SilenceDetection::silenceStep(int idx)
         const bool silent = channel == 0 ? left : right;
         bool &open = channel == 0 ? s.FaultLeft : s.FaultRight;
         if (silent && !open) {
-            m_counters.countSilence(idx, channel == 0, channel == 1);
-            logSilence(idx, channel, true);
+            m_counters.countSilence(rec, channel == 0, channel == 1);
+            logSilence(rec, channel, true);
             open = true;
         } else if (!silent && open) {
             (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
-            logSilence(idx, channel, false);
+            logSilence(rec, channel, false);
             open = false;
         }
     }
@@ -94,15 +91,15 @@ void SilenceDetection::stepChannel(SilenceWatch &s, int channel, double now)
     }
 }
 
-void SilenceDetection::logSilence(int idx, int iChannel, bool bStart)
+void SilenceDetection::logSilence(RecorderData &rec, int channel, bool starting)
 {
-    const SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
-    const QString p = m_recorders.namePrefix(idx);
-    const bool left = iChannel == 0;
+    const SilenceWatch &s = rec.run.Faults.DetectSilence;
+    const QString p = rec.namePrefix(m_prefs);
+    const bool left = channel == 0;
     const QString side = left ? QStringLiteral("G") : QStringLiteral("D");
     const QString threshold = oneDecimal(left ? s.ThresLeft : effectiveThresRight(s));
     const double start = left ? s.DTStartLeft : s.DTStartRight;
-    if (bStart) {
+    if (starting) {
         const int duration = left ? s.MaxDurationLeft : effectiveDurationRight(s);
         m_journal.addFaultStart(start, QStringLiteral("%1Niv. BF %2 < %3 dB pendant plus de %4 secondes.")
                                                .arg(p, side, threshold, QString::number(duration)));
@@ -112,19 +109,19 @@ void SilenceDetection::logSilence(int idx, int iChannel, bool bStart)
     }
 }
 
-void SilenceDetection::closeAllSilenceFaults(int idx)
+void SilenceDetection::closeAllSilenceFaults(RecorderData &rec)
 {
-    SilenceWatch &s = m_recorders[idx].Faults.DetectSilence;
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
     if (!s.FaultLeft && !s.FaultRight)
         return;
     const double now = toDayNumberTime(m_clock.now());
     if (s.FaultLeft) {
         s.DTEndLeft = now;
-        logSilence(idx, 0, false);
+        logSilence(rec, 0, false);
     }
     if (s.FaultRight) {
         s.DTEndRight = now;
-        logSilence(idx, 1, false);
+        logSilence(rec, 1, false);
     }
     s.FaultLeft = s.FaultRight = false;
     s.DurationLeft = s.DurationRight = 0;
@@ -146,18 +143,17 @@ void SilenceDetection::copySettings(const SilenceSettings &from, SilenceWatch &t
     to.MaxDurationRight = from.MaxDurationRight;
 }
 
-void SilenceDetection::applySilenceDetection(int idx, const SilenceSettings &settings)
+void SilenceDetection::applySilenceDetection(Recorder &rec, const SilenceSettings &settings)
 {
-    TKorvanel &k = m_recorders[idx];
-    SilenceWatch &s = k.Faults.DetectSilence;
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
     const bool switched = s.Active != settings.Active;
     copySettings(settings, s);
     if (!switched)
         return;
     const double now = toDayNumberTime(m_clock.now());
-    if (k.Active && s.Active)
+    if (rec.run.active() && s.Active)
         s.DTStartLeft = s.DTStartRight = now;
-    if (k.Active && !s.Active) {
+    if (rec.run.active() && !s.Active) {
         if (s.FaultLeft) {
             s.DTEndLeft = now;
             s.LevelLeft = 0.0;
@@ -169,8 +165,8 @@ void SilenceDetection::applySilenceDetection(int idx, const SilenceSettings &set
     }
     s.DurationLeft = s.DurationRight = 0;
     if (s.FaultLeft)
-        logSilence(idx, 0, false);
+        logSilence(rec, 0, false);
     if (s.FaultRight)
-        logSilence(idx, 1, false);
+        logSilence(rec, 1, false);
     s.FaultLeft = s.FaultRight = false;
 }

@@ -10,13 +10,14 @@
 
 #include <QtGlobal>
 
-#include <array>
+#include <map>
 
-class AudioEngines;
 class Clock;
 class FaultCounters;
 class JournalSink;
-class Recorders;
+class Recorder;
+struct AppSettings;
+struct RecorderData;
 struct SilenceWatch;
 
 // The settings the options dialog gives silence detection.
@@ -32,9 +33,8 @@ struct SilenceSettings {
 
 class SilenceDetection : public SilenceFaults {
 public:
-    SilenceDetection(Recorders &recorders, AudioEngines &engines, const Clock &clock, JournalSink &journal,
-                     FaultCounters &counters)
-        : m_recorders(recorders), m_engines(engines), m_clock(clock), m_journal(journal), m_counters(counters)
+    SilenceDetection(const AppSettings &prefs, const Clock &clock, JournalSink &journal, FaultCounters &counters)
+        : m_prefs(prefs), m_clock(clock), m_journal(journal), m_counters(counters)
     {
     }
 
@@ -42,13 +42,13 @@ public:
     // highest peaks of the last second, silence when the engine measured nothing over two
     // readings in a row. Otherwise the levels keep their last values. A recorder that always
     // analyses while it waits gets the capture stream back when no window taps it.
-    void readEngineLevels(int idx);
-    void silenceStep(int idx);
-    void logSilence(int idx, int iChannel, bool bStart);
-    void closeAllSilenceFaults(int idx) override;
+    void readEngineLevels(Recorder &rec);
+    void silenceStep(Recorder &rec);
+    void logSilence(RecorderData &rec, int channel, bool starting);
+    void closeAllSilenceFaults(RecorderData &rec) override;
     // The options dialog applies its settings; switching detection on or off restarts the count
     // and closes open faults.
-    void applySilenceDetection(int idx, const SilenceSettings &settings);
+    void applySilenceDetection(Recorder &rec, const SilenceSettings &settings);
 
     // The seven settings of a record, and the same written into a record (its live state untouched).
     static SilenceSettings settingsOf(const SilenceWatch &s);
@@ -60,11 +60,16 @@ public:
 private:
     void stepChannel(SilenceWatch &s, int channel, double now);
 
-    Recorders &m_recorders;
-    AudioEngines &m_engines;
+    // The engine's last measurement seen by each recorder (by number), and in how many readings in
+    // a row it has not changed.
+    struct EngineReading {
+        quint64 sequence = 0;
+        int stalled = 0;
+    };
+
+    const AppSettings &m_prefs;
     const Clock &m_clock;
     JournalSink &m_journal;
     FaultCounters &m_counters;
-    std::array<quint64, KorvanelCount + 1> m_lastSequence{};
-    std::array<int, KorvanelCount + 1> m_stalledReadings{};
+    std::map<int, EngineReading> m_lastReadings;
 };

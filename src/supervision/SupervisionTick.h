@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
-struct TKorvanel;
-class AudioEngines;
+class Recorder;
+struct RecorderData;
 class CpuLoad;
 class SilenceDetection;
 class Clock;
@@ -31,7 +31,6 @@ public:
     struct Parts {
         Recorders &recorders;
         const AppSettings &prefs;
-        AudioEngines &engines;
         const Clock &clock;
         Journal &journal;
         RecorderControl &recorder;
@@ -52,21 +51,23 @@ public:
     void stop();
 
     void superviseAll();
-    void recorderSecond(int idx);
-    bool detectHourChange(int idx, quint8 &OldHour, quint8 &NewHour);
+    void superviseRecorder(Recorder &rec);
+    // The hour change, the programme's start or stop, the wait for space and silence detection.
+    void followProgramme(Recorder &rec);
+    bool detectHourChange(Recorder &rec, quint8 &oldHour, quint8 &newHour);
 
     static constexpr int IntervalMs = 1000;
     // A wall clock moved by more than this between two ticks was set, not kept.
     static constexpr qint64 ClockJumpToleranceMs = 5000;
 
 private:
-    void hourChange(int idx, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
+    void hourChange(Recorder &rec, quint8 oldHour, quint8 newHour, bool wasRecording, bool autoSplit);
     void onTimeout();
     qint64 measureClockJump();
-    void journalEngineEvents(int idx);
-    void retryWantedDevice(int idx);
-    void resumeWhenSpaceReturns(int idx);
-    bool startedInHour(const TKorvanel &k, int hour) const;
+    void journalEngineEvents(Recorder &rec);
+    void retryWantedDevice(Recorder &rec);
+    void resumeWhenSpaceReturns(Recorder &rec);
+    bool startedInHour(const RecorderData &rec, int hour) const;
 
     Parts m;
     quint64 m_ticks = 0;

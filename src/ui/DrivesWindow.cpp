@@ -2,6 +2,7 @@
 
 #include "app/DrivesWindowState.h"
 #include "prefs/UserPrefsStore.h"
+#include "recording/Recorder.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/RgbColor.h"
 
@@ -215,11 +216,13 @@ void DrivesWindow::lstDrivesSetEditText(int row, const QString &value)
 
 void DrivesWindow::lstReqDiskSpaceComboChange(const QModelIndex &index, const QString &value)
 {
-    const int idx = index.row() + 1;
+    const Recorder *rec = m_state.recorderOfRow(index.row());
+    if (!rec)
+        return;
     if (index.column() == ColFormat)
-        m_state.chooseFormat(idx, value);
+        m_state.chooseFormat(*rec, value);
     else if (index.column() == ColParams)
-        m_state.chooseParams(idx, value);
+        m_state.chooseParams(*rec, value);
 }
 
 void DrivesWindow::done(int result)

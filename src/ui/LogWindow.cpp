@@ -111,32 +111,32 @@ void LogWindow::buildMenus()
 {
     LogWindowState &w = m_journal.window();
     QMenu *file = menuBar()->addMenu(QStringLiteral("Fichier"));
-    connect(file->addAction(QStringLiteral("Ouvrir")), &QAction::triggered, &w, &LogWindowState::ActLogOpen);
-    ActLogSave = file->addAction(QStringLiteral("Sauver"));
-    connect(ActLogSave, &QAction::triggered, &w, &LogWindowState::ActLogSave);
-    connect(file->addAction(QStringLiteral("Sauver sous...")), &QAction::triggered, &w, &LogWindowState::ActLogSaveAs);
+    connect(file->addAction(QStringLiteral("Ouvrir")), &QAction::triggered, &w, &LogWindowState::openJournalFile);
+    saveShownJournal = file->addAction(QStringLiteral("Sauver"));
+    connect(saveShownJournal, &QAction::triggered, &w, &LogWindowState::saveShownJournal);
+    connect(file->addAction(QStringLiteral("Sauver sous...")), &QAction::triggered, &w, &LogWindowState::saveShownJournalAs);
     file->addSeparator();
     connect(file->addAction(QStringLiteral("Sauver tableau défauts au format Excel...")), &QAction::triggered, &w,
-            &LogWindowState::ActTblFaultsSaveAsExcel);
+            &LogWindowState::exportFaultTable);
     file->addSeparator();
     connect(file->addAction(QStringLiteral("Quitter")), &QAction::triggered, this, &QWidget::hide);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Edition"));
     connect(edit->addAction(QStringLiteral("Effacer le journal général des evenements")), &QAction::triggered, &w,
-            &LogWindowState::ActLogEventClear);
+            &LogWindowState::clearEvents);
     connect(edit->addAction(QStringLiteral("Effacer le journal des défauts")), &QAction::triggered, &w,
-            &LogWindowState::ActLogFaultsClear);
+            &LogWindowState::clearFaults);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("Voir"));
     auto *group = new QActionGroup(this);
-    ActLogViewDayLog = view->addAction(QStringLiteral("Log du jour"));
-    ActLogViewOpenedLog = view->addAction(QStringLiteral("Log d'une autre journée"));
-    for (QAction *a : {ActLogViewDayLog, ActLogViewOpenedLog}) {
+    showDayJournal = view->addAction(QStringLiteral("Log du jour"));
+    showOpenedJournal = view->addAction(QStringLiteral("Log d'une autre journée"));
+    for (QAction *a : {showDayJournal, showOpenedJournal}) {
         a->setCheckable(true);
         group->addAction(a);
     }
-    connect(ActLogViewDayLog, &QAction::triggered, &w, &LogWindowState::ActLogViewDayLog);
-    connect(ActLogViewOpenedLog, &QAction::triggered, &w, &LogWindowState::ActLogViewOpenedLog);
+    connect(showDayJournal, &QAction::triggered, &w, &LogWindowState::showDayJournal);
+    connect(showOpenedJournal, &QAction::triggered, &w, &LogWindowState::showOpenedJournal);
 }
 
 void LogWindow::appendLine(QTextEdit *edit, const RichLine &line)
@@ -176,9 +176,9 @@ void LogWindow::render()
 {
     const LogWindowView &v = m_journal.window().view();
     setWindowTitle(v.caption);
-    ActLogSave->setText(v.saveCaption);
-    ActLogViewDayLog->setChecked(v.dayView);
-    ActLogViewOpenedLog->setChecked(!v.dayView);
+    saveShownJournal->setText(v.saveCaption);
+    showDayJournal->setChecked(v.dayView);
+    showOpenedJournal->setChecked(!v.dayView);
     reLog->setVisible(v.dayView);
     reLogViewer->setVisible(!v.dayView);
     reFaults->setVisible(v.faultsTextVisible());

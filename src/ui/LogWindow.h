@@ -30,9 +30,9 @@ public:
     QRadioButton *rbFaultsText = nullptr;
     QRadioButton *rbFaultsTable = nullptr;
     QSplitter *splitter = nullptr;
-    QAction *ActLogViewDayLog = nullptr;
-    QAction *ActLogViewOpenedLog = nullptr;
-    QAction *ActLogSave = nullptr;
+    QAction *showDayJournal = nullptr;
+    QAction *showOpenedJournal = nullptr;
+    QAction *saveShownJournal = nullptr;
 
 private:
     void buildPanes();

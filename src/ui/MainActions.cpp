@@ -4,7 +4,6 @@
 #include "app/AppLifecycle.h"
 #include "alerts/ComNetMails.h"
 #include "common/AppPaths.h"
-#include "common/Recorders.h"
 #include "common/Shell.h"
 #include "common/Types.h"
 #include "common/Version.h"
@@ -16,6 +15,7 @@
 #include "ui/MainWindowParts.h"
 #include "ui/OptionsWindow.h"
 #include "app/ConfigFileActions.h"
+#include "app/MainPresenter.h"
 #include "app/OptionsDialog.h"
 #include "recording/RecorderControl.h"
 
@@ -47,9 +47,9 @@ QAction *MainActions::add(const QString &name, const QString &caption, std::func
 
 void MainActions::addFileActions()
 {
-    add(QStringLiteral("ActFileOpen"), QStringLiteral("Ouvrir"), [this] { m.configFiles.ActFileOpen(); });
-    add(QStringLiteral("ActFileSave"), QStringLiteral("Sauver"), [this] { m.configFiles.ActFileSave(); });
-    add(QStringLiteral("ActFileSaveAs"), QStringLiteral("Sauver sous..."), [this] { m.configFiles.ActFileSaveAs(); });
+    add(QStringLiteral("ActFileOpen"), QStringLiteral("Ouvrir"), [this] { m.configFiles.openConfigFile(); });
+    add(QStringLiteral("ActFileSave"), QStringLiteral("Sauver"), [this] { m.configFiles.saveConfigFile(); });
+    add(QStringLiteral("ActFileSaveAs"), QStringLiteral("Sauver sous..."), [this] { m.configFiles.saveConfigFileAs(); });
     add(QStringLiteral("ActFileOpenRecPath"), QStringLiteral("Ouvrir dossier des enregistrements audio"),
         [this] { exploreRecordings(); });
     add(QStringLiteral("ActAppLog"), QStringLiteral("Historique des actions (log)"), [this] { m.shell.showJournalWindow(); });
@@ -61,17 +61,19 @@ void MainActions::addFileActions()
         [this] { m.player.openPlayer(); });
     add(QStringLiteral("ActAppOptions"), QStringLiteral("Options"), [this] { openOptions(); });
     add(QStringLiteral("ActAppSaveUserPrefs"), QStringLiteral("Sauver préférences maintenant"),
-        [this] { m.configFiles.ActAppSaveUserPrefs(); });
+        [this] { m.configFiles.savePreferencesNow(); });
     add(QStringLiteral("ActAppClose"), QStringLiteral("Quitter"), [this] { m_window->close(); });
     add(QStringLiteral("ActExport"), QStringLiteral("Export"), {});
 }
 
+// The start and stop actions of the window's panel act on its recorder.
 void MainActions::addRecorderActions()
 {
+    Recorder &panel = MainPresenter::panelRecorder(m.recorders);
     add(QStringLiteral("ActKorvanel1Start"), QStringLiteral("Démarrer enregistrement"),
-        [this] { m.recorder.requestStart(1); });
+        [this, &panel] { m.recorder.requestStart(panel); });
     add(QStringLiteral("ActKorvanel1Stop"), QStringLiteral("Arrêter enregistrement"),
-        [this] { m.recorder.requestStop(1); }, false);
+        [this, &panel] { m.recorder.requestStop(panel); }, false);
     add(QStringLiteral("ActKorvanelStartAll"), QStringLiteral("ActKorvanelStartAll"),
         [this] { m.recorder.requestStartAll(); });
     add(QStringLiteral("ActKorvanelStopAll"), QStringLiteral("Arrêter tous les enregistrements"),
@@ -88,8 +90,8 @@ void MainActions::addFaultActions()
         [this] { m.lifecycle.resetAllFaults(); }, false);
     const auto silenceReset = [this](bool left, bool right) {
         return [this, left, right] {
-            for (int idx = 1; idx <= KorvanelCount; ++idx)
-                m.counters.resetSilenceDetection(idx, left, right);
+            for (Recorder &rec : m.recorders)
+                m.counters.resetSilenceDetection(rec, left, right);
         };
     };
     add(QStringLiteral("ActFaultDetectSilenceReset"), QStringLiteral("Reset compteur Défaut silence (voies G et D)"),
@@ -119,10 +121,10 @@ void MainActions::addHelpActions()
     });
 }
 
-// ActFileOpenRecPath: the folder written in the destination control, when it exists.
+// ActFileOpenRecPath: the folder written in the panel's destination control, when it exists.
 void MainActions::exploreRecordings()
 {
-    const QString folder = m.recorders[1].OutputDir;
+    const QString folder = MainPresenter::panelRecorder(m.recorders).settings.OutputDir;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         m.shell.openDocument(folder);
 }

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/AppLifecycle.h"
+#include "app/MainPresenter.h"
 #include "common/Clock.h"
 #include "supervision/Listening.h"
 #include "ui/MainActions.h"
@@ -51,7 +52,7 @@ MainWindow::MainWindow(const MainWindowParts &parts, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildStatusStrip(central));
-    pnlKorvanel1 = new RecorderPanel(m, 1, central);
+    pnlKorvanel1 = new RecorderPanel(m, MainPresenter::panelRecorder(m.recorders), central);
     pnlKorvanel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlKorvanel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
@@ -144,7 +145,8 @@ QWidget *MainWindow::buildStatusStrip(QWidget *parent)
     VrPowerButton1 = new QPushButton(QStringLiteral("Active"), strip);
     VrPowerButton1->setCheckable(true);
     VrPowerButton1->setFixedWidth(64);
-    connect(VrPowerButton1, &QPushButton::clicked, this, [this](bool on) { m.listening.setListening(1, on); });
+    connect(VrPowerButton1, &QPushButton::clicked, this,
+            [this](bool on) { m.listening.setListening(MainPresenter::panelRecorder(m.recorders), on); });
     listen->addWidget(lblMonitorInput);
     listen->addWidget(VrPowerButton1);
     lblMainStatus = new QLabel(strip);

@@ -25,7 +25,7 @@ struct AppPaths;
 
 struct MainWindowParts {
     MainViewState &view;
-    const Recorders &recorders;
+    Recorders &recorders;
     const AppPaths &paths;
     const Clock &clock;
     Dialogs &dialogs;

@@ -68,7 +68,7 @@ OptionsWindow::OptionsWindow(OptionsDialog &logic, ComNetMails &mails, QAction *
     m_recorderTabs->setObjectName(QStringLiteral("tsKorvanelIdx"));
     for (const QString &tab : OptionsTexts::recorderTabs()) {
         const int index = m_recorderTabs->addTab(tab);
-        m_recorderTabs->setTabEnabled(index, index < KorvanelCount);
+        m_recorderTabs->setTabEnabled(index, index < m.recorderCount());
     }
     top->addWidget(m_recorderTabs);
     top->addSpacing(16);

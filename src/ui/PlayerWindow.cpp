@@ -180,7 +180,7 @@ void PlayerWindow::render()
     lblKorvanelName->setText(v.korvanelName);
     lblPeriodRange->setText(v.periodRange);
     lblLstFiles->setText(v.listTitle);
-    if (!m_gridShown || v.grid != m_shown.grid || v.iColSel != m_shown.iColSel || v.iRowSel != m_shown.iRowSel)
+    if (!m_gridShown || v.grid != m_shown.grid || v.selectedColumn != m_shown.selectedColumn || v.selectedRow != m_shown.selectedRow)
         renderGrid();
     if (v.files != m_shown.files || v.fileIndex != m_shown.fileIndex)
         renderList();
@@ -194,7 +194,7 @@ void PlayerWindow::renderGrid()
     const AudioPlayerView &v = m_player.view();
     for (int row = 0; row <= PlayerGrid::kDays; ++row)
         for (int col = 0; col <= PlayerGrid::kHours; ++col) {
-            const CellLook look = v.grid.look(col, row, v.iColSel, v.iRowSel);
+            const CellLook look = v.grid.look(col, row, v.selectedColumn, v.selectedRow);
             QTableWidgetItem *item = AdvStringGrid1->item(row, col);
             item->setText(look.text);
             item->setBackground(toColor(look.background));

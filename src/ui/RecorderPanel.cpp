@@ -2,7 +2,6 @@
 
 #include "common/Dialogs.h"
 #include "common/MainViewState.h"
-#include "common/Recorders.h"
 #include "ui/MainWindowParts.h"
 #include "ui/RgbColor.h"
 #include "ui/LevelChartWidget.h"
@@ -10,6 +9,7 @@
 #include "ui/VuMeterWidget.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
+#include "recording/Recorder.h"
 #include "storage/DiskSpace.h"
 #include "storage/RecordingNames.h"
 
@@ -55,9 +55,10 @@ QLabel *caption(const QString &text, QWidget *parent)
 }
 }
 
-RecorderPanel::RecorderPanel(const MainWindowParts &parts, int tag, QWidget *parent) : QWidget(parent), m(parts), m_tag(tag)
+RecorderPanel::RecorderPanel(const MainWindowParts &parts, Recorder &rec, QWidget *parent)
+    : QWidget(parent), m(parts), m_rec(rec)
 {
-    setObjectName(QStringLiteral("pnlKorvanel%1").arg(tag));
+    setObjectName(QStringLiteral("pnlKorvanel%1").arg(rec.number));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 22, 8, 6);
     grid->setHorizontalSpacing(6);
@@ -152,17 +153,17 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
 void RecorderPanel::wireEvents()
 {
     Multimedia &mm = m.multimedia;
-    connect(lstInputDevice1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectDevice(m_tag, i); });
-    connect(lstInputDeviceLine1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectLine(m_tag, i); });
-    connect(sldInputLineLevel, &QSlider::valueChanged, this, [this, &mm](int v) { mm.setLineLevel(m_tag, v); });
-    connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectFormat(m_tag, i); });
-    connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectParams(m_tag, i); });
+    connect(lstInputDevice1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectDevice(m_rec, i); });
+    connect(lstInputDeviceLine1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectLine(m_rec, i); });
+    connect(sldInputLineLevel, &QSlider::valueChanged, this, [this, &mm](int v) { mm.setLineLevel(m_rec, v); });
+    connect(lstOutputFormat1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectFormat(m_rec, i); });
+    connect(lstOutputParams1, &QComboBox::activated, this, [this, &mm](int i) { mm.selectParams(m_rec, i); });
     connect(edOutputDir1, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m.names.setOutputDir(m_tag, text); });
-    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { m.names.createOutputDir(m_tag); });
+            [this](const QString &text) { m.names.setOutputDir(m_rec, text); });
+    connect(edOutputDir1, &QLineEdit::returnPressed, this, [this] { m.names.createOutputDir(m_rec); });
     connect(btnBrowseDir, &QToolButton::clicked, this, &RecorderPanel::browseOutputDir);
     connect(btnStart1, &QPushButton::clicked, this, [this](bool on) {
-        m.recorder.switchPower(m_tag, on);
+        m.recorder.switchPower(m_rec, on);
         btnStart1->setChecked(m.view.get().recorder.activeButtonOn);   // the core may refuse
     });
 }
@@ -174,14 +175,14 @@ void RecorderPanel::browseOutputDir()
     if (folder.isEmpty())
         return;
     edOutputDir1->setText(folder);
-    m.names.setOutputDir(m_tag, folder);
+    m.names.setOutputDir(m_rec, folder);
 }
 
 void RecorderPanel::pnlKorvanel1DblClick()
 {
-    QString name = m.recorders[m_tag].Name;
+    QString name = m_rec.settings.Name;
     if (m.dialogs.inputText(QStringLiteral("Nom pour l'enregistreur :"), QStringLiteral("Nouveau nom :"), name))
-        m.recorder.setName(m_tag, name);
+        m.recorder.setName(m_rec, name);
 }
 
 void RecorderPanel::showOutputDir(const QString &folder)
@@ -284,6 +285,6 @@ void RecorderPanel::mouseDoubleClickEvent(QMouseEvent *event)
 bool RecorderPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == vuDisk1 && event->type() == QEvent::MouseButtonPress)
-        m.diskSpace.refreshGauge(m_tag, m.recorders[m_tag].OutputDir);
+        m.diskSpace.refreshGauge(m_rec, m_rec.settings.OutputDir);
     return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 struct MainWindowParts;
+class Recorder;
 class LevelChartWidget;
 class QComboBox;
 class QLabel;
@@ -23,7 +24,7 @@ class RecorderPanel : public QWidget {
     Q_OBJECT
 
 public:
-    RecorderPanel(const MainWindowParts &parts, int tag, QWidget *parent = nullptr);
+    RecorderPanel(const MainWindowParts &parts, Recorder &rec, QWidget *parent = nullptr);
 
     void render(const RecorderPanelView &r);
     // The level area and the elapsed time alone: what moves while recording.
@@ -65,7 +66,7 @@ private:
     void browseOutputDir();
 
     const MainWindowParts &m;
-    int m_tag;
+    Recorder &m_rec;
     QString m_caption;
     Rgb m_gradientFrom = Colors::LightBlue;
     Rgb m_gradientTo = Colors::MediumBlue;

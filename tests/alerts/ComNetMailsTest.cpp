@@ -10,7 +10,7 @@
 #include "alerts/ComNetMails.h"
 #include "alerts/CurlMailTransport.h"
 #include "common/AppPaths.h"
-#include "common/Recorders.h"
+#include "common/RecorderData.h"
 #include "common/ViewRefresh.h"
 #include "journal/Journal.h"
 
@@ -31,11 +31,12 @@ const QString kPassword = QStringLiteral("Tirelune-s3cret");
 
 class CountingView : public ViewRefresh {
 public:
-    void refreshRecorder(int) override {}
+    void refreshRecorder(const RecorderData &) override {}
     void refreshActions() override {}
     void refreshMainStatus() override {}
     void setMainStatus(const QString &) override {}
-    void refreshLevels(int) override {}
+    void refreshLevels(const RecorderData &) override {}
+    void clearLevelHistory(const RecorderData &) override {}
     void refreshStatusStrip() override {}
     void refreshFaultLabel() override { ++faults; }
     int faults = 0;
@@ -49,7 +50,8 @@ struct MailFixture {
         paths.setPaths();
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
-        mails = std::make_unique<ComNetMails>(recorders, journal, view, shell, splashPauses, *transport);
+        mails = std::make_unique<ComNetMails>(std::vector<RecorderData *>{&recorder}, prefs, journal, view, shell,
+                                              splashPauses, *transport);
         journal.sendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t, const QString &x) {
             mails->sendMailAlert(now, s, e, t, x);
         };
@@ -74,7 +76,7 @@ struct MailFixture {
     }
     static QString keyFile() { return QFileInfo(certFile()).absolutePath() + QStringLiteral("/key.pem"); }
 
-    MailAlertState &mail() { return recorders[1].ComNet.Mails; }
+    MailAlertState &mail() { return recorder.settings.ComNet.Mails; }
     bool waitIdle(int ms = 30000)
     {
         QElapsedTimer t;
@@ -101,7 +103,7 @@ struct MailFixture {
     FakeShell shell;
     AppPaths paths;
     AppSettings prefs;
-    Recorders recorders{prefs};
+    RecorderData recorder{1};
     Journal journal{clock, paths, prefs, dialogs};
     CountingView view;
     std::unique_ptr<CurlMailTransport> transport;
@@ -183,7 +185,7 @@ TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
                                "2 autorisé(s))."}));
     EXPECT_EQ(server.mails().size(), 2);
 
-    f.mails->setMailCounter(1, true, true);   // midnight
+    f.mails->setMailCounter(f.recorder, true, true);   // midnight
     EXPECT_FALSE(ComNetMails::resetActionEnabled(f.mail()));
     f.journal.addFaultStart(t0, QStringLiteral("Absence audio voie D"));
     ASSERT_TRUE(f.waitIdle());
@@ -259,9 +261,9 @@ TEST(MailAlerts, LineBreaksInSettingsInjectNoHeader)
     MailFixture f;
     f.mail().SMTPHost = server.host();
     f.mail().MsgSubject = QStringLiteral("Alerte\r\nBcc: spy@evil.test\r\nX-Injected: 1");
-    f.recorders[1].Name = QStringLiteral("Studio\r\nX-Name: 1");
+    f.recorder.settings.Name = QStringLiteral("Studio\r\nX-Name: 1");
     f.journal.addFaultStart(toDayNumberTime(f.clock.now()),
-                                f.recorders[1].Name + QStringLiteral(" - Absence audio\r\nX-Body: 1"));
+                                f.recorder.settings.Name + QStringLiteral(" - Absence audio\r\nX-Body: 1"));
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), 1);

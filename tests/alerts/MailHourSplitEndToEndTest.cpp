@@ -58,13 +58,13 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     RealEngineApp real(clock, dir.path(), &transport);
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().start(), 0);
-    MailAlertState &mails = app.recorders()[1].ComNet.Mails;
+    MailAlertState &mails = firstRecorder(app).settings.ComNet.Mails;
     mails.Active = true;
     mails.SMTPHost = server.host();
     mails.MsgToAddresses = QStringLiteral("chef@radio.test");
 
     const QString recDir = dir.path() + "/rec/";
-    ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
+    ASSERT_TRUE(real.activateHourlyWav(recDir)) << firstRecorder(app).settings.InputDevice.toStdString();
 
     QProcess feeder;
     feeder.start("pacat", feederArguments(rampFile));
@@ -81,7 +81,7 @@ TEST(MailHourSplitEndToEnd, SilentMailServerLeavesTheSplitOnTimeAndGapless)
     loop.exec();
     EXPECT_FALSE(app.mails().idle()) << "the mail was still waiting for the server across the hour";
     app.tick().stop();
-    app.recorder().requestStop(1);
+    app.recorder().requestStop(firstRecorder(app));
     feeder.kill();
     feeder.waitForFinished(5000);
 

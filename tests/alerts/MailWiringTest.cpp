@@ -23,7 +23,7 @@ TEST(MailWiring, FaultLinesOfTheJournalLeaveAsMails)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(QJsonObject{}));
     AppFixture f;
-    MailAlertState &c = f.app->recorders()[1].ComNet.Mails;
+    MailAlertState &c = f.firstRecorder().settings.ComNet.Mails;
     c.Active = true;
     c.CountLimitValue = 30;
     c.SMTPHost = server.host();
@@ -52,8 +52,8 @@ TEST(MailWiring, TickResetsTheCounterOnceAtMidnightAndReArmsAfter)
     AppFixture f;
     f.clock.set(at(0, 10, 0, 5));
     f.app->lifecycle().start();
-    f.app->recorder().activate(1);
-    MailAlertState &c = f.app->recorders()[1].ComNet.Mails;
+    f.app->recorder().activate(f.firstRecorder());
+    MailAlertState &c = f.firstRecorder().settings.ComNet.Mails;
     EXPECT_TRUE(c.counterReset);   // the start-up reset
     f.clock.set(at(0, 10, 1, 5));
     f.app->tick().superviseAll();   // the first tick comes into hour 0

@@ -26,7 +26,7 @@ TEST(CrashLeftovers, ACrashLeavesNoPartialSlotFileAndNoFileWithoutAudio)
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().start(), 0);
     ASSERT_TRUE(f.app->lifecycle().requestClose());
-    const QString folder = f.app->recorders()[1].OutputDir;
+    const QString folder = f.firstRecorder().settings.OutputDir;
     const QString partial = folder + "Korvanel01_05-03-2024_14h-15h.wav";
     const QString empty = folder + "Korvanel01_05-03-2024_15h-16h.mp3";
     const QString stamped = folder + "Korvanel01_05-03-2024_13h10m00s-13h20m00s.wav";

@@ -1,8 +1,10 @@
 // The small helpers every subsystem relies on, and the recorder accessors.
 #include "AppFixture.h"
 #include "common/Misc.h"
+#include "recording/Recorders.h"
 
 #include <QLocale>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,33 +67,52 @@ TEST(Recorder, NamePrefixAndRename)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
-    app.recorder().setName(1, "Antenne");
-    EXPECT_EQ(app.recorders().namePrefix(1), "");
+    app.recorder().setName(firstRecorder(app), "Antenne");
+    EXPECT_EQ(firstRecorder(app).namePrefix(app.userPrefs()), "");
     app.userPrefs().KorvanelNameShowName = true;
-    EXPECT_EQ(app.recorders().namePrefix(1), "Antenne - ");
+    EXPECT_EQ(firstRecorder(app).namePrefix(app.userPrefs()), "Antenne - ");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer Antenne");
     EXPECT_EQ(app.view().get().recorder.stopCaption, "Arrêter Antenne");
-    app.recorder().setName(1, "");
+    app.recorder().setName(firstRecorder(app), "");
     EXPECT_EQ(app.view().get().recorder.caption, "");
     EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer ");
 }
 
-// Catches activity or recording flags read from the wrong recorder, and a clear that misses entries.
-TEST(Recorder, ActivityQueriesAndAdvancedClear)
+// Catches activity or recording flags read from the wrong recorder.
+TEST(Recorder, ActivityQueries)
 {
     AppFixture f;
     KorvanelApp &app = *f.app;
     EXPECT_FALSE(app.recorders().anyActive());
-    app.recorders()[1].Active = true;
+    firstRecorder(app).run.activate();
     EXPECT_TRUE(app.recorders().anyActive());
     EXPECT_FALSE(app.recorders().anyRecording());
-    app.recorders()[1].RecInProgress = true;
+    firstRecorder(app).run.startRecording();
     EXPECT_TRUE(app.recorders().anyRecording());
-    DatedSlots pla;
-    pla[31] = {1.0, 2.0, 3.0};
-    Recorders::clearDatedSlots(pla);
-    EXPECT_EQ(pla[31].dtDate, 0);
-    EXPECT_EQ(pla[31].dtEnd, 0);
+}
+
+// Catches recorders numbered from 0 or out of order, a look-up that answers for a number no
+// recorder has, and questions about all recorders that only look at the first.
+TEST(Recorders, NumberedFromOneAndAskedAllTogether)
+{
+    Recorders recorders(3, AudioCtlFactory{});
+    ASSERT_EQ(recorders.count(), 3);
+    int expected = 1;
+    for (const Recorder &rec : recorders)
+        EXPECT_EQ(rec.number, expected++);
+    const std::vector<RecorderData *> data = recorders.data();
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data[2], recorders.find(3));
+    EXPECT_EQ(recorders.find(0), nullptr);
+    EXPECT_EQ(recorders.find(4), nullptr);
+    EXPECT_THROW(recorders.at(4), std::out_of_range);
+
+    EXPECT_FALSE(recorders.anyActive());
+    recorders.at(3).run.activate();
+    EXPECT_TRUE(recorders.anyActive());
+    EXPECT_FALSE(recorders.anyRecording());
+    recorders.at(3).run.startRecording();
+    EXPECT_TRUE(recorders.anyRecording());
 }
 
 // Catches a view that emits when nothing changed (a repaint storm) or misses a change.

@@ -97,13 +97,13 @@ TEST(Startup, ARestartAfterACrashWithTheRecorderActiveMakesNoPause)
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     f.restart();
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    f.app->recorder().switchPower(1, true);
-    ASSERT_TRUE(f.app->recorders()[1].Active);
+    f.app->recorder().switchPower(f.firstRecorder(), true);
+    ASSERT_TRUE(f.firstRecorder().run.active());
     // This run is killed: no close sequence.
     f.restart();
     f.splashPauses.totalMs = 0;
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    EXPECT_TRUE(f.app->recorders()[1].Active);
+    EXPECT_TRUE(f.firstRecorder().run.active());
     EXPECT_EQ(f.splashPauses.totalMs, 0);
     EXPECT_FALSE(f.splashPauses.hurried());
     EXPECT_TRUE(f.journalContains("Détection Arrêt incorrect machine !"));
@@ -146,21 +146,22 @@ TEST(CloseSequence, RecordingIsConfirmedBeforeClosing)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    TKorvanel &k = f.app->recorders()[1];
-    k.Active = k.RecInProgress = true;
+    Recorder &k = f.firstRecorder();
+    k.run.activate();
+    k.run.startRecording();
     f.engine->calls.clear();
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
     EXPECT_FALSE(f.app->lifecycle().requestClose());
     EXPECT_EQ(f.dialogs.questions.value(0), "Arrêter l'enregistrement actuellement en cours, et quitter l'application ?");
-    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_TRUE(k.run.recording());
     EXPECT_FALSE(f.app->state().AppClosing);
     EXPECT_FALSE(f.engine->calls.contains("StopRecord"));
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
     EXPECT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_TRUE(f.engine->calls.contains("StopRecord"));
-    EXPECT_FALSE(k.RecInProgress || k.Active);
+    EXPECT_FALSE(k.run.recording() || k.run.active());
     EXPECT_EQ(iniValue(f, "System", "ClosedOK"), "1");
     EXPECT_EQ(iniValue(f, "Rec1", "ActiveOnAppStart"), "0");
 }
@@ -170,11 +171,12 @@ TEST(CloseSequence, UnattendedCloseCountsAsYes)
 {
     AppFixture f;
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    f.app->recorders()[1].Active = f.app->recorders()[1].RecInProgress = true;
+    f.firstRecorder().run.activate();
+    f.firstRecorder().run.startRecording();
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
     EXPECT_TRUE(f.app->lifecycle().requestClose(false));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
-    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
+    EXPECT_FALSE(f.firstRecorder().run.recording());
 }
 
 // Catches a read-only settings file that gets written anyway, or whose warning is not journaled.

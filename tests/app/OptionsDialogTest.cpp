@@ -23,10 +23,10 @@ protected:
         f.app->lifecycle().createRecorders();
         f.app->prefs().testIniWrite(f.iniPath());
         f.app->prefs().loadSettings(f.iniPath());   // the defaults of an empty file
-        f.app->recorders()[1].Name = QStringLiteral("Studio");
+        f.firstRecorder().settings.Name = QStringLiteral("Studio");
     }
     OptionsDialog &dlg() { return f.app->options(); }
-    TKorvanel &rec() { return f.app->recorders()[1]; }
+    Recorder &rec() { return f.firstRecorder(); }
     void open() { dlg().loadView(); }
     void ok()
     {
@@ -36,12 +36,12 @@ protected:
     void cancel() { dlg().afterClose(); }
     QString fileOf(bool tmp) const
     {
-        QFile file(f.app->programmes().datedSlotsFileName(1, tmp));
+        QFile file(f.app->programmes().datedSlotsFileName(f.firstRecorder(), tmp));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("<missing>");
     }
     void writeDat(const QString &content)
     {
-        QFile file(f.app->programmes().datedSlotsFileName(1, false));
+        QFile file(f.app->programmes().datedSlotsFileName(f.firstRecorder(), false));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content.toLatin1());
     }
@@ -169,8 +169,8 @@ TEST_F(Options, EachCheckBoxFlipsOnlyItsOwnKey)
 // and the settings file is still written, with the values in force.
 TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
 {
-    rec().Faults.DetectSilence.ThresLeft = -30;
-    const TKorvanel before = rec();
+    rec().run.Faults.DetectSilence.ThresLeft = -30;
+    const RecorderSettings before = rec().settings;
     writeDat(QStringLiteral("Date=06/03/2024;Start=08:00:00;End=09:00:00;\r\n"));
     open();
     dlg().setSilenceThreshold(false, -60);
@@ -179,9 +179,9 @@ TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
     dlg().programme().setProgType(2);
     dlg().programme().addSlot(3, QTime(10, 0), QTime(12, 0));
     cancel();
-    EXPECT_EQ(rec().Faults.DetectSilence.ThresLeft, -30);
-    EXPECT_EQ(rec().Name, before.Name);
-    EXPECT_EQ(rec().ProgType, before.ProgType);
+    EXPECT_EQ(rec().run.Faults.DetectSilence.ThresLeft, -30);
+    EXPECT_EQ(rec().settings.Name, before.Name);
+    EXPECT_EQ(rec().settings.ProgType, before.ProgType);
     EXPECT_FALSE(f.app->userPrefs().AppDebug);
     EXPECT_EQ(fileOf(false), QStringLiteral("Date=06/03/2024;Start=08:00:00;End=09:00:00;\r\n"));
     EXPECT_TRUE(fileOf(true).contains(QStringLiteral("Date=08/03/2024;Start=10:00:00;End=12:00:00;")));
@@ -194,8 +194,8 @@ TEST_F(Options, CancelKeepsEverythingButStillSavesTheSettings)
 // buttons that reach another row than the one shown.
 TEST_F(Options, KindAndDaySwitchesKeepEveryWorkingRow)
 {
-    rec().ProgType = 1;
-    for (auto &row : rec().ProgList)
+    rec().settings.ProgType = 1;
+    for (auto &row : rec().settings.ProgList)
         row.fill(false);
     open();
     const OptionsProgrammeView &v = dlg().view().programme;
@@ -217,8 +217,8 @@ TEST_F(Options, KindAndDaySwitchesKeepEveryWorkingRow)
     ok();
     for (int row = 0; row < 8; ++row)
         for (int hour = 0; hour < 24; ++hour)
-            EXPECT_EQ(rec().ProgList[row][hour], row == 0 || (row == 2 && hour == 8)) << row << " " << hour;
-    EXPECT_EQ(rec().ProgType, 1);
+            EXPECT_EQ(rec().settings.ProgList[row][hour], row == 0 || (row == 2 && hour == 8)) << row << " " << hour;
+    EXPECT_EQ(rec().settings.ProgType, 1);
 }
 
 // Catches a planner that writes the stored programme before OK, loses it at Cancel, or rewrites it
@@ -229,15 +229,15 @@ TEST_F(Options, PlannerWorkingFileHandOver)
                                           "Date=04/03/2024;Start=08:00:00;End=09:00:00;\r\n"
                                           "Date=07/03/2024;Start=14:00:00;End=16:00:00;\r\n");
     writeDat(stored);
-    f.app->programmes().loadDatedSlots(rec().ProgListAdvanced, 1, false);
+    f.app->programmes().loadDatedSlots(rec().settings.ProgListAdvanced, rec(), false);
 
     // Daily kind throughout: the files keep their slots, past one included, and the list is refilled.
     open();
     ok();
     EXPECT_EQ(fileOf(false), stored);
-    EXPECT_NE(rec().ProgListAdvanced[0].dtDate, 0);
-    EXPECT_EQ(rec().ProgListAdvanced[1].dtDate, 0);
-    EXPECT_NE(rec().ProgListAdvanced[2].dtDate, 0);
+    EXPECT_NE(rec().settings.ProgListAdvanced[0].dtDate, 0);
+    EXPECT_EQ(rec().settings.ProgListAdvanced[1].dtDate, 0);
+    EXPECT_NE(rec().settings.ProgListAdvanced[2].dtDate, 0);
 
     // A slot drawn then Cancel: the working file has it at once, the stored file does not.
     open();
@@ -247,7 +247,7 @@ TEST_F(Options, PlannerWorkingFileHandOver)
     EXPECT_TRUE(fileOf(true).endsWith(QStringLiteral("Date=04/04/2024;Start=22:00:00;End=00:00:00;\r\n")));
     cancel();
     EXPECT_EQ(fileOf(false), stored);
-    EXPECT_EQ(rec().ProgType, 0);
+    EXPECT_EQ(rec().settings.ProgType, 0);
 
     // Moved, resized, the last one cleared, then OK: the stored file is the planner, past slot gone.
     open();
@@ -259,8 +259,8 @@ TEST_F(Options, PlannerWorkingFileHandOver)
     ok();
     EXPECT_EQ(fileOf(false), QStringLiteral("Date=07/03/2024;Start=09:00:00;End=10:00:00;\r\n"
                                             "Date=07/03/2024;Start=14:00:00;End=18:00:00;\r\n"));
-    EXPECT_EQ(rec().ProgType, 2);
-    EXPECT_EQ(toQDateTime(rec().ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
+    EXPECT_EQ(rec().settings.ProgType, 2);
+    EXPECT_EQ(toQDateTime(rec().settings.ProgListAdvanced[1].dtDate).date(), QDate(2024, 3, 7));
 }
 
 // Catches right-channel settings left editable while linked, a mail cap editable without its box,
@@ -324,8 +324,8 @@ TEST_F(Options, PreviewAndPurgeCaptions)
 // fault in the journal, and the fault table takes the new font size at once.
 TEST_F(Options, OkReachesTheRunningProgram)
 {
-    SilenceWatch &s = rec().Faults.DetectSilence;
-    rec().Active = true;
+    SilenceWatch &s = rec().run.Faults.DetectSilence;
+    rec().run.activate();
     s.Active = true;
     s.FaultLeft = true;
     s.DTStartLeft = toDayNumberTime(f.clock.now().addSecs(-60));

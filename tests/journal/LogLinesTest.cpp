@@ -127,7 +127,7 @@ TEST(LogLines, FaultTableRows)
     EXPECT_TRUE(t.rowBold(0));
     EXPECT_FALSE(t.rowBold(1));
 
-    f.journal().window().ActLogFaultsClear();
+    f.journal().window().clearFaults();
     EXPECT_EQ(t.rows(), (QList<QStringList>{FaultTable::headers(), QStringList(5)}));
     EXPECT_TRUE(f.journal().faultLines().isEmpty());
 }

@@ -31,7 +31,7 @@ TEST(LogWindow, ViewingAnotherDayAndComingBack)
     WindowFixture f;
     f.w().showFaultsAsTable(true);
     f.dialogs.openAnswer = f.otherDay();
-    f.w().ActLogViewOpenedLog();
+    f.w().showOpenedJournal();
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Journal Evenements (*.rtf)|*.rtf")}));
     const LogWindowView &v = f.w().view();
     EXPECT_FALSE(v.dayView);
@@ -42,7 +42,7 @@ TEST(LogWindow, ViewingAnotherDayAndComingBack)
     EXPECT_TRUE(v.faultsHiddenLabelVisible());
     EXPECT_EQ(f.journal().reLogViewer().lines(), (QList<RichLine>{{QStringLiteral("vieille erreur"), 0xFF0000}}));
 
-    f.w().ActLogViewDayLog();
+    f.w().showDayJournal();
     EXPECT_TRUE(f.w().view().dayView);
     EXPECT_TRUE(f.w().view().faultsTableVisible());
     EXPECT_FALSE(f.w().view().faultsHiddenLabelVisible());
@@ -54,7 +54,7 @@ TEST(LogWindow, ViewingAnotherDayAndComingBack)
 TEST(LogWindow, CancelledOpenStaysOnTheDayLog)
 {
     WindowFixture f;
-    f.w().ActLogViewOpenedLog();
+    f.w().showOpenedJournal();
     EXPECT_TRUE(f.w().view().dayView);
     EXPECT_TRUE(f.journal().reLogViewer().lines().isEmpty());
 }
@@ -67,13 +67,13 @@ TEST(LogWindow, SaveAsCreatesOrReplacesWithoutAQuestion)
     QFile::remove(f.journal().LogAppFileName);
     const QString copy = f.home() + QStringLiteral("copie.rtf");
     f.dialogs.saveAnswer = copy;
-    f.w().ActLogSave();   // no day file: "Sauver" asks for a name
+    f.w().saveShownJournal();   // no day file: "Sauver" asks for a name
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Journal Evenements (*.rtf)|*.rtf")}));
     EXPECT_EQ(fileTexts(copy), f.journalTexts());
     EXPECT_FALSE(QFileInfo::exists(f.journal().LogAppFileName));
 
     f.journal().addEvent(QStringLiteral("après la copie"));
-    f.w().ActLogSaveAs();   // the same name again: replaced (the new line included), no question
+    f.w().saveShownJournalAs();   // the same name again: replaced (the new line included), no question
     EXPECT_EQ(fileTexts(copy), f.journalTexts());
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
 }
@@ -84,7 +84,7 @@ TEST(LogWindow, ClearingTheEventJournal)
     WindowFixture f;
     f.journal().addError(QStringLiteral("panne"));
     const QStringList onDisk = fileTexts(f.journal().LogAppFileName);
-    f.w().ActLogEventClear();
+    f.w().clearEvents();
     EXPECT_TRUE(f.journal().liveLines().isEmpty());
     EXPECT_EQ(fileTexts(f.journal().LogAppFileName), onDisk);
     EXPECT_EQ(f.journal().faultLines().size(), 1);
@@ -96,7 +96,7 @@ TEST(LogWindow, ExportWritesTheTableAsXls)
     WindowFixture f;
     f.journal().addFaultStart(toDayNumberTime(f.app->clock().now()), QStringLiteral("Silence détecté « gauche »"));
     f.dialogs.saveAnswer = f.home() + QStringLiteral("défauts.xls");
-    f.w().ActTblFaultsSaveAsExcel();
+    f.w().exportFaultTable();
     EXPECT_EQ(f.dialogs.filters, QStringList({QStringLiteral("Tableau Evenements (*.xls)|*.xls")}));
     EXPECT_EQ(f.journal().spreadsheetPath(),
               f.home() + QStringLiteral("Log/") + QDate::currentDate().toString(QStringLiteral("'Log_'dd-MM-yyyy'.xls'")));
@@ -125,10 +125,10 @@ TEST(LogWindow, ExportAsksBeforeReplacingAFile)
     old.close();
     f.dialogs.saveAnswer = target;
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
-    f.w().ActTblFaultsSaveAsExcel();
+    f.w().exportFaultTable();
     EXPECT_EQ(f.dialogs.questions, QStringList({QStringLiteral("défauts.xls existe déjà.\rVoulez-vous le remplacer ?")}));
     EXPECT_EQ(QFileInfo(target).size(), 6);
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    f.w().ActTblFaultsSaveAsExcel();
+    f.w().exportFaultTable();
     EXPECT_GT(QFileInfo(target).size(), 6);
 }

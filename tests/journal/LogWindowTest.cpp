@@ -89,15 +89,15 @@ TEST(LogWindowGui, OperatorEventsGoToTheCore)
     f.write("{\\rtf1 autre jour\\par}");
     f.close();
     t.dialogs.openAnswer = other;
-    t.window->ActLogViewOpenedLog->trigger();
+    t.window->showOpenedJournal->trigger();
     EXPECT_EQ(t.window->windowTitle(), QStringLiteral("Visualisation Journal - [Log_01-01-2000.rtf]"));
-    EXPECT_EQ(t.window->ActLogSave->text(), QStringLiteral("Sauver (Log_01-01-2000.rtf)"));
+    EXPECT_EQ(t.window->saveShownJournal->text(), QStringLiteral("Sauver (Log_01-01-2000.rtf)"));
     EXPECT_TRUE(t.window->reLogViewer->isVisible());
     EXPECT_FALSE(t.window->reLog->isVisible());
     EXPECT_FALSE(t.window->tblFaults->isVisible());
     EXPECT_TRUE(t.window->lblReFaultsDisabled->isVisible());
     EXPECT_EQ(t.window->reLogViewer->toPlainText(), QStringLiteral("autre jour"));
-    t.window->ActLogViewDayLog->trigger();
+    t.window->showDayJournal->trigger();
     EXPECT_TRUE(t.window->reLog->isVisible());
     EXPECT_TRUE(t.window->tblFaults->isVisible());
     EXPECT_FALSE(t.window->lblReFaultsDisabled->isVisible());

@@ -178,7 +178,7 @@ TEST(AudioPlayer, ListTitleAndNameLabelCarryTheRecorderPrefix)
     EXPECT_EQ(f.player().view().listTitle, " - Tous les fichiers :");
 
     f.app->userPrefs().KorvanelNameShowName = true;
-    f.app->recorders()[1].Name = "Studio A";
+    f.firstRecorder().settings.Name = "Studio A";
     f.player().searchFiles(true);
     EXPECT_EQ(f.player().view().korvanelName, "Studio A - ");
     EXPECT_EQ(f.player().view().listTitle, "Studio A -  - Tous les fichiers :");
@@ -247,7 +247,7 @@ TEST(AudioPlayer, LoadedFileShowsItsTimesAndEnablesTheTransport)
 {
     PlayerFixture f;
     f.app->userPrefs().KorvanelNameShowName = true;
-    f.app->recorders()[1].Name = "Studio";
+    f.firstRecorder().settings.Name = "Studio";
     f.playback.length = 125000;
     f.write("Korvanel01_{0}_14h05m00s-14h07m05s.mp3");
     f.player().searchFiles(true);
@@ -328,13 +328,14 @@ TEST_P(RefreshOnStop, EndOfRecordingRefreshesTheGridWhenSet)
     PlayerFixture f;
     ASSERT_EQ(f.app->lifecycle().start(), 0);
     f.clock.set(QDateTime(f.today, QTime(15, 30, 0)));
-    f.app->recorders()[1].OutputDir = f.folder;
+    f.firstRecorder().settings.OutputDir = f.folder;
     f.app->userPrefs().RefreshAudioPlayerGridOnRecStop = GetParam();
     f.player().searchFiles(true);
     ASSERT_EQ(f.player().view().grid.count(16, 1), 0);
     f.write("Korvanel01_{0}_15h-16h.mp3");
-    f.app->recorders()[1].RecInProgress = true;
-    f.app->recorder().stopRecording(1);
+    f.firstRecorder().run.activate();
+    f.firstRecorder().run.startRecording();
+    f.app->recorder().stopRecording(f.firstRecorder());
     EXPECT_EQ(f.player().view().grid.count(16, 1), GetParam() ? 1 : 0);
 }
 
@@ -353,7 +354,7 @@ TEST(AudioPlayer, RefreshDuringAnOpeningFollowsIt)
         deepest = std::max(deepest, f.playback.openDepth);
         if (f.playback.opened().size() == 1) {
             f.write("Korvanel01_{0}_10h-11h.mp3");
-            f.player().recordingStopped(1);
+            f.player().recordingStopped(f.firstRecorder());
         }
     };
     f.player().searchFiles(true);

@@ -48,7 +48,7 @@ bool encode(int format, const QString &path)
 // A browser like the program's, on the real media player.
 struct RealPlayer {
     explicit RealPlayer(PlayerFixture &f)
-        : player({f.app->recorders(), f.app->userPrefs(), f.app->state(), f.clock, f.app->journal(), f.shell, &media})
+        : player({f.app->recorders().data(), f.app->userPrefs(), f.app->state(), f.clock, f.app->journal(), f.shell, &media})
     {
     }
     QtMediaPlayback media;

@@ -16,7 +16,7 @@ struct PlayerFixture : AppFixture {
     {
         folder = home() + "rec/";
         QDir().mkpath(folder);
-        app->recorders()[1].OutputDir = folder;
+        firstRecorder().settings.OutputDir = folder;
         today = QDate::currentDate().addDays(ageDays);
         clock.set(QDateTime(today, QTime(15, 30, 0)));
     }

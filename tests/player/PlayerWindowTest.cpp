@@ -53,7 +53,7 @@ TEST(PlayerWindow, RendersTheGridAndForwardsClicks)
     EXPECT_EQ(w.window->lstFiles->count(), 4);
 
     w.click(1, 15);
-    EXPECT_EQ(w.f.player().view().iColSel, 15);
+    EXPECT_EQ(w.f.player().view().selectedColumn, 15);
     EXPECT_EQ(grid->item(0, 15)->foreground().color(), rgb(Colors::Yellow));
     EXPECT_EQ(grid->item(1, 0)->foreground().color(), rgb(Colors::Yellow));
     EXPECT_EQ(grid->item(0, 1)->background().color(), rgb(PlayerGrid::kButtonFace));
@@ -107,7 +107,7 @@ TEST(PlayerWindow, ScreenshotWithMarks)
         for (int hour : {6, 7, 8, 9, 12, 13, 17, 18})
             w.f.write(QString("Korvanel01_{%1}_%2h-%3h.mp3").arg(back).arg(hour, 2, 10, QChar('0')).arg(hour + 1, 2, 10, QChar('0')));
     w.f.app->userPrefs().KorvanelNameShowName = true;
-    w.f.app->recorders()[1].Name = "Studio A";
+    w.f.firstRecorder().settings.Name = "Studio A";
     w.window->resize(76 + 24 * 30 + 20, 700);
     w.f.player().searchFiles(true);
     w.click(1, 15);

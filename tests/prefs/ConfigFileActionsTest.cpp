@@ -30,16 +30,16 @@ protected:
 // owner-only permissions; and the file not becoming the current configuration file.
 TEST_F(ConfigFiles, SaveAsWritesTheChosenFile)
 {
-    f.app->recorders()[1].Name = "Matinale";
+    f.firstRecorder().settings.Name = "Matinale";
     f.dialogs.saveAnswer = f.home() + "matinale.dat";
-    actions.ActFileSaveAs();
+    actions.saveConfigFileAs();
     EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
     EXPECT_EQ(IniFile(f.dialogs.saveAnswer).readString("Rec1", "Name", ""), "Matinale");
     EXPECT_EQ(modeOf(f.dialogs.saveAnswer), 0600u);
     EXPECT_EQ(f.app->paths().ConfigFileName, f.dialogs.saveAnswer);
 
     f.dialogs.saveAnswer.clear();   // cancelled: nothing written, nothing changes
-    actions.ActFileSaveAs();
+    actions.saveConfigFileAs();
     EXPECT_EQ(f.app->paths().ConfigFileName, f.home() + "matinale.dat");
 }
 
@@ -50,16 +50,16 @@ TEST_F(ConfigFiles, SaveAsAsksBeforeReplacingAFile)
 {
     const QString dat = f.home() + "matinale.dat";
     writeFile(dat, "[Rec1]\nName=Ancienne\n");
-    f.app->recorders()[1].Name = "Nouvelle";
+    f.firstRecorder().settings.Name = "Nouvelle";
     f.dialogs.saveAnswer = dat;
     f.dialogs.confirmAnswer = Dialogs::Answer::Cancel;
-    actions.ActFileSaveAs();
+    actions.saveConfigFileAs();
     EXPECT_EQ(f.dialogs.questions, QStringList{"matinale.dat existe déjà.\rVoulez-vous le remplacer ?"});
     EXPECT_EQ(IniFile(dat).readString("Rec1", "Name", ""), "Ancienne");
     EXPECT_NE(f.app->paths().ConfigFileName, dat);
 
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    actions.ActFileSaveAs();
+    actions.saveConfigFileAs();
     EXPECT_EQ(IniFile(dat).readString("Rec1", "Name", ""), "Nouvelle");
     EXPECT_EQ(f.app->paths().ConfigFileName, dat);
 }
@@ -68,13 +68,13 @@ TEST_F(ConfigFiles, SaveAsAsksBeforeReplacingAFile)
 TEST_F(ConfigFiles, SaveUsesTheDatCounterpartWhenItExists)
 {
     f.dialogs.saveAnswer = f.home() + "choisi.dat";
-    actions.ActFileSave();   // current file Korvanel.ini, no Korvanel.dat: the dialog
+    actions.saveConfigFile();   // current file Korvanel.ini, no Korvanel.dat: the dialog
     EXPECT_EQ(f.dialogs.filters.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(f.home() + "choisi.dat"));
     EXPECT_FALSE(QFileInfo::exists(f.home() + "Korvanel.dat"));
 
-    f.app->recorders()[1].Name = "Soirée";
-    actions.ActFileSave();   // choisi.dat exists: overwritten without a dialog
+    f.firstRecorder().settings.Name = "Soirée";
+    actions.saveConfigFile();   // choisi.dat exists: overwritten without a dialog
     EXPECT_EQ(f.dialogs.filters.size(), 1);
     EXPECT_EQ(IniFile(f.home() + "choisi.dat").readString("Rec1", "Name", ""), "Soirée");
 }
@@ -85,14 +85,14 @@ TEST_F(ConfigFiles, OpenLoadsTheChosenFile)
     const QString dat = f.home() + "nuit.dat";
     writeFile(dat, "[Rec1]\nName=Nuit\nProgListDay0=000000000000000000000011\n[Files]\nBackupDurationInDays=7\n");
     f.dialogs.openAnswer = dat;
-    actions.ActFileOpen();
+    actions.openConfigFile();
     EXPECT_EQ(f.dialogs.filters, QStringList{kFilter});
-    EXPECT_EQ(f.app->recorders()[1].Name, "Nuit");
+    EXPECT_EQ(f.firstRecorder().settings.Name, "Nuit");
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 7);
-    EXPECT_FALSE(f.app->recorders()[1].ProgList[0][0]);
+    EXPECT_FALSE(f.firstRecorder().settings.ProgList[0][0]);
     EXPECT_EQ(f.app->paths().ConfigFileName, dat);
 
-    actions.ActAppSaveUserPrefs();   // the loaded settings go to the preferences file
+    actions.savePreferencesNow();   // the loaded settings go to the preferences file
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "Name", ""), "Nuit");
     EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
 }
@@ -102,11 +102,11 @@ TEST_F(ConfigFiles, OpenLoadsTheChosenFile)
 // preferences, or that makes it the current configuration file; the refusal is journaled.
 TEST_F(ConfigFiles, OpenOfAnUnreadableFileChangesNothing)
 {
-    TKorvanel &k = f.app->recorders()[1];
-    k.Name = "Matinale";
-    k.ComNet.Mails.Active = true;
-    k.Faults.DetectSilence.Active = true;
-    actions.ActAppSaveUserPrefs();
+    Recorder &k = f.firstRecorder();
+    k.settings.Name = "Matinale";
+    k.settings.ComNet.Mails.Active = true;
+    k.run.Faults.DetectSilence.Active = true;
+    actions.savePreferencesNow();
     const QByteArray savedPrefs = readFile(f.iniPath());
     const QString pipe = f.home() + "tube.dat", huge = f.home() + "enorme.dat", gone = f.home() + "parti.dat";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -114,13 +114,13 @@ TEST_F(ConfigFiles, OpenOfAnUnreadableFileChangesNothing)
     writeFile(huge, hugeBytes);
     for (const QString &dat : {pipe, huge, gone}) {
         f.dialogs.openAnswer = dat;
-        actions.ActFileOpen();
-        EXPECT_EQ(k.Name, "Matinale") << dat.toStdString();
-        EXPECT_TRUE(k.ComNet.Mails.Active) << dat.toStdString();
-        EXPECT_TRUE(k.Faults.DetectSilence.Active) << dat.toStdString();
+        actions.openConfigFile();
+        EXPECT_EQ(k.settings.Name, "Matinale") << dat.toStdString();
+        EXPECT_TRUE(k.settings.ComNet.Mails.Active) << dat.toStdString();
+        EXPECT_TRUE(k.run.Faults.DetectSilence.Active) << dat.toStdString();
         EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath()) << dat.toStdString();
         EXPECT_TRUE(f.journalContains("Fichier de configuration \"" + dat + "\" non lu")) << dat.toStdString();
-        actions.ActAppSaveUserPrefs();
+        actions.savePreferencesNow();
         EXPECT_EQ(readFile(f.iniPath()), savedPrefs) << dat.toStdString();
     }
     EXPECT_EQ(QFileInfo(huge).size(), hugeBytes.size());

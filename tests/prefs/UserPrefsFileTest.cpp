@@ -33,12 +33,12 @@ TEST(SettingsFile, MissingFileGivesDefaults)
     ASSERT_EQ(f.app->lifecycle().start(), 0);
     EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
     EXPECT_EQ(IniFile(f.iniPath()).readString("System", "IniWriteTest", ""), "OK");
-    const TKorvanel &k = f.app->recorders()[1];
-    for (const HourRow &row : k.ProgList)
+    const Recorder &k = f.firstRecorder();
+    for (const HourRow &row : k.settings.ProgList)
         for (bool hour : row)
             EXPECT_TRUE(hour);
-    EXPECT_EQ(k.Name, "Rec");
-    EXPECT_EQ(k.OutputDir, f.app->paths().AudioPath);
+    EXPECT_EQ(k.settings.Name, "Rec");
+    EXPECT_EQ(k.settings.OutputDir, f.app->paths().AudioPath);
     EXPECT_TRUE(f.app->userPrefs().AppStartDoWriteTest);
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 31);
     EXPECT_EQ(f.app->paths().ConfigFileName, f.iniPath());
@@ -92,7 +92,7 @@ TEST(SettingsFile, ReadOnlyFileIsReadButNeverWritten)
         ASSERT_EQ(f.app->lifecycle().start(), 0);
         EXPECT_EQ(f.journalTexts().filter(kReadOnly).size(), 1) << "run " << run;
         EXPECT_FALSE(f.journalContains(kIncorrectShutdown));
-        EXPECT_EQ(f.app->recorders()[1].Name, "Studio");
+        EXPECT_EQ(f.firstRecorder().settings.Name, "Studio");
         ASSERT_TRUE(f.app->lifecycle().requestClose());
         f.app->prefs().saveSettings(f.home() + "copie.dat");   // a configuration file neither
         EXPECT_EQ(readFile(f.iniPath()), before);
@@ -109,7 +109,7 @@ TEST(SettingsFile, GarbageFileGivesDefaults)
         junk.append(char((i * 7919) % 256));
     writeFile(f.iniPath(), junk);
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    EXPECT_EQ(f.app->recorders()[1].Name, "Rec");
+    EXPECT_EQ(f.firstRecorder().settings.Name, "Rec");
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 7);
     EXPECT_TRUE(f.app->lifecycle().requestClose());
 }
@@ -128,7 +128,7 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileIsNotRead)
         else
             writeFile(f.iniPath(), "[Rec1]\nName=Studio\n" + QByteArray(2 * 1024 * 1024, ' '));
         ASSERT_EQ(f.app->lifecycle().start(), 0) << kind.toStdString();
-        EXPECT_EQ(f.app->recorders()[1].Name, "Rec") << kind.toStdString();
+        EXPECT_EQ(f.firstRecorder().settings.Name, "Rec") << kind.toStdString();
         EXPECT_TRUE(f.journalContains(QStringLiteral("non lu (pas un fichier ordinaire, plus de 1 Mo ou illisible)")))
             << kind.toStdString();
         EXPECT_TRUE(f.app->lifecycle().requestClose());
@@ -152,7 +152,7 @@ TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWritten)
     for (int run = 0; run < 2; ++run) {
         f.restart();
         ASSERT_EQ(f.app->lifecycle().start(), 0);
-        EXPECT_EQ(f.app->recorders()[1].Name, "Studio") << "run " << run;
+        EXPECT_EQ(f.firstRecorder().settings.Name, "Studio") << "run " << run;
         EXPECT_TRUE(f.journalContains("Fichier de réglages \"" + f.iniPath() + "\" non enregistré : il dépasserait 1 Mo"))
             << "run " << run;
         EXPECT_FALSE(f.journalContains(kReadOnly));
@@ -213,8 +213,8 @@ TEST(SettingsFile, VanishedDestinationStaysWhileTheAudioFolderTakesTheFiles)
         f.app->prefs().loadSettings(f.iniPath());
         f.app->settings().applySettings();
     }
-    const TKorvanel &k = f.app->recorders()[1];
-    EXPECT_EQ(k.OutputDir, missing);
+    const Recorder &k = f.firstRecorder();
+    EXPECT_EQ(k.settings.OutputDir, missing);
     EXPECT_EQ(k.recordingDir(), f.app->paths().AudioPath);
     EXPECT_EQ(f.journalTexts().filter("Dossier de destination \"" + missing + "\" introuvable").size(), 1);
     f.app->prefs().saveSettings(f.iniPath());
@@ -231,17 +231,17 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     f.volumes.entries = {drive("/", true), drive(f.home().chopped(1), true)};
     writeFile(f.iniPath(), ("[Rec1]\nDirDest=" + folder + "\n").toUtf8());
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    const TKorvanel &k = f.app->recorders()[1];
-    ASSERT_EQ(k.OutputDir, folder);
-    EXPECT_TRUE(k.OutputDirCanBeUsed);
-    EXPECT_EQ(k.Disk.State, DiskMeasure::Measured);
+    const Recorder &k = f.firstRecorder();
+    ASSERT_EQ(k.settings.OutputDir, folder);
+    EXPECT_TRUE(k.run.OutputDirCanBeUsed);
+    EXPECT_EQ(k.run.Disk.State, DiskMeasure::Measured);
     const RecorderPanelView &r = f.app->view().get().recorder;
     EXPECT_EQ(r.diskPosition, 50);
     EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(r.powerEnabled);
 
-    f.app->diskSpace().refreshGauge(1, k.OutputDir);   // a click on the gauge
-    EXPECT_EQ(k.Disk.State, DiskMeasure::Measured);
+    f.app->diskSpace().refreshGauge(f.firstRecorder(), k.settings.OutputDir);   // a click on the gauge
+    EXPECT_EQ(k.run.Disk.State, DiskMeasure::Measured);
 
     const QString dat = f.home() + "cd.dat";   // a configuration file naming a folder on a CD
     const QString cdrom = f.home() + "cdrom";
@@ -250,7 +250,7 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     writeFile(dat, ("[Rec1]\nDirDest=" + cdrom + "\n").toUtf8());
     f.app->prefs().loadSettings(dat);
     f.app->settings().applySettings();
-    EXPECT_FALSE(k.OutputDirCanBeUsed);
+    EXPECT_FALSE(k.run.OutputDirCanBeUsed);
     EXPECT_EQ(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_FALSE(r.powerEnabled);
 }
@@ -270,8 +270,8 @@ TEST(SettingsFile, DriveKeysOnlyForReadyDrives)
     EXPECT_FALSE(f.app->driveLimits().contains("/media/usb"));
     EXPECT_TRUE(f.app->driveLimits().value("/").LowLimit);
     EXPECT_EQ(f.app->driveLimits().value("/").LowLimitValue, 100);
-    EXPECT_FALSE(f.app->recorders()[1].FreeDiskSpaceLowLimit);   // the audio folder is on the home drive
-    EXPECT_EQ(f.app->recorders()[1].FreeDiskSpaceLowLimitValue, 512);
+    EXPECT_FALSE(f.firstRecorder().run.FreeDiskSpaceLowLimit);   // the audio folder is on the home drive
+    EXPECT_EQ(f.firstRecorder().run.FreeDiskSpaceLowLimitValue, 512);
 
     f.app->driveLimits()[home] = {true, 2048};
     f.app->driveLimits()["/media/usb"] = {true, 5};   // set while absent: still not written
@@ -293,7 +293,7 @@ TEST(SettingsFile, PasswordStaysInTheOwnerOnlyFile)
     writeFile(f.iniPath(), ("[System]\nAppDebug=1\n[Rec1]\nComNetMailsSMTPPassword=" + secret + "\n").toUtf8());
     ::chmod(QFile::encodeName(f.iniPath()).constData(), 0644);
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.SMTPPassword, secret);
+    EXPECT_EQ(f.firstRecorder().settings.ComNet.Mails.SMTPPassword, secret);
     f.app->prefs().saveSettings(f.home() + "config.dat");
     ASSERT_TRUE(f.app->lifecycle().requestClose());
     EXPECT_EQ(modeOf(f.iniPath()), 0600u);
@@ -316,11 +316,11 @@ TEST(SettingsFile, LoadingNeverActivatesOrDeactivatesTheRecorder)
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=1\n");
     f.app->prefs().loadSettings(f.iniPath());
     f.app->settings().applySettings();
-    EXPECT_FALSE(f.app->recorders()[1].Active);
+    EXPECT_FALSE(f.firstRecorder().run.active());
+    f.firstRecorder().run.activate();
 
-    f.app->recorders()[1].Active = true;
     prefs_test::writeFile(f.iniPath(), "[Rec1]\nActive=0\n");
     f.app->prefs().loadSettings(f.iniPath());
     f.app->settings().applySettings();
-    EXPECT_TRUE(f.app->recorders()[1].Active);
+    EXPECT_TRUE(f.firstRecorder().run.active());
 }

@@ -25,12 +25,12 @@ struct KeyCase {
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.key; }
 
 #define PREF(f) [](KorvanelApp &a) { return QVariant::fromValue(a.userPrefs().f); }
-#define REC(f) [](KorvanelApp &a) { return QVariant::fromValue(a.recorders()[1].f); }
+#define REC(f) [](KorvanelApp &a) { return QVariant::fromValue(firstRecorder(a).f); }
 
 QVariant maskText(KorvanelApp &a, int row)
 {
     QString text;
-    for (bool h : a.recorders()[1].ProgList[row])
+    for (bool h : firstRecorder(a).settings.ProgList[row])
         text += h ? '1' : '0';
     return text;
 }
@@ -41,37 +41,37 @@ const QString kMorning = "111111111111000000000000";
 // The 48 settings keys of the table in their order, then the 8 hour masks, then keys of our own.
 const KeyCase kKeys[] = {
     {"System", "AppShowCpuUsage", true, "0", false, PREF(AppShowCpuUsage)},
-    {"Rec1", "Name", "Rec", "Studio B", "Studio B", REC(Name)},
-    {"Rec1", "DirDest", "%HOME%Audio/", "%HOME%Archives", "%HOME%Archives", REC(OutputDir)},
+    {"Rec1", "Name", "Rec", "Studio B", "Studio B", REC(settings.Name)},
+    {"Rec1", "DirDest", "%HOME%Audio/", "%HOME%Archives", "%HOME%Archives", REC(settings.OutputDir)},
     {"Files", "BackupDurationInDays", 31, "62", 62, PREF(BackupDurationInDays)},
     {"Files", "AudioFileRename", true, "0", false, PREF(AudioFileRename)},
     {"Files", "AudioFileAutoSplit", true, "0", false, PREF(AudioFileAutoSplit)},
     {"Files", "RefreshAudioPlayerGridOnRecStop", false, "1", true, PREF(RefreshAudioPlayerGridOnRecStop)},
     {"Files", "AudioFilePurgeAuto", true, "0", false, PREF(AudioFilePurgeAuto)},
-    {"Rec1", "Active", false, "0", false, REC(Active)},   // the live state wins: see LoadingNeverActivates...
-    {"Rec1", "AudioInputDevice", "", "Carte USB", "Carte USB", REC(InputDevice)},
-    {"Rec1", "AudioInputDeviceLine", "", "Ligne", "Ligne", REC(InputDeviceLine)},
-    {"Rec1", "Stereo", true, "0", false, REC(Stereo)},
-    {"Rec1", "OutputFormat", 1, "8", 8, REC(OutputFormatIdx)},
-    {"Rec1", "OutputParams", "", "256 Kbps", "256 Kbps", REC(OutputParamsStr)},
-    {"Rec1", "ProgType", quint16(0), "2", quint16(2), REC(ProgType)},
-    {"Rec1", "FaultDetectSilenceActive", false, "1", true, REC(Faults.DetectSilence.Active)},
-    {"Rec1", "FaultDetectSilenceLinkLeftRight", true, "0", false, REC(Faults.DetectSilence.LinkLeftRight)},
-    {"Rec1", "FaultDetectSilenceAlwaysAnalyse", false, "1", true, REC(Faults.DetectSilence.AlwaysAnalyse)},
-    {"Rec1", "FaultDetectSilenceThresLeft", -30.0, "-42", -42.0, REC(Faults.DetectSilence.ThresLeft)},
-    {"Rec1", "FaultDetectSilenceThresRight", -30.0, "-18", -18.0, REC(Faults.DetectSilence.ThresRight)},
-    {"Rec1", "FaultDetectSilenceMaxDurationLeft", 30, "45", 45, REC(Faults.DetectSilence.MaxDurationLeft)},
-    {"Rec1", "FaultDetectSilenceMaxDurationRight", 30, "90", 90, REC(Faults.DetectSilence.MaxDurationRight)},
-    {"Rec1", "ComNetMailsActive", false, "1", true, REC(ComNet.Mails.Active)},
-    {"Rec1", "ComNetMailsCountLimit", true, "0", false, REC(ComNet.Mails.CountLimit)},
-    {"Rec1", "ComNetMailsCountLimitValue", 30, "5", 5, REC(ComNet.Mails.CountLimitValue)},
-    {"Rec1", "ComNetMailsSMTPHost", "", "smtp.radio.test", "smtp.radio.test", REC(ComNet.Mails.SMTPHost)},
-    {"Rec1", "ComNetMailsSMTPUsername", "Username", "regie", "regie", REC(ComNet.Mails.SMTPUsername)},
-    {"Rec1", "ComNetMailsSMTPPassword", "Tirelune", "s3cret=;x", "s3cret=;x", REC(ComNet.Mails.SMTPPassword)},
-    {"Rec1", "ComNetMailsMsgFromAddress", "", "logger@radio.test", "logger@radio.test", REC(ComNet.Mails.MsgFromAddress)},
+    {"Rec1", "Active", false, "0", false, REC(run.active())},   // the live state wins: see LoadingNeverActivates...
+    {"Rec1", "AudioInputDevice", "", "Carte USB", "Carte USB", REC(settings.InputDevice)},
+    {"Rec1", "AudioInputDeviceLine", "", "Ligne", "Ligne", REC(settings.InputDeviceLine)},
+    {"Rec1", "Stereo", true, "0", false, REC(settings.Stereo)},
+    {"Rec1", "OutputFormat", 1, "8", 8, REC(settings.OutputFormatIdx)},
+    {"Rec1", "OutputParams", "", "256 Kbps", "256 Kbps", REC(settings.OutputParamsStr)},
+    {"Rec1", "ProgType", quint16(0), "2", quint16(2), REC(settings.ProgType)},
+    {"Rec1", "FaultDetectSilenceActive", false, "1", true, REC(run.Faults.DetectSilence.Active)},
+    {"Rec1", "FaultDetectSilenceLinkLeftRight", true, "0", false, REC(run.Faults.DetectSilence.LinkLeftRight)},
+    {"Rec1", "FaultDetectSilenceAlwaysAnalyse", false, "1", true, REC(run.Faults.DetectSilence.AlwaysAnalyse)},
+    {"Rec1", "FaultDetectSilenceThresLeft", -30.0, "-42", -42.0, REC(run.Faults.DetectSilence.ThresLeft)},
+    {"Rec1", "FaultDetectSilenceThresRight", -30.0, "-18", -18.0, REC(run.Faults.DetectSilence.ThresRight)},
+    {"Rec1", "FaultDetectSilenceMaxDurationLeft", 30, "45", 45, REC(run.Faults.DetectSilence.MaxDurationLeft)},
+    {"Rec1", "FaultDetectSilenceMaxDurationRight", 30, "90", 90, REC(run.Faults.DetectSilence.MaxDurationRight)},
+    {"Rec1", "ComNetMailsActive", false, "1", true, REC(settings.ComNet.Mails.Active)},
+    {"Rec1", "ComNetMailsCountLimit", true, "0", false, REC(settings.ComNet.Mails.CountLimit)},
+    {"Rec1", "ComNetMailsCountLimitValue", 30, "5", 5, REC(settings.ComNet.Mails.CountLimitValue)},
+    {"Rec1", "ComNetMailsSMTPHost", "", "smtp.radio.test", "smtp.radio.test", REC(settings.ComNet.Mails.SMTPHost)},
+    {"Rec1", "ComNetMailsSMTPUsername", "Username", "regie", "regie", REC(settings.ComNet.Mails.SMTPUsername)},
+    {"Rec1", "ComNetMailsSMTPPassword", "Tirelune", "s3cret=;x", "s3cret=;x", REC(settings.ComNet.Mails.SMTPPassword)},
+    {"Rec1", "ComNetMailsMsgFromAddress", "", "logger@radio.test", "logger@radio.test", REC(settings.ComNet.Mails.MsgFromAddress)},
     {"Rec1", "ComNetMailsMsgToAddresses", "", "a@radio.test;b@radio.test", "a@radio.test;b@radio.test",
-     REC(ComNet.Mails.MsgToAddresses)},
-    {"Rec1", "ComNetMailsMsgSubject", "Korvanel - Info incident ", "Alerte studio", "Alerte studio", REC(ComNet.Mails.MsgSubject)},
+     REC(settings.ComNet.Mails.MsgToAddresses)},
+    {"Rec1", "ComNetMailsMsgSubject", "Korvanel - Info incident ", "Alerte studio", "Alerte studio", REC(settings.ComNet.Mails.MsgSubject)},
     {"System", "CpuOverloadLogInsertMsg", false, "1", true, PREF(CpuOverloadLogInsertMsg)},
     {"System", "CpuOverloadPauseRec", false, "1", true, PREF(CpuOverloadPauseRec)},
     {"System", "SystemErrShowUserMsg", false, "1", true, PREF(SystemErrShowUserMsg)},
@@ -99,9 +99,9 @@ const KeyCase kKeys[] = {
      [](KorvanelApp &a) { return maskText(a, 7); }},
     // Keys of our own since.
     {"Files", "AudioFileOverlapSeconds", 0, "5", 5, PREF(AudioFileOverlapSeconds)},
-    {"Rec1", "ComNetMailsSMTPEncryption", 0, "2", 2, REC(ComNet.Mails.SMTPEncryption)},
-    {"Rec1", "ComNetMailsSMTPVerifyCertificate", true, "0", false, REC(ComNet.Mails.SMTPVerifyCertificate)},
-    {"Rec1", "ComNetMailsSMTPAllowPlainLogin", false, "1", true, REC(ComNet.Mails.SMTPAllowPlainLogin)},
+    {"Rec1", "ComNetMailsSMTPEncryption", 0, "2", 2, REC(settings.ComNet.Mails.SMTPEncryption)},
+    {"Rec1", "ComNetMailsSMTPVerifyCertificate", true, "0", false, REC(settings.ComNet.Mails.SMTPVerifyCertificate)},
+    {"Rec1", "ComNetMailsSMTPAllowPlainLogin", false, "1", true, REC(settings.ComNet.Mails.SMTPAllowPlainLogin)},
 };
 
 #undef PREF
@@ -188,7 +188,7 @@ TEST(SettingsHourMask, OnlyOnesWithinTheTextAreProgrammed)
     writeFile(f.iniPath(), "[Rec1]\nProgListDay3=101\nProgListDay4=1x1 1\nProgListDay5=\n");
     f.app->prefs().loadSettings(f.iniPath());
     f.app->settings().applySettings();
-    const auto &rows = f.app->recorders()[1].ProgList;
+    const auto &rows = f.firstRecorder().settings.ProgList;
     for (int h = 0; h < 24; ++h) {
         EXPECT_EQ(rows[3][h], h == 0 || h == 2) << "Wednesday " << h;
         EXPECT_EQ(rows[4][h], h == 0 || h == 2 || h == 4) << "Thursday " << h;
@@ -209,7 +209,7 @@ TEST(SettingsValues, HexadecimalIntegersAreRead)
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 30);
     EXPECT_EQ(f.app->userPrefs().LogFaultsFontSize, 10);
     EXPECT_FALSE(f.app->userPrefs().AppDebug);
-    EXPECT_EQ(f.app->recorders()[1].OutputFormatIdx, 1);   // not a number: the default
+    EXPECT_EQ(f.firstRecorder().settings.OutputFormatIdx, 1);   // not a number: the default
 }
 
 namespace {
@@ -228,7 +228,7 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
     preparePaths(f);
     f.app->prefs().loadSettings(f.iniPath());
     f.app->settings().applySettings();
-    f.app->recorders()[1].Faults.DetectSilence.ThresLeft = -12.5;
+    f.firstRecorder().run.Faults.DetectSilence.ThresLeft = -12.5;
     f.app->prefs().saveSettings(f.iniPath());
     const IniFile ini(f.iniPath());
     EXPECT_EQ(ini.readString("Rec1", "FaultDetectSilenceThresLeft", ""), GetParam().written);
@@ -238,7 +238,7 @@ TEST_P(SettingsReal, UsesTheLocaleSeparator)
     preparePaths(f);
     f.app->prefs().loadSettings(f.iniPath());
     f.app->settings().applySettings();
-    EXPECT_DOUBLE_EQ(f.app->recorders()[1].Faults.DetectSilence.ThresLeft, -12.5);
+    EXPECT_DOUBLE_EQ(f.firstRecorder().run.Faults.DetectSilence.ThresLeft, -12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SettingsReal,
@@ -269,13 +269,13 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
         {"Rec1", "OffsetHourChangeDetect", "-5", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 0},
         {"Rec1", "OffsetHourChangeDetect", "99999", [](KorvanelApp &a) { return QVariant(int(a.userPrefs().OffsetHourChangeDetect)); }, 59},
         {"System", "LogFaultsFontSize", "1", [](KorvanelApp &a) { return QVariant(a.userPrefs().LogFaultsFontSize); }, 4},
-        {"Rec1", "FaultDetectSilenceThresLeft", "5", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.ThresLeft); }, -1.0},
-        {"Rec1", "FaultDetectSilenceMaxDurationRight", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationRight); }, 1},
-        {"Rec1", "FaultDetectSilenceMaxDurationLeft", "-99999999999", [](KorvanelApp &a) { return QVariant(a.recorders()[1].Faults.DetectSilence.MaxDurationLeft); }, 1},
-        {"Rec1", "ComNetMailsCountLimitValue", "0", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
-        {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.CountLimitValue); }, 30},
+        {"Rec1", "FaultDetectSilenceThresLeft", "5", [](KorvanelApp &a) { return QVariant(firstRecorder(a).run.Faults.DetectSilence.ThresLeft); }, -1.0},
+        {"Rec1", "FaultDetectSilenceMaxDurationRight", "0", [](KorvanelApp &a) { return QVariant(firstRecorder(a).run.Faults.DetectSilence.MaxDurationRight); }, 1},
+        {"Rec1", "FaultDetectSilenceMaxDurationLeft", "-99999999999", [](KorvanelApp &a) { return QVariant(firstRecorder(a).run.Faults.DetectSilence.MaxDurationLeft); }, 1},
+        {"Rec1", "ComNetMailsCountLimitValue", "0", [](KorvanelApp &a) { return QVariant(firstRecorder(a).settings.ComNet.Mails.CountLimitValue); }, 30},
+        {"Rec1", "ComNetMailsCountLimitValue", "5000", [](KorvanelApp &a) { return QVariant(firstRecorder(a).settings.ComNet.Mails.CountLimitValue); }, 30},
         // An unknown encryption keeps STARTTLS when offered rather than the nearest bound, no encryption.
-        {"Rec1", "ComNetMailsSMTPEncryption", "7", [](KorvanelApp &a) { return QVariant(a.recorders()[1].ComNet.Mails.SMTPEncryption); }, 0},
+        {"Rec1", "ComNetMailsSMTPEncryption", "7", [](KorvanelApp &a) { return QVariant(firstRecorder(a).settings.ComNet.Mails.SMTPEncryption); }, 0},
     };
     for (const Case &c : cases) {
         AppFixture f;

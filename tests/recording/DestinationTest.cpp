@@ -54,15 +54,15 @@ struct AutoStarted : AppFixture {
 TEST(Destination, MissingAtStartUpIsAwaitedWhileTheAudioFolderRecords)
 {
     AutoStarted f("nas");
-    const TKorvanel &k = f.app->recorders()[1];
-    ASSERT_TRUE(k.Active);
+    const Recorder &k = f.firstRecorder();
+    ASSERT_TRUE(k.run.active());
     f.ticks(14, 10, 1, 12);
     EXPECT_FALSE(QFileInfo::exists(f.destination));
-    EXPECT_EQ(k.OutputDir, f.destination);
+    EXPECT_EQ(k.settings.OutputDir, f.destination);
     EXPECT_EQ(f.linesWith("Dossier de destination \"" + f.destination + "\" introuvable. Enregistrement dans le dossier \""
                           + f.audioFolder() + "\" en attendant son retour (vérification toutes les 5 secondes)."),
               1);
-    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_TRUE(k.run.recording());
     EXPECT_EQ(f.recordings(f.audioFolder()), "Korvanel01_05-03-2024_14h-15h.mp3");
 
     ASSERT_TRUE(QDir().mkpath(f.destination));   // the disk is mounted
@@ -84,10 +84,10 @@ TEST(Destination, MissingAtStartUpIsAwaitedWhileTheAudioFolderRecords)
 TEST(Destination, ReplacedByAFileIsSaidAndRecordedAround)
 {
     RecordingFixture f;
-    TKorvanel &k = f.app->recorders()[1];
-    k.InputDeviceOK = true;
+    Recorder &k = f.firstRecorder();
+    k.run.InputDeviceOK = true;
     f.app->userPrefs().AudioFileAutoSplit = true;
-    f.rec().activate(1);
+    f.rec().activate(f.firstRecorder());
     f.programmeOnly({15, 16});
     const QString path = QDir::cleanPath(f.folder);
     ASSERT_TRUE(QDir(f.folder).removeRecursively());
@@ -102,8 +102,8 @@ TEST(Destination, ReplacedByAFileIsSaidAndRecordedAround)
     EXPECT_EQ(lines.filter("Destination des enregistrements \"" + f.folder + "\" : c'est un fichier, pas un dossier.").size(), 1)
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter("Espace disque insuffisant").isEmpty());
-    EXPECT_TRUE(k.Active);
-    EXPECT_TRUE(k.RecInProgress);
+    EXPECT_TRUE(k.run.active());
+    EXPECT_TRUE(k.run.recording());
     EXPECT_TRUE(QFileInfo::exists(f.app->paths().AudioPath + "Korvanel01_05-03-2024_15h-16h.mp3"));
 
     ASSERT_TRUE(QFile::remove(path));

@@ -52,7 +52,7 @@ void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
     app.userPrefs().AudioFileDoneCommand = "true";
 
     const QString recDir = dir.path() + "/rec/";
-    ASSERT_TRUE(real.activateHourlyWav(recDir)) << app.recorders()[1].InputDevice.toStdString();
+    ASSERT_TRUE(real.activateHourlyWav(recDir)) << firstRecorder(app).settings.InputDevice.toStdString();
 
     QProcess feeder;
     feeder.start("pacat", feederArguments(rampFile));
@@ -65,7 +65,7 @@ void recordAcrossTheHour(int overlapSeconds, AcrossTheHour &out)
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);
     loop.exec();
     app.tick().stop();
-    app.recorder().requestStop(1);
+    app.recorder().requestStop(firstRecorder(app));
     feeder.kill();
     feeder.waitForFinished(5000);
 
@@ -164,23 +164,23 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     KorvanelApp &app = real.app;
     ASSERT_EQ(app.lifecycle().start(), 0);
     ASSERT_TRUE(real.selectPulseDevice());
-    app.multimedia().selectFormat(1, afMP3);
-    app.multimedia().selectParams(1, 0);
-    app.recorders()[1].OutputDir = full + "/";
-    app.recorder().requestStart(1);
-    app.recorder().startRecording(1);
-    ASSERT_TRUE(app.recorders()[1].RecInProgress);
+    app.multimedia().selectFormat(firstRecorder(app), afMP3);
+    app.multimedia().selectParams(firstRecorder(app), 0);
+    firstRecorder(app).settings.OutputDir = full + "/";
+    app.recorder().requestStart(firstRecorder(app));
+    app.recorder().startRecording(firstRecorder(app));
+    ASSERT_TRUE(firstRecorder(app).run.recording());
 
     QEventLoop loop;
     QTimer::singleShot(4000, &loop, &QEventLoop::quit);   // 128 Kbps fills 32 KiB in about 2 s
     loop.exec();
-    EXPECT_FALSE(app.recorder().stopRecording(1));
-    EXPECT_FALSE(app.recorders()[1].RecInProgress);
+    EXPECT_FALSE(app.recorder().stopRecording(firstRecorder(app)));
+    EXPECT_FALSE(firstRecorder(app).run.recording());
 
     // The next tick journals the engine's write error and starts the slot again, here in a good folder.
     const QString good = dir.path() + "/good/";
     QDir().mkpath(good);
-    app.recorders()[1].OutputDir = good;
+    firstRecorder(app).settings.OutputDir = good;
     app.tick().superviseAll();
     QStringList texts;
     for (const JournalLine &line : app.journal().liveLines())
@@ -188,12 +188,12 @@ TEST(FullDriveEndToEnd, AFileThatCannotBeFinishedIsJournaledAndRecordingGoesOn)
     const QString journal = texts.join('\n');
     EXPECT_TRUE(journal.contains("Erreur détectée lors de l'arrêt de l'enregistrement : Fichier")) << journal.toStdString();
     EXPECT_GE(journal.count("mal terminé"), 2) << journal.toStdString();
-    ASSERT_TRUE(app.recorders()[1].RecInProgress) << journal.toStdString();
+    ASSERT_TRUE(firstRecorder(app).run.recording()) << journal.toStdString();
 
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_TRUE(app.recorder().stopRecording(1));
-    app.recorder().requestStop(1);
+    EXPECT_TRUE(app.recorder().stopRecording(firstRecorder(app)));
+    app.recorder().requestStop(firstRecorder(app));
     EXPECT_EQ(QDir(good).entryList({"Korvanel01_*.mp3"}, QDir::Files).size(), 1);
 }
 
@@ -229,7 +229,7 @@ TEST(HourSplitEndToEnd, AHangingFinishedFileCommandDoesNotDelayTheSplit)
     loop.exec();
     app.tick().stop();
     const QStringList files = QDir(recDir).entryList({"Korvanel01_*"}, QDir::Files, QDir::Name);
-    app.recorder().requestStop(1);
+    app.recorder().requestStop(firstRecorder(app));
     busy.kill();
     busy.waitForFinished(5000);
 

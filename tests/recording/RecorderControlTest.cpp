@@ -17,10 +17,10 @@ struct Named : RecordingFixture {
     Named()
     {
         app->userPrefs().KorvanelNameShowName = true;
-        app->recorder().setName(1, "Studio");
+        app->recorder().setName(firstRecorder(), "Studio");
         app->userPrefs().AudioFileAutoSplit = true;
         app->userPrefs().LogInsertEventsToLogTable = true;
-        app->recorders()[1].InputDeviceOK = true;
+        firstRecorder().run.InputDeviceOK = true;
     }
 };
 } // namespace
@@ -31,9 +31,9 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
 {
     Named f;
     f.app->userPrefs().LogInsertEventsToLogTable = false;
-    f.app->recorders()[1].Audio.LineIndex = 0;
+    f.firstRecorder().run.Audio.LineIndex = 0;
     const int from = f.mark();
-    f.rec().activate(1);
+    f.rec().activate(f.firstRecorder());
 
     const QString format = f.app->view().get().recorder.formats.value(f.app->view().get().recorder.formatIndex) + ", "
                            + f.app->view().get().recorder.params.value(f.app->view().get().recorder.paramsIndex);
@@ -46,10 +46,10 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
                                  "[-] Studio - Découpage automatique des fichiers audio activé.",
                                  "[Avertissement] Désactivation de l'insertion des évenements dans le tableau des évenements !",
                              }));
-    const TKorvanel &k = f.app->recorders()[1];
-    EXPECT_TRUE(k.Active);
-    EXPECT_TRUE(k.CanRecord);
-    EXPECT_FALSE(k.StopRequest);
+    const Recorder &k = f.firstRecorder();
+    EXPECT_TRUE(k.run.active());
+    EXPECT_TRUE(k.run.CanRecord);
+    EXPECT_FALSE(k.run.StopRequest);
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Waiting));
     EXPECT_FALSE(f.app->view().get().recorder.startEnabled);
     EXPECT_TRUE(f.app->view().get().recorder.stopEnabled);
@@ -61,15 +61,15 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
 TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
 {
     Named f;
-    f.rec().activate(1);
+    f.rec().activate(f.firstRecorder());
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     f.clock.set(f.at(14, 20, 30));
-    f.app->recorders()[1].VuChartShown = true;
-    f.app->presenter().refreshLevels(1);
+    f.app->view().levels(1).chartShown = true;
+    f.app->presenter().refreshLevels(f.firstRecorder());
     ASSERT_FALSE(f.app->view().get().recorder.seriesLeft.isEmpty());
     const int from = f.mark();
-    f.rec().requestStop(1);
+    f.rec().requestStop(f.firstRecorder());
 
     EXPECT_EQ(f.lines(from), (QStringList{
                                  "[-] Studio - Désactivation enregistreur...",
@@ -80,10 +80,10 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
                                  "[-] Studio - Renommage effectué avec succès.",
                                  "[-] Studio - Enregistreur désactivé.",
                              }));
-    const TKorvanel &k = f.app->recorders()[1];
-    EXPECT_FALSE(k.Active);
-    EXPECT_FALSE(k.RecInProgress);
-    EXPECT_TRUE(k.StopRequest);
+    const Recorder &k = f.firstRecorder();
+    EXPECT_FALSE(k.run.active());
+    EXPECT_FALSE(k.run.recording());
+    EXPECT_TRUE(k.run.StopRequest);
     EXPECT_FALSE(f.engine->recording);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3"});
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
@@ -100,9 +100,9 @@ TEST(Activation, WritesTheRestartFlag)
     for (bool startRec : {false, true}) {
         Named f;
         f.app->userPrefs().AppStartDoStartRec = startRec;
-        f.rec().activate(1);
+        f.rec().activate(f.firstRecorder());
         EXPECT_EQ(activeOnAppStart(f), startRec ? "1" : "0") << startRec;
-        f.rec().deactivate(1);
+        f.rec().deactivate(f.firstRecorder());
         EXPECT_EQ(activeOnAppStart(f), "0");
     }
 }
@@ -111,16 +111,16 @@ TEST(Activation, WritesTheRestartFlag)
 TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
 {
     Named f;
-    f.app->recorders()[1].InputDeviceOK = false;
+    f.firstRecorder().run.InputDeviceOK = false;
     f.app->view().update([](MainView &v) { v.recorder.activeButtonOn = true; });
     const int from = f.mark();
-    f.rec().switchPower(1, true);
+    f.rec().switchPower(f.firstRecorder(), true);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Interface d'entrée audio sélectionnée non acceptée Entrée ligne) !"});
-    EXPECT_FALSE(f.app->recorders()[1].Active);
+    EXPECT_FALSE(f.firstRecorder().run.active());
     EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
 
-    f.rec().requestStart(1);
-    EXPECT_TRUE(f.app->recorders()[1].Active);
+    f.rec().requestStart(f.firstRecorder());
+    EXPECT_TRUE(f.firstRecorder().run.active());
     EXPECT_TRUE(f.app->view().get().recorder.activeButtonOn);
 }
 
@@ -128,25 +128,25 @@ TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
 TEST(Activation, ButtonCreatesTheDestinationFolder)
 {
     Named f;
-    f.app->recorders()[1].OutputDir = f.home() + "a/b/c/";
-    f.rec().switchPower(1, true);
-    EXPECT_TRUE(f.app->recorders()[1].Active);
+    f.firstRecorder().settings.OutputDir = f.home() + "a/b/c/";
+    f.rec().switchPower(f.firstRecorder(), true);
+    EXPECT_TRUE(f.firstRecorder().run.active());
     EXPECT_TRUE(QFileInfo(f.home() + "a/b/c").isDir());
-    f.rec().switchPower(1, false);
-    EXPECT_FALSE(f.app->recorders()[1].Active);
+    f.rec().switchPower(f.firstRecorder(), false);
+    EXPECT_FALSE(f.firstRecorder().run.active());
 }
 
 // Catches an open silence fault left open, with its duration still counting, after deactivation.
 TEST(Activation, DeactivationEndsOpenSilenceFaults)
 {
     Named f;
-    f.rec().activate(1);
-    SilenceWatch &s = f.app->recorders()[1].Faults.DetectSilence;
+    f.rec().activate(f.firstRecorder());
+    SilenceWatch &s = f.firstRecorder().run.Faults.DetectSilence;
     s.FaultLeft = true;
     s.DurationLeft = 42;
     s.DurationRight = 3;
     f.clock.set(f.at(15, 0, 0));
-    f.rec().deactivate(1);
+    f.rec().deactivate(f.firstRecorder());
     EXPECT_FALSE(s.FaultLeft);
     EXPECT_EQ(s.DurationLeft, 0);
     EXPECT_EQ(s.DurationRight, 0);
@@ -159,14 +159,14 @@ TEST(Activation, DeactivationEndsOpenSilenceFaults)
 TEST(Activation, AnOperatorStopDuringAStartIsAppliedAfterIt)
 {
     Named f;
-    f.rec().activate(1);
+    f.rec().activate(f.firstRecorder());
     bool clicked = false, activeRightAfterTheClick = false;
     f.engine->onCall = [&](const QString &name) {
         if (name != "StartRecord" || clicked)
             return;
         clicked = true;
-        f.rec().requestStop(1);
-        activeRightAfterTheClick = f.app->recorders()[1].Active;
+        f.rec().requestStop(f.firstRecorder());
+        activeRightAfterTheClick = f.firstRecorder().run.active();
     };
     const int from = f.mark();
     f.tickAt(f.at(14, 10, 0));
@@ -188,9 +188,9 @@ TEST(Activation, AnOperatorStopDuringAStartIsAppliedAfterIt)
                                          "[-] Studio - Enregistreur désactivé.",
                                      }))
         << lines.join('\n').toStdString();
-    const TKorvanel &k = f.app->recorders()[1];
-    EXPECT_FALSE(k.Active);
-    EXPECT_FALSE(k.RecInProgress);
+    const Recorder &k = f.firstRecorder();
+    EXPECT_FALSE(k.run.active());
+    EXPECT_FALSE(k.run.recording());
     EXPECT_FALSE(f.engine->recording);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h10m00s.mp3"});
 }
@@ -214,15 +214,15 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             heal();
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - Erreur détectée lors du test d'écriture du fichier Enr01_Test.wav !"));
             EXPECT_FALSE(f.engine->recording);
-            f.rec().activate(1);
+            f.rec().activate(f.firstRecorder());
             f.tickAt(f.at(14, 10, 0));
             EXPECT_TRUE(f.engine->recording);
-            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+            EXPECT_TRUE(f.firstRecorder().run.recording());
             continue;
         }
-        f.rec().activate(1);
+        f.rec().activate(f.firstRecorder());
         f.tickAt(f.at(14, 10, 0));
-        ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+        ASSERT_TRUE(f.firstRecorder().run.recording());
         fail();
         from = f.mark();
         if (where == Where::HourSplit) {
@@ -234,22 +234,22 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
                 << lines.join('\n').toStdString();
             EXPECT_TRUE(lines.contains("[-] Studio - Démarrage enregistrement tranche horaire 15h-16h..."));
             EXPECT_TRUE(f.engine->recording);
-            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+            EXPECT_TRUE(f.firstRecorder().run.recording());
             EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
             from = f.mark();
             f.tickAt(f.at(15, 0, 1));
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - échec simulé de StopRecord"));
         } else {
-            f.rec().deactivate(1);
+            f.rec().deactivate(f.firstRecorder());
             const QStringList lines = f.lines(from);
             EXPECT_TRUE(lines.contains("[Erreur] Studio - Erreur détectée lors de l'arrêt de l'enregistrement : échec simulé de StopRecord"));
             EXPECT_EQ(lines.last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
-            EXPECT_FALSE(f.app->recorders()[1].Active);
-            EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
+            EXPECT_FALSE(f.firstRecorder().run.active());
+            EXPECT_FALSE(f.firstRecorder().run.recording());
             EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
             EXPECT_EQ(activeOnAppStart(f), "0");
         }
-        EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
+        EXPECT_FALSE(f.firstRecorder().run.RecFileChangeInProgress);
         heal();
     }
 }
@@ -258,26 +258,26 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
 TEST(RecStop, PauseAndResume)
 {
     Named f;
-    f.rec().activate(1);
+    f.rec().activate(f.firstRecorder());
     f.tickAt(f.at(14, 10, 0));
     int from = f.mark();
-    f.rec().pause(1);
+    f.rec().pause(f.firstRecorder());
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
     EXPECT_TRUE(f.engine->paused);
-    EXPECT_TRUE(f.app->recorders()[1].Paused);
+    EXPECT_TRUE(f.firstRecorder().run.paused());
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     from = f.mark();
-    f.rec().resume(1);
+    f.rec().resume(f.firstRecorder());
     EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
     EXPECT_FALSE(f.engine->paused);
-    EXPECT_FALSE(f.app->recorders()[1].Paused);
+    EXPECT_FALSE(f.firstRecorder().run.paused());
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.engine->failing.insert("ResumeRecord");
-    f.rec().pause(1);
+    f.rec().pause(f.firstRecorder());
     from = f.mark();
-    f.rec().resume(1);
+    f.rec().resume(f.firstRecorder());
     EXPECT_EQ(f.lines(from).last(), "[Erreur] Studio - Erreur détectée lors de la reprise de l'enregistrement en cours !");
-    EXPECT_TRUE(f.app->recorders()[1].Paused);
+    EXPECT_TRUE(f.firstRecorder().run.paused());
 }

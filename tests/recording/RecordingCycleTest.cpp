@@ -17,8 +17,8 @@ struct Active : RecordingFixture {
     explicit Active(const QStringList &arguments = {}) : RecordingFixture(arguments)
     {
         app->userPrefs().AudioFileAutoSplit = true;
-        app->recorders()[1].InputDeviceOK = true;
-        rec().activate(1);
+        firstRecorder().run.InputDeviceOK = true;
+        rec().activate(firstRecorder());
     }
 };
 
@@ -59,14 +59,14 @@ TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
     EXPECT_EQ(containing(lines, "[Erreur] Erreur d'enregistrement >="),
               QStringList{"[Erreur] Erreur d'enregistrement >= 5, désactivation enregistrement pour cette tranche horaire."});
     EXPECT_EQ(f.engineCalls("StartRecord"), 6);   // five starts and the unblocking test
-    EXPECT_FALSE(f.app->recorders()[1].CanRecord);
+    EXPECT_FALSE(f.firstRecorder().run.CanRecord);
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     // The next hour tries again, and a start that succeeds clears the count.
     f.engine->failing.clear();
     f.tickAt(f.at(15, 0, 0));
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
-    EXPECT_EQ(f.app->recorders()[1].RecStartErrorCount, 0);
+    EXPECT_TRUE(f.firstRecorder().run.recording());
+    EXPECT_EQ(f.firstRecorder().run.RecStartErrorCount, 0);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_15h-16h.mp3"});
 }
 
@@ -77,7 +77,7 @@ TEST(RecStart, NamesWithPercentSignsStayIntactInTheLines)
     for (const QString &name : {QStringLiteral("Studio%1"), QStringLiteral("100%"), QStringLiteral("A\\B %2")}) {
         Active f;
         f.app->userPrefs().KorvanelNameShowName = true;
-        f.app->recorder().setName(1, name);
+        f.app->recorder().setName(f.firstRecorder(), name);
         f.programmeOnly({14});
         f.engine->failing.insert("StartRecord");
         const int from = f.mark();
@@ -104,10 +104,10 @@ TEST(RecStart, StartsTheSlotFileAndJournalsIt)
     EXPECT_EQ(containing(f.lines(from), "nregistrement").mid(0, 2),
               (QStringList{"[-] Démarrage enregistrement tranche horaire 14h-15h...", "[-] Enregistrement en cours."}));
     EXPECT_TRUE(f.lines(from).contains("[-] Fichier = " + file));
-    EXPECT_EQ(f.app->recorders()[1].OutputFileName, file);
+    EXPECT_EQ(f.firstRecorder().run.OutputFileName, file);
     EXPECT_TRUE(f.engine->calls.contains("StartRecord(2,44100)"));
     EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
-    EXPECT_FALSE(f.app->recorders()[1].RecFileChangeInProgress);
+    EXPECT_FALSE(f.firstRecorder().run.RecFileChangeInProgress);
     f.tickAt(f.at(14, 10, 3));
     const QString elapsed = f.app->view().get().recorder.elapsed;   // the waits inside the start move the clock a little
     EXPECT_TRUE(elapsed == "00:10:00" || elapsed == "00:09:59") << elapsed.toStdString();
@@ -125,7 +125,7 @@ TEST(RecStart, NeverOverwritesAnEarlierFileOfTheSlot)
         earlier.write("before the crash");
     }
     f.tickAt(f.at(14, 30, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     const QStringList files = f.files();
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files.contains("Korvanel01_05-03-2024_14h-15h.mp3"));
@@ -147,7 +147,7 @@ TEST(RecStart, OnlyTheHourSplitJoinsThePreviousFile)
     f.engine->calls.clear();
     f.tickAt(f.at(14, 10, 0));
     EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
-    f.rec().stopRecording(1);
+    f.rec().stopRecording(f.firstRecorder());
     f.engine->calls.clear();
     f.tickAt(f.at(14, 10, 2));   // a restart within the hour
     EXPECT_TRUE(f.engine->calls.contains("SetNextStartJoinsPrevious(0)"));
@@ -156,7 +156,7 @@ TEST(RecStart, OnlyTheHourSplitJoinsThePreviousFile)
     const int join = int(f.engine->calls.indexOf("SetNextStartJoinsPrevious(1)"));
     ASSERT_GE(join, 0) << f.engine->calls.join(' ').toStdString();
     EXPECT_GT(int(f.engine->calls.indexOf("StartRecord(2,44100)")), join);
-    EXPECT_FALSE(f.app->recorders()[1].SplitJoin);
+    EXPECT_FALSE(f.firstRecorder().run.SplitJoin);
 }
 
 // Catches a file started without its metadata, or labelled with another recorder, slot or moment
@@ -167,10 +167,10 @@ TEST(RecStart, EveryStartGivesTheEngineTheFileRecorderSlotAndTime)
 {
     Active f;
     f.programmeOnly({14, 15});
-    f.app->recorders()[1].Name = "Studio Évry";
+    f.firstRecorder().settings.Name = "Studio Évry";
     f.tickAt(f.at(14, 10, 0));
     f.tickAt(f.at(15, 0, 0));   // the split
-    f.rec().writeTestFile(1, 0, f.folder + "test.wav");
+    f.rec().writeTestFile(f.firstRecorder(), 0, f.folder + "test.wav");
     const QList<RecordTags> &tags = f.engine->startedTags;
     ASSERT_EQ(tags.size(), 3);
     const QString slotTexts[] = {"14h-15h", "15h-16h", ""};
@@ -193,7 +193,7 @@ TEST(RecStart, DeletedFolderIsMadeAgainAndRecordingGoesOn)
     Active f;
     f.programmeOnly({14});
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     ASSERT_TRUE(QDir(f.folder).removeRecursively());
     const int from = f.mark();
     f.engine->calls.clear();
@@ -204,8 +204,8 @@ TEST(RecStart, DeletedFolderIsMadeAgainAndRecordingGoesOn)
     EXPECT_TRUE(containing(lines, "Renommage").isEmpty());
     EXPECT_EQ(f.engineCalls("StopRecord"), 1);
     EXPECT_EQ(f.engineCalls("StartRecord"), 1);
-    EXPECT_TRUE(f.app->recorders()[1].Active);
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_TRUE(f.firstRecorder().run.active());
+    EXPECT_TRUE(f.firstRecorder().run.recording());
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h-15h.mp3"});
 }
 
@@ -230,7 +230,7 @@ TEST_P(AutoSplit, HoursEightToElevenGiveFourFilesOrOne)
     EXPECT_EQ(f.files(), expected);
     EXPECT_EQ(f.engineCalls("StartRecord"), split ? 4 : 1);
     EXPECT_EQ(f.engineCalls("StopRecord"), split ? 4 : 1);
-    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
+    EXPECT_FALSE(f.firstRecorder().run.recording());
     EXPECT_EQ(containing(f.lines(), "[Rappel]").size(), split ? 0 : 6);   // every hour change from 7h to 12h
 }
 
@@ -277,16 +277,16 @@ TEST(WriteTest, RefusedTestIsJournaledAndStartUpGoesOn)
 TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
 {
     RecordingFixture f({"-autostart"});
-    TKorvanel &k = f.app->recorders()[1];
-    f.rec().deactivate(1);   // as at a fresh start: nothing selected yet
+    Recorder &k = f.firstRecorder();
+    f.rec().deactivate(f.firstRecorder());   // as at a fresh start: nothing selected yet
     f.engine->devices = {{QStringLiteral("Serveur son"), false, {QStringLiteral("Capture")}}};
-    f.app->multimedia().captureDevices();
-    k.InputDeviceOK = false;
-    k.InputDevice = QStringLiteral("Serveur son");
+    f.app->multimedia().captureDevices(f.firstRecorder());
+    k.run.InputDeviceOK = false;
+    k.settings.InputDevice = QStringLiteral("Serveur son");
     const int from = f.mark();
     f.app->settings().applySettings();
     f.rec().autoRestart();
-    EXPECT_FALSE(k.Active);
+    EXPECT_FALSE(k.run.active());
     for (int s = 1; s <= 10; ++s)
         f.tickAt(f.at(14, 20, s));
     f.engine->devices[0].usable = true;
@@ -295,10 +295,10 @@ TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
     const QStringList lines = f.lines(from);
     EXPECT_EQ(containing(lines, "indisponible : nouvelle tentative toutes les 5 secondes.").size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(containing(lines, "disponible de nouveau.").size(), 1);
-    EXPECT_TRUE(k.InputDeviceOK);
-    EXPECT_TRUE(k.Active);
-    EXPECT_TRUE(k.RecInProgress);
-    EXPECT_TRUE(k.InputDeviceWanted.isEmpty());
+    EXPECT_TRUE(k.run.InputDeviceOK);
+    EXPECT_TRUE(k.run.active());
+    EXPECT_TRUE(k.run.recording());
+    EXPECT_TRUE(k.run.InputDeviceWanted.isEmpty());
 }
 
 // Catches a full disk that silently stops recording until the next hour (or deactivates the
@@ -310,22 +310,22 @@ TEST(RecStart, AFullDiskWaitsForSpaceThenRecordsANewFile)
     Active f;
     f.programmeOnly({14});
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     f.volumes.entries[0].freeBytes = 0;
     f.engine->pendingEvents.append({AudioEngineEvent::WriteError, QStringLiteral("Erreur d'écriture : No space left on device")});
     const int from = f.mark();
     f.engine->calls.clear();
     for (int s = 1; s <= 12; ++s)
         f.tickAt(f.at(14, 10, s));
-    const TKorvanel &k = f.app->recorders()[1];
+    const Recorder &k = f.firstRecorder();
     QStringList lines = f.lines(from);
     EXPECT_EQ(containing(lines, "enregistrement interrompu, nouvelle tentative toutes les 5 secondes.").size(), 1)
         << lines.join('\n').toStdString();
     EXPECT_TRUE(containing(lines, "Espace disque insuffisant").isEmpty());
     EXPECT_EQ(f.engineCalls("StopRecord"), 1);
     EXPECT_EQ(f.engineCalls("StartRecord"), 0);
-    EXPECT_TRUE(k.Active);
-    EXPECT_FALSE(k.RecInProgress);
+    EXPECT_TRUE(k.run.active());
+    EXPECT_FALSE(k.run.recording());
     EXPECT_NE(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.volumes.entries[0].freeBytes = 50LL << 30;
@@ -334,8 +334,8 @@ TEST(RecStart, AFullDiskWaitsForSpaceThenRecordsANewFile)
     lines = f.lines(from);
     EXPECT_EQ(containing(lines, "reprise de l'enregistrement.").size(), 1);
     EXPECT_EQ(f.engineCalls("StartRecord"), 1);
-    EXPECT_TRUE(k.RecInProgress);
-    EXPECT_FALSE(k.WaitingForSpace);
+    EXPECT_TRUE(k.run.recording());
+    EXPECT_FALSE(k.run.waitingForSpace());
     EXPECT_EQ(f.files().size(), 2);
 }
 
@@ -347,8 +347,8 @@ TEST(RecStart, ConfigurationOpenedWhileRecordingKeepsTheFormat)
     Active f;
     f.programmeOnly({14, 15});
     f.tickAt(f.at(14, 10, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
-    const int format = f.app->recorders()[1].OutputFormatIdx;
+    ASSERT_TRUE(f.firstRecorder().run.recording());
+    const int format = f.firstRecorder().settings.OutputFormatIdx;
     const QString dat = f.home() + "autre.dat";
     {
         IniFile ini(dat);
@@ -357,13 +357,13 @@ TEST(RecStart, ConfigurationOpenedWhileRecordingKeepsTheFormat)
     }
     f.dialogs.openAnswer = dat;
     const int from = f.mark();
-    f.app->configFiles().ActFileOpen();
+    f.app->configFiles().openConfigFile();
     EXPECT_EQ(containing(f.lines(from), "entrée et format audio inchangés").size(), 1);
-    EXPECT_EQ(f.app->recorders()[1].OutputFormatIdx, format);
+    EXPECT_EQ(f.firstRecorder().settings.OutputFormatIdx, format);
     EXPECT_EQ(f.engine->format, format);
     f.tickAt(f.at(15, 0, 1));   // the split: the next file
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
-    EXPECT_TRUE(f.app->recorders()[1].OutputFileName.endsWith(format == afWAV ? ".wav" : ".mp3"));
+    ASSERT_TRUE(f.firstRecorder().run.recording());
+    EXPECT_TRUE(f.firstRecorder().run.OutputFileName.endsWith(format == afWAV ? ".wav" : ".mp3"));
     EXPECT_EQ(f.engine->format, format);
 }
 
@@ -385,7 +385,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     const RestartCase c = GetParam();
     Active f;
     f.app->userPrefs().AppStartDoStartRec = true;
-    f.rec().activate(1);   // writes ActiveOnAppStart
+    f.rec().activate(f.firstRecorder());   // writes ActiveOnAppStart
     if (c.closedNormally) {
         ASSERT_TRUE(f.app->lifecycle().requestClose(false));
     }
@@ -396,7 +396,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     }
     f.restart(c.arguments);
     f.startApp();
-    EXPECT_EQ(f.app->recorders()[1].Active, c.expectActive) << c.what;
+    EXPECT_EQ(f.firstRecorder().run.active(), c.expectActive) << c.what;
     EXPECT_EQ(f.journalContains("(Ré)activation automatique de l'enregistrement..."), c.expectActive) << c.what;
 }
 
@@ -448,7 +448,7 @@ TEST(DaylightSaving, ClocksGoingBackGiveTheRepeatedHourItsOwnFile)
     const int from = f.mark();
     for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 59, 59), QTime(2, 0, 0), QTime(2, 0, 30)})
         f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
-    f.rec().requestStop(1);
+    f.rec().requestStop(f.firstRecorder());
 
     const QStringList files = f.files();
     ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
@@ -476,7 +476,7 @@ TEST(DaylightSaving, ClocksGoingForwardEndTheSlotThatReallyEnded)
     const int from = f.mark();
     for (const QTime utc : {QTime(0, 59, 50), QTime(1, 0, 0), QTime(1, 0, 30)})
         f.tickAt(ParisClock::at(day, utc.hour(), utc.minute(), utc.second()));
-    f.rec().requestStop(1);
+    f.rec().requestStop(f.firstRecorder());
 
     EXPECT_EQ(f.files(), (QStringList{"Korvanel01_29-03-2026_01h59m50s-03h00m00s.mp3",
                                       "Korvanel01_29-03-2026_03h00m00s-03h00m30s.mp3"}));
@@ -519,9 +519,9 @@ TEST_P(ClockJump, TheFileKeepsItsRealTimesAndTheNextOneTakesTheNewTime)
     f.app->tick().superviseAll();
     const bool split = c.files.size() > 1;
     EXPECT_EQ(f.engine->calls.contains("SetNextStartJoinsPrevious(1)"), split);
-    EXPECT_EQ(f.app->recorders()[1].RecInProgress, true);
+    EXPECT_EQ(f.firstRecorder().run.recording(), true);
     f.clock.set(c.setTo.addSecs(6));
-    f.rec().requestStop(1);
+    f.rec().requestStop(f.firstRecorder());
     EXPECT_EQ(f.files(), c.files);
     expectStopsAfterStarts(f.folder, f.files());
     const QStringList told = containing(f.lines(), "Horloge du système déplacée de");
@@ -569,7 +569,7 @@ TEST(Overlap, TheSplitFileIsNamedAndHandedOverOnceItsTailHasEnded)
     EXPECT_TRUE(f.engine->calls.contains("SetSplitOverlap(5)"));
     f.tickAt(f.at(14, 0, 0));
     EXPECT_TRUE(f.engine->calls.contains("SetNextStopSplits(1)"));
-    EXPECT_EQ(f.app->recorders()[1].TailFile.FileName, f.slotFile("13h-14h"));
+    EXPECT_EQ(f.firstRecorder().run.TailFile.FileName, f.slotFile("13h-14h"));
     for (int s = 1; s <= 9; ++s)
         f.tickAt(f.at(14, 0, s));   // the engine is still writing the tail
     EXPECT_TRUE(f.files().contains("Korvanel01_05-03-2024_13h-14h.mp3"));
@@ -580,15 +580,15 @@ TEST(Overlap, TheSplitFileIsNamedAndHandedOverOnceItsTailHasEnded)
     const QString named = f.slotFile("13h20m00s-14h00m05s");
     EXPECT_EQ(f.files(), (QStringList{"Korvanel01_05-03-2024_13h20m00s-14h00m05s.mp3", "Korvanel01_05-03-2024_14h-15h.mp3"}));
     EXPECT_EQ(f.handedOver(), QStringList{"[-] Commande de fin de fichier lancée : true \"" + named + "\""});
-    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_TRUE(f.firstRecorder().run.TailFile.FileName.isEmpty());
+    EXPECT_TRUE(f.firstRecorder().run.recording());
 
     f.engine->calls.clear();
     f.tickAt(f.at(14, 30, 0));
-    f.rec().stopRecording(1);   // the operator's stop ends the file there
+    f.rec().stopRecording(f.firstRecorder());   // the operator's stop ends the file there
     EXPECT_TRUE(f.engine->calls.contains("SetNextStopSplits(0)"));
     EXPECT_TRUE(f.files().contains("Korvanel01_05-03-2024_14h00m00s-14h30m00s.mp3"));
-    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    EXPECT_TRUE(f.firstRecorder().run.TailFile.FileName.isEmpty());
 }
 
 namespace {
@@ -613,11 +613,11 @@ TEST_P(OverlapCut, TheTailEndsAtOnceAndTheFileIsNamed)
     if (!c.nextHourProgrammed)
         f.programmeOnly({13});
     f.tickAt(f.at(14, 0, 0));
-    ASSERT_FALSE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    ASSERT_FALSE(f.firstRecorder().run.TailFile.FileName.isEmpty());
     c.cut(f);
     EXPECT_EQ(f.engineCalls("CloseTail"), c.closeTailCalled ? 1 : 0);
     EXPECT_FALSE(f.engine->tailOpen);
-    EXPECT_TRUE(f.app->recorders()[1].TailFile.FileName.isEmpty());
+    EXPECT_TRUE(f.firstRecorder().run.TailFile.FileName.isEmpty());
     EXPECT_TRUE(f.files().contains(c.oldFileName)) << f.files().join(", ").toStdString();
     EXPECT_EQ(containing(f.handedOver(), c.oldFileName).size(), 1);
 }
@@ -625,9 +625,9 @@ TEST_P(OverlapCut, TheTailEndsAtOnceAndTheFileIsNamed)
 INSTANTIATE_TEST_SUITE_P(
     Cuts, OverlapCut,
     testing::Values(
-        TailCut{"deactivatedWhileRecording", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(1); },
+        TailCut{"deactivatedWhileRecording", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(f.firstRecorder()); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", false},
-        TailCut{"deactivatedWithNoFileAfter", false, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(1); },
+        TailCut{"deactivatedWithNoFileAfter", false, [](Overlapping &f) { f.clock.set(f.at(14, 0, 2)); f.rec().deactivate(f.firstRecorder()); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m02s.mp3", true},
         TailCut{"programClosed", true, [](Overlapping &f) { f.clock.set(f.at(14, 0, 3)); f.app->lifecycle().confirmClose(false); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m03s.mp3", false},

@@ -19,7 +19,7 @@ struct RecordingFixture : AppFixture {
         app->lifecycle().start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
-        app->recorders()[1].OutputDir = folder;
+        firstRecorder().settings.OutputDir = folder;
         if (engine) {   // the start-up's own calls (write test) are not the test's
             engine->calls.clear();
             engine->startedTags.clear();
@@ -47,12 +47,12 @@ struct RecordingFixture : AppFixture {
 
     void programmeOnly(std::initializer_list<int> hours)
     {
-        TKorvanel &k = app->recorders()[1];
-        k.ProgType = 0;
-        for (HourRow &row : k.ProgList)
+        Recorder &k = firstRecorder();
+        k.settings.ProgType = 0;
+        for (HourRow &row : k.settings.ProgList)
             row.fill(false);
         for (int h : hours)
-            k.ProgList[0][h] = true;
+            k.settings.ProgList[0][h] = true;
     }
 
     QStringList files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }

@@ -141,13 +141,13 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     prefs.AudioFilePurgeAuto = true;
     prefs.LogFilePurgeAuto = false;   // the journal's day files are written in real time: always of age here
     prefs.BackupDurationInDays = backupDays;
-    TKorvanel &k = app.recorders()[1];
-    SilenceWatch &silence = k.Faults.DetectSilence;
+    Recorder &k = firstRecorder(app);
+    SilenceWatch &silence = k.run.Faults.DetectSilence;
     silence.Active = true;
     silence.LinkLeftRight = true;
     silence.ThresLeft = -30.0;
     silence.MaxDurationLeft = 2;   // ticks
-    MailAlertState &mails = k.ComNet.Mails;
+    MailAlertState &mails = k.settings.ComNet.Mails;
     mails.Active = true;
     mails.CountLimit = true;
     mails.CountLimitValue = kMailCap;
@@ -159,7 +159,7 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
     QProcess zeros, toneFeeder;   // zeros keep the null sink running through the silences
     zeros.start("pacat", {"--playback", "--raw", "/dev/zero"});
     ASSERT_TRUE(zeros.waitForStarted(5000));
-    ASSERT_TRUE(real.activateHourlyWav(recDir)) << k.InputDevice.toStdString();
+    ASSERT_TRUE(real.activateHourlyWav(recDir)) << k.settings.InputDevice.toStdString();
 
     QMap<QDate, int> silencesOn;   // by the day each silence began
     bool silent = false;
@@ -207,7 +207,7 @@ TEST(SimulatedMonth, HoursMidnightsPurgeSilencesAndMailsOverDays)
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    app.recorder().requestStop(1);
+    app.recorder().requestStop(firstRecorder(app));
     const double seconds = realTime.elapsed() / 1000.0;
     toneFeeder.kill();
     zeros.kill();

@@ -12,11 +12,11 @@ constexpr qint64 MiB = qint64(1) << 20;
 struct NoonRecorder : RecordingFixture {
     NoonRecorder()
     {
-        TKorvanel &k = app->recorders()[1];
-        k.InputDeviceOK = true;
-        k.FreeDiskSpaceLowLimit = true;
-        k.FreeDiskSpaceLowLimitValue = 100;
-        rec().activate(1);
+        Recorder &k = firstRecorder();
+        k.run.InputDeviceOK = true;
+        k.run.FreeDiskSpaceLowLimit = true;
+        k.run.FreeDiskSpaceLowLimitValue = 100;
+        rec().activate(firstRecorder());
         programmeOnly({12});
         tickAt(at(11, 59, 59));
         engine->calls.clear();
@@ -24,7 +24,7 @@ struct NoonRecorder : RecordingFixture {
     void setFree(qint64 bytes) { volumes.entries[0].freeBytes = bytes; }
     qint64 bytesPerMinute() const
     {
-        const AudioChoice &a = app->recorders()[1].Audio;
+        const AudioChoice &a = firstRecorder().run.Audio;
         return a.ParamsBytesPerSecond.value(a.ParamsIndex) * 60;
     }
     void ticks(int fromSecond, int toSecond)
@@ -43,12 +43,12 @@ TEST(SpaceWait, ShortAtTheHourWaitsActiveAndRecordsOnceThereIsRoom)
 {
     NoonRecorder f;
     ASSERT_GT(f.bytesPerMinute(), 0);
-    const TKorvanel &k = f.app->recorders()[1];
+    const Recorder &k = f.firstRecorder();
     f.setFree(100 * MiB);
     const int from = f.mark();
     f.ticks(0, 12);
-    EXPECT_TRUE(k.Active);
-    EXPECT_FALSE(k.RecInProgress);
+    EXPECT_TRUE(k.run.active());
+    EXPECT_FALSE(k.run.recording());
     EXPECT_EQ(f.engineCalls("StartRecord"), 0);
     EXPECT_EQ(f.linesWith("Espace disque insuffisant", from), 1) << f.lines(from).join('\n').toStdString();
     EXPECT_EQ(f.linesWith("Enregistreur maintenu actif : l'enregistrement démarrera dès que l'espace disque le permettra "
@@ -59,8 +59,8 @@ TEST(SpaceWait, ShortAtTheHourWaitsActiveAndRecordsOnceThereIsRoom)
     f.ticks(13, 18);
     EXPECT_EQ(f.linesWith("reprise de l'enregistrement.", from), 1);
     EXPECT_EQ(f.engineCalls("StartRecord"), 1);
-    EXPECT_TRUE(k.RecInProgress);
-    EXPECT_FALSE(k.WaitingForSpace);
+    EXPECT_TRUE(k.run.recording());
+    EXPECT_FALSE(k.run.waitingForSpace());
 }
 
 // Catches a recording that, after a write error, resumes only once a whole hour's worth is free:
@@ -68,15 +68,15 @@ TEST(SpaceWait, ShortAtTheHourWaitsActiveAndRecordsOnceThereIsRoom)
 TEST(SpaceWait, AfterAWriteErrorAFewMinutesOfRoomAreRecorded)
 {
     NoonRecorder f;
-    f.app->recorders()[1].FreeDiskSpaceLowLimit = false;
+    f.firstRecorder().run.FreeDiskSpaceLowLimit = false;
     f.tickAt(f.at(12, 0, 0));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     f.setFree(0);
     f.engine->pendingEvents.append({AudioEngineEvent::WriteError, QStringLiteral("Erreur d'écriture : No space left on device")});
     f.ticks(1, 6);
-    ASSERT_FALSE(f.app->recorders()[1].RecInProgress);
+    ASSERT_FALSE(f.firstRecorder().run.recording());
     f.setFree(10 * f.bytesPerMinute());
     f.ticks(7, 12);
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_TRUE(f.firstRecorder().run.recording());
     EXPECT_EQ(f.engineCalls("StartRecord"), 2);
 }

@@ -10,8 +10,8 @@ struct Ticking : RecordingFixture {
     Ticking()
     {
         app->userPrefs().AudioFileAutoSplit = true;
-        app->recorders()[1].InputDeviceOK = true;
-        rec().activate(1);
+        firstRecorder().run.InputDeviceOK = true;
+        rec().activate(firstRecorder());
     }
     bool changeJournaled(int from, const QString &change) const
     {
@@ -35,7 +35,7 @@ TEST_P(HourChangeOffset, TakesTheChangeAtTheOffsetAndSplitsInOneTick)
     f.app->userPrefs().OffsetHourChangeDetect = quint8(c.offset);
     f.programmeOnly({13, 14});
     f.tickAt(f.at(13, 30, 30));
-    ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+    ASSERT_TRUE(f.firstRecorder().run.recording());
     const int from = f.mark();
     for (int s = 0; s <= 12; ++s) {
         const int startsBefore = f.engineCalls("StartRecord");
@@ -45,8 +45,8 @@ TEST_P(HourChangeOffset, TakesTheChangeAtTheOffsetAndSplitsInOneTick)
         if (s == c.firstSecondTaken) {
             EXPECT_EQ(f.engineCalls("StopRecord"), 1);
             EXPECT_EQ(f.engineCalls("StartRecord"), startsBefore + 1);
-            EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
-            EXPECT_EQ(f.app->recorders()[1].OutputFileName, f.folder + "Korvanel01_05-03-2024_14h-15h.mp3");
+            EXPECT_TRUE(f.firstRecorder().run.recording());
+            EXPECT_EQ(f.firstRecorder().run.OutputFileName, f.folder + "Korvanel01_05-03-2024_14h-15h.mp3");
         }
     }
     EXPECT_EQ(f.lines(from).filter("Détection changement").size(), 1);
@@ -63,11 +63,11 @@ TEST(HourChange, ALargeOffsetNamesTheSlotInForceAndDoesNotSplitANewFile)
     for (const int previousHour : {24, 13}) {   // first activation; re-activation after 13h
         Ticking f;
         f.app->userPrefs().OffsetHourChangeDetect = 59;
-        f.app->recorders()[1].OldHour = f.app->recorders()[1].ActualHour = quint8(previousHour);
+        f.firstRecorder().run.OldHour = f.firstRecorder().run.ActualHour = quint8(previousHour);
         f.programmeOnly({13, 14});
         const int from = f.mark();
         f.tickAt(f.at(14, 0, 40));
-        ASSERT_TRUE(f.app->recorders()[1].RecInProgress);
+        ASSERT_TRUE(f.firstRecorder().run.recording());
         for (int s = 41; s <= 59; ++s)
             f.tickAt(f.at(14, 0, s));
         const QStringList lines = f.lines(from);
@@ -84,24 +84,24 @@ TEST(HourChange, ALargeOffsetNamesTheSlotInForceAndDoesNotSplitANewFile)
 TEST(HourChange, DetectionHonoursTheOffsetAndClearsTheErrorCount)
 {
     Ticking f;
-    TKorvanel &k = f.app->recorders()[1];
+    Recorder &k = f.firstRecorder();
     f.app->userPrefs().OffsetHourChangeDetect = 10;
-    k.OldHour = 13;
-    k.RecStartErrorCount = 5;
+    k.run.OldHour = 13;
+    k.run.RecStartErrorCount = 5;
     quint8 oldHour = 0, newHour = 0;
     f.clock.set(f.at(14, 0, 9));
-    EXPECT_FALSE(f.app->tick().detectHourChange(1, oldHour, newHour));
-    EXPECT_EQ(k.RecStartErrorCount, 5);
+    EXPECT_FALSE(f.app->tick().detectHourChange(f.firstRecorder(), oldHour, newHour));
+    EXPECT_EQ(k.run.RecStartErrorCount, 5);
     f.clock.set(f.at(14, 0, 10));
-    EXPECT_TRUE(f.app->tick().detectHourChange(1, oldHour, newHour));
+    EXPECT_TRUE(f.app->tick().detectHourChange(f.firstRecorder(), oldHour, newHour));
     EXPECT_EQ(oldHour, 13);
     EXPECT_EQ(newHour, 14);
-    EXPECT_EQ(k.RecStartErrorCount, 0);
-    k.OldHour = 14;
-    EXPECT_FALSE(f.app->tick().detectHourChange(1, oldHour, newHour));
+    EXPECT_EQ(k.run.RecStartErrorCount, 0);
+    k.run.OldHour = 14;
+    EXPECT_FALSE(f.app->tick().detectHourChange(f.firstRecorder(), oldHour, newHour));
     // A clock set back counts as a change too.
-    k.OldHour = 15;
-    EXPECT_TRUE(f.app->tick().detectHourChange(1, oldHour, newHour));
+    k.run.OldHour = 15;
+    EXPECT_TRUE(f.app->tick().detectHourChange(f.firstRecorder(), oldHour, newHour));
 }
 
 // Catches the first tick of a run journaling a change from the "no hour yet" value, or skipping
@@ -113,9 +113,9 @@ TEST(HourChange, FirstTickRunsTheHourlyStepsSilently)
     const int from = f.mark();
     f.tickAt(f.at(14, 7, 10));
     EXPECT_TRUE(f.lines(from).filter("Détection changement").isEmpty());
-    EXPECT_EQ(f.app->recorders()[1].OldHour, 14);
-    EXPECT_EQ(f.app->recorders()[1].ActualHour, 14);
-    EXPECT_TRUE(f.app->recorders()[1].RecInProgress);
+    EXPECT_EQ(f.firstRecorder().run.OldHour, 14);
+    EXPECT_EQ(f.firstRecorder().run.ActualHour, 14);
+    EXPECT_TRUE(f.firstRecorder().run.recording());
 }
 
 // Catches the slot of the ended hour named after the new hour: the split at midnight closes
@@ -139,7 +139,7 @@ TEST(HourChange, MidnightNamesTheEndedSlotAndMarksTheBackup)
     g.programmeOnly({23});
     g.tickAt(g.at(23, 0, 0));
     g.clock.set(g.at(23, 30, 0));
-    g.rec().deactivate(1);
+    g.rec().deactivate(g.firstRecorder());
     EXPECT_TRUE(g.journalContains("Arrêt enregistrement tranche horaire 23h-24h..."));
 }
 
@@ -152,7 +152,7 @@ TEST(HourChange, StopsWhenTheProgrammeEnds)
     f.tickAt(f.at(14, 10, 0));
     const int from = f.mark();
     f.tickAt(f.at(15, 0, 0));
-    EXPECT_FALSE(f.app->recorders()[1].RecInProgress);
+    EXPECT_FALSE(f.firstRecorder().run.recording());
     EXPECT_TRUE(f.lines(from).contains("[-]  [Rappel] : Découpage automatique des fichiers audio désactivé."));
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-15h00m00s.mp3"});
 }
@@ -166,12 +166,12 @@ TEST(Tick, LeavesInactiveAndStoppingRecordersAlone)
     f.tickAt(f.at(0, 0, 0, 6));
     EXPECT_TRUE(f.lines(from).isEmpty());
     EXPECT_FALSE(f.app->journal().LogAppBackupDone);
-    EXPECT_EQ(f.app->recorders()[1].OldHour, 24);
+    EXPECT_EQ(f.firstRecorder().run.OldHour, 24);
 
     Ticking g;
-    g.app->recorders()[1].StopRequest = true;
+    g.firstRecorder().run.StopRequest = true;
     g.tickAt(g.at(14, 30, 0));
-    EXPECT_EQ(g.app->recorders()[1].OldHour, 24);
+    EXPECT_EQ(g.firstRecorder().run.OldHour, 24);
     EXPECT_EQ(g.engineCalls("StartRecord"), 0);
 }
 

@@ -20,34 +20,34 @@ class AdvProg : public ::testing::Test {
 protected:
     void writeDat(const QByteArray &content, bool tmp = false)
     {
-        QFile file(programmes().datedSlotsFileName(1, tmp));
+        QFile file(programmes().datedSlotsFileName(f.firstRecorder(), tmp));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
     QByteArray readFile(bool tmp)
     {
-        QFile file(programmes().datedSlotsFileName(1, tmp));
+        QFile file(programmes().datedSlotsFileName(f.firstRecorder(), tmp));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     void load(const QString &content)
     {
         writeDat(content.toLatin1());
-        programmes().loadDatedSlots(pla(), 1, false);
+        programmes().loadDatedSlots(pla(), f.firstRecorder(), false);
     }
     bool programmedAt(int hour)
     {
         f.clock.set(QDateTime(kToday, QTime(hour, 20)));
-        return programmes().isHourProgrammed(1);
+        return programmes().isHourProgrammed(f.firstRecorder());
     }
     int errorLines() const
     {
         return int(f.journalTexts().filter(QStringLiteral("lecture du fichier de programmation horaire")).size());
     }
     Programmes &programmes() { return f.app->programmes(); }
-    DatedSlots &pla() { return f.app->recorders()[1].ProgListAdvanced; }
+    DatedSlots &pla() { return f.firstRecorder().settings.ProgListAdvanced; }
 
     AppFixture f;
-    void SetUp() override { f.app->recorders()[1].ProgType = 2; }
+    void SetUp() override { f.firstRecorder().settings.ProgType = 2; }
 };
 }
 
@@ -56,12 +56,12 @@ TEST_F(AdvProg, PastSlotsAreDroppedButUseUpTheirIndex)
 {
     writeDat((line(kToday.addDays(-1), "08:00:00", "09:00:00") + line(kToday, "14:00:00", "16:00:00")).toLatin1(), true);
     AdvPlannerList planner;
-    programmes().loadDatedSlots(&planner, pla(), 1, true);
+    programmes().loadDatedSlots(&planner, pla(), f.firstRecorder(), true);
     EXPECT_EQ(pla()[0].dtDate, 0);
     EXPECT_EQ(toQDateTime(pla()[1].dtDate).date(), kToday);
     ASSERT_EQ(planner.list.size(), 1);
     EXPECT_EQ(planner.list[0], (AdvPlannerItem{0, "05/03/2024", QTime(14, 0), QTime(16, 0)}));
-    ASSERT_TRUE(programmes().saveDatedSlots(planner, 1, true));
+    ASSERT_TRUE(programmes().saveDatedSlots(planner, f.firstRecorder(), true));
     EXPECT_EQ(readFile(true), "Date=05/03/2024;Start=14:00:00;End=16:00:00;\r\n");
 }
 
@@ -83,10 +83,10 @@ TEST_F(AdvProg, SummaryShowsTheRunningSlotInRed)
     load(line(kToday, "08:00:00", "09:00:00") + line(kToday.addDays(1), "10:00:00", "11:00:00")
          + line(kToday, "14:00:00", "16:00:00"));
     f.clock.set(QDateTime(kToday, QTime(14, 20)));
-    EXPECT_EQ(programmes().datedSlotsText(1),
+    EXPECT_EQ(programmes().datedSlotsText(f.firstRecorder()),
               "<FONT color=\"#804040\">8h-9h; <FONT color=\"#FF0000\">14h-16h; </FONT><FONT color=\"#804040\"></FONT>");
     f.clock.set(QDateTime(kToday.addDays(2), QTime(9, 0)));
-    EXPECT_EQ(programmes().datedSlotsText(1), "<FONT color=\"#804040\">Aucune prog. pour ce jour</FONT>");
+    EXPECT_EQ(programmes().datedSlotsText(f.firstRecorder()), "<FONT color=\"#804040\">Aucune prog. pour ce jour</FONT>");
 }
 
 // Catches an impossible date rolled over to March, a faulty line that does not use up its index, and
@@ -109,7 +109,7 @@ TEST_F(AdvProg, FaultyLinesJournalAndKeepTheirIndex)
 // tick forever or never end. It is refused with a journal line and the slots are empty.
 TEST_F(AdvProg, APipeOrADeviceIsNotRead)
 {
-    const QString path = programmes().datedSlotsFileName(1, false);
+    const QString path = programmes().datedSlotsFileName(f.firstRecorder(), false);
     for (const bool pipe : {true, false}) {
         QFile::remove(path);
         if (pipe)
@@ -117,7 +117,7 @@ TEST_F(AdvProg, APipeOrADeviceIsNotRead)
         else
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
         pla()[0] = DatedSlot{1.0, 2.0, 3.0};
-        programmes().loadDatedSlots(pla(), 1, false);
+        programmes().loadDatedSlots(pla(), f.firstRecorder(), false);
         EXPECT_EQ(pla()[0].dtDate, 0.0);
         EXPECT_FALSE(f.journalTexts().filter(QStringLiteral("n'est pas un fichier ordinaire")).isEmpty());
     }
@@ -132,7 +132,7 @@ TEST_F(AdvProg, MoreThan32LinesGivePlannerItemsOnly)
         content += line(kToday.addDays(i % 31), "01:00:00", "02:00:00");
     writeDat(content.toLatin1());
     AdvPlannerList planner;
-    programmes().loadDatedSlots(&planner, pla(), 1, false);
+    programmes().loadDatedSlots(&planner, pla(), f.firstRecorder(), false);
     EXPECT_EQ(planner.list.size(), 40);
     EXPECT_EQ(planner.list[35].column, 4);
     for (const DatedSlot &slot : pla())
@@ -146,7 +146,7 @@ TEST_F(AdvProg, GarbageAndHugeFilesAreHarmless)
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919) % 256);
     writeDat(garbage + "Date=05/03/2024;Start=\xff\xfe;End=\0;\n");
-    programmes().loadDatedSlots(pla(), 1, false);
+    programmes().loadDatedSlots(pla(), f.firstRecorder(), false);
     EXPECT_FALSE(programmedAt(14));
 
     QByteArray huge;
@@ -155,7 +155,7 @@ TEST_F(AdvProg, GarbageAndHugeFilesAreHarmless)
         huge += bad;
     writeDat(huge);
     const int before = errorLines();
-    programmes().loadDatedSlots(pla(), 1, false);
+    programmes().loadDatedSlots(pla(), f.firstRecorder(), false);
     EXPECT_GT(errorLines(), before);
     EXPECT_LE(errorLines() - before, 1100);   // bounded, not one line per line of the file
 }
@@ -165,15 +165,15 @@ TEST_F(AdvProg, GarbageAndHugeFilesAreHarmless)
 TEST_F(AdvProg, MissingFilesChangeNothing)
 {
     pla()[3] = DatedSlot{encodeDayNumberTime(2024, 3, 5), 0, 0.5};
-    programmes().loadDatedSlots(pla(), 1, false);
+    programmes().loadDatedSlots(pla(), f.firstRecorder(), false);
     EXPECT_NE(pla()[3].dtDate, 0);
 
     writeDat("tmp content", true);
-    EXPECT_FALSE(programmes().copyDatedSlotsToScratch(1));
+    EXPECT_FALSE(programmes().copyDatedSlotsToScratch(f.firstRecorder()));
     EXPECT_EQ(readFile(true), "tmp content");
-    EXPECT_TRUE(programmes().copyScratchToDatedSlots(1));
+    EXPECT_TRUE(programmes().copyScratchToDatedSlots(f.firstRecorder()));
     EXPECT_EQ(readFile(false), "tmp content");
     writeDat("new dat");
-    EXPECT_TRUE(programmes().copyDatedSlotsToScratch(1));
+    EXPECT_TRUE(programmes().copyDatedSlotsToScratch(f.firstRecorder()));
     EXPECT_EQ(readFile(true), "new dat");
 }

@@ -15,7 +15,7 @@ HourRow onlyHour(int hour)
 bool programmedAt(AppFixture &f, const QDateTime &at)
 {
     f.clock.set(at);
-    return f.app->programmes().isHourProgrammed(1);
+    return f.app->programmes().isHourProgrammed(f.firstRecorder());
 }
 }
 
@@ -23,11 +23,11 @@ bool programmedAt(AppFixture &f, const QDateTime &at)
 TEST(TimeProgramme, DailyRecordsOnlyItsHours)
 {
     AppFixture f;
-    TKorvanel &k = f.app->recorders()[1];
-    k.ProgType = 0;
-    k.ProgList[0] = onlyHour(14);
+    Recorder &k = f.firstRecorder();
+    k.settings.ProgType = 0;
+    k.settings.ProgList[0] = onlyHour(14);
     for (int day = 1; day <= 7; ++day)
-        k.ProgList[day].fill(true);   // the weekly rows play no part in the daily kind
+        k.settings.ProgList[day].fill(true);   // the weekly rows play no part in the daily kind
     const QDate date(2024, 3, 5);
     EXPECT_FALSE(programmedAt(f, QDateTime(date, QTime(13, 59, 59))));
     EXPECT_TRUE(programmedAt(f, QDateTime(date, QTime(14, 0, 0))));
@@ -40,12 +40,12 @@ TEST(TimeProgramme, DailyRecordsOnlyItsHours)
 TEST(TimeProgramme, WeeklyUsesTheRowOfTheDay)
 {
     AppFixture f;
-    TKorvanel &k = f.app->recorders()[1];
-    k.ProgType = 1;
-    k.ProgList[0].fill(true);
+    Recorder &k = f.firstRecorder();
+    k.settings.ProgType = 1;
+    k.settings.ProgList[0].fill(true);
     const QDateTime sunday(QDate(2024, 3, 10), QTime(10, 30));
     EXPECT_FALSE(programmedAt(f, sunday));
-    k.ProgList[7] = onlyHour(10);
+    k.settings.ProgList[7] = onlyHour(10);
     EXPECT_TRUE(programmedAt(f, sunday));
     EXPECT_FALSE(programmedAt(f, sunday.addDays(-6)));   // Monday 10:30, row 1 is empty
 }
@@ -54,9 +54,9 @@ TEST(TimeProgramme, WeeklyUsesTheRowOfTheDay)
 TEST(TimeProgramme, UnknownKindProgrammesNothing)
 {
     AppFixture f;
-    TKorvanel &k = f.app->recorders()[1];
-    k.ProgType = 3;
-    for (HourRow &row : k.ProgList)
+    Recorder &k = f.firstRecorder();
+    k.settings.ProgType = 3;
+    for (HourRow &row : k.settings.ProgList)
         row.fill(true);
     for (int hour = 0; hour < 24; ++hour)
         EXPECT_FALSE(programmedAt(f, QDateTime(QDate(2024, 3, 10), QTime(hour, 0)))) << hour;

@@ -27,11 +27,11 @@ protected:
     {
         ASSERT_TRUE(QDir(f.home()).mkpath("rec"));
         folder = QDir(f.home() + "rec").canonicalPath();
-        TKorvanel &k = f.app->recorders()[1];
-        k.OutputDir = folder;
-        k.OutputDirCanBeUsed = true;
-        k.CanRecord = true;
-        k.Active = true;
+        Recorder &k = f.firstRecorder();
+        k.settings.OutputDir = folder;
+        k.run.OutputDirCanBeUsed = true;
+        k.run.CanRecord = true;
+        k.run.activate();
         setFormat("MP3", "128 Kbps");
         setDrive(1000 * MiB, 500 * MiB);
     }
@@ -41,7 +41,7 @@ protected:
     }
     void setFormat(const QString &format, const QString &params)
     {
-        AudioChoice &audio = f.app->recorders()[1].Audio;
+        AudioChoice &audio = f.firstRecorder().run.Audio;
         audio.FormatIndex = int(Multimedia::formatNames().indexOf(format));
         audio.Params = {params};
         audio.ParamsBytesPerSecond = {DiskSpace::bytesPerSecond(format, params)};
@@ -49,8 +49,8 @@ protected:
     }
     void setLimit(bool on, qint64 mib)
     {
-        f.app->recorders()[1].FreeDiskSpaceLowLimit = on;
-        f.app->recorders()[1].FreeDiskSpaceLowLimitValue = mib;
+        f.firstRecorder().run.FreeDiskSpaceLowLimit = on;
+        f.firstRecorder().run.FreeDiskSpaceLowLimitValue = mib;
     }
     const RecorderPanelView &gauge() { return f.app->view().get().recorder; }
 
@@ -91,9 +91,9 @@ TEST_F(DiskCheck, LimitAndRequiredSpaceDecide)
         setLimit(c.limitOn, c.limitMiB);
         setDrive(1000 * MiB, c.freeMiB * MiB);
         setFormat(c.format, "128 Kbps");
-        f.app->recorders()[1].Active = true;
-        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
-        EXPECT_TRUE(f.app->recorders()[1].Active);
+        f.firstRecorder().run.activate();
+        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()) == DiskVerdict::Enough, c.enough) << c.freeMiB << " " << c.format;
+        EXPECT_TRUE(f.firstRecorder().run.active());
     }
 }
 
@@ -107,9 +107,9 @@ TEST_F(DiskCheck, ShortageLinesFollowTheLocale)
     setDrive(1000 * MiB, 50 * MiB);
     for (const auto &[locale, figures] : locales) {
         LocaleGuard guard(locale);
-        f.app->recorders()[1].Active = true;
+        f.firstRecorder().run.activate();
         const qsizetype before = f.journalTexts().size();
-        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Short);
+        EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()), DiskVerdict::Short);
         const QStringList lines = f.journalTexts().mid(before);
         ASSERT_EQ(lines.size(), 3);
         const QString drive = "\"" + folder + "\"";
@@ -127,7 +127,7 @@ TEST_F(DiskCheck, LessThanAnHourIsRecordedWithAWarning)
     setLimit(true, 100);
     setDrive(1000 * MiB, 137 * MiB);
     const qsizetype before = f.journalTexts().size();
-    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Enough);
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()), DiskVerdict::Enough);
     const QStringList lines = f.journalTexts().mid(before);
     ASSERT_EQ(lines.size(), 1);
     expectLine(lines[0], "[Avertissement] Espace disque sur le lecteur \"" + folder + "\" : moins d'une heure d'enregistrement "
@@ -137,13 +137,13 @@ TEST_F(DiskCheck, LessThanAnHourIsRecordedWithAWarning)
 // Catches a check that measures or journals while recording is not allowed, and a missing OK line.
 TEST_F(DiskCheck, CanRecordFalseIsSilentAndOkIsJournaled)
 {
-    f.app->recorders()[1].CanRecord = false;
+    f.firstRecorder().run.CanRecord = false;
     const qsizetype before = f.journalTexts().size();
-    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::CannotRecord);
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()), DiskVerdict::CannotRecord);
     EXPECT_EQ(f.journalTexts().size(), before);
-    EXPECT_TRUE(f.app->recorders()[1].Active);
-    f.app->recorders()[1].CanRecord = true;
-    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Enough);
+    EXPECT_TRUE(f.firstRecorder().run.active());
+    f.firstRecorder().run.CanRecord = true;
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()), DiskVerdict::Enough);
     expectLine(f.journalTexts().last(), "[-] Vérification espace disque libre sur le lecteur \"" + folder + "\" : OK.");
 }
 
@@ -152,7 +152,7 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 {
     setLimit(true, 2048);
     setDrive(1000 * MiB, 100 * MiB);
-    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
+    f.app->diskSpace().refreshGauge(f.firstRecorder(), f.firstRecorder().settings.OutputDir);
     EXPECT_EQ(gauge().diskPosition, 90);
     EXPECT_EQ(gauge().diskBar, Colors::Red);
     EXPECT_EQ(gauge().diskHint,
@@ -164,7 +164,7 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
               "<FONT color=\"#C0C0C0\">Limite basse - Valeur = </FONT><FONT color=\"#00FF00\">2.0 GO</FONT><br>"
               "<FONT color=\"#C0C0C0\">Taux occupation = </FONT><FONT color=\"#FF0000\">90%</FONT>");
     setDrive(1000 * MiB, 101 * MiB);   // 89.9 %
-    f.app->diskSpace().refreshGauge(1, folder);
+    f.app->diskSpace().refreshGauge(f.firstRecorder(), folder);
     EXPECT_EQ(gauge().diskPosition, 89);
     EXPECT_EQ(gauge().diskBar, Colors::Lime);
     EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#00FF00\">89%</FONT>"));
@@ -173,16 +173,16 @@ TEST_F(DiskCheck, GaugeTurnsRedAtNinetyPercent)
 // Catches a gauge that divides by an unmeasured size, or shows a missing folder as an empty drive.
 TEST_F(DiskCheck, GaugeOnUnusableOrUnmeasuredDrives)
 {
-    f.app->recorders()[1].OutputDir = folder + "/missing";
-    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
+    f.firstRecorder().settings.OutputDir = folder + "/missing";
+    f.app->diskSpace().refreshGauge(f.firstRecorder(), f.firstRecorder().settings.OutputDir);
     EXPECT_EQ(gauge().diskPosition, 100);
     EXPECT_EQ(gauge().diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(gauge().diskHint.endsWith("<FONT color=\"#FF0000\">Type de lecteur non supporté\rou répertoire spécifié inexistant</FONT>"));
 
-    f.app->recorders()[1].OutputDir = folder;
+    f.firstRecorder().settings.OutputDir = folder;
     setDrive(0, 0, false);
-    f.app->diskSpace().refreshGauge(1, f.app->recorders()[1].OutputDir);
+    f.app->diskSpace().refreshGauge(f.firstRecorder(), f.firstRecorder().settings.OutputDir);
     EXPECT_TRUE(gauge().diskHint.isEmpty());
     EXPECT_TRUE(f.journalContains("Erreur détectée durant la mesure d'espace disque libre."));
-    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(1), DiskVerdict::Short);   // unmeasured: free space 0
+    EXPECT_EQ(f.app->diskSpace().checkDiskSpace(f.firstRecorder()), DiskVerdict::Short);   // unmeasured: free space 0
 }

@@ -51,7 +51,7 @@ struct Drives : ::testing::Test {
         DriveLowLimits &limits = f.app->driveLimits();
         limits["/"] = {true, 100};
         limits["/media/usb"] = {false, 250};
-        f.app->recorders()[1].OutputDir = QStringLiteral("/media/usb/Audio");
+        f.firstRecorder().settings.OutputDir = QStringLiteral("/media/usb/Audio");
     }
     DrivesWindowState &drives() { return f.app->drives(); }
     const DriveRowView &row(const QString &drive)
@@ -143,7 +143,7 @@ TEST_F(Drives, RowsOfAStationsMounts)
 // a RAM disk must still see and set its limit.
 TEST_F(Drives, TheDriveOfADestinationFolderIsAlwaysListed)
 {
-    f.app->recorders()[1].OutputDir = QStringLiteral("/dev/shm/Audio");
+    f.firstRecorder().settings.OutputDir = QStringLiteral("/dev/shm/Audio");
     drives().open();
     EXPECT_EQ(row("/dev/shm").type, "RAM-Disk");
     EXPECT_EQ(rowIndex("/snap/core/1"), -1);
@@ -194,12 +194,12 @@ TEST_F(Drives, LimitEditorsFollowTheirRules)
 // keeps the figures of the format chosen before.
 TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
 {
-    TKorvanel &k = f.app->recorders()[1];
-    k.ProgList[0].fill(false);
+    Recorder &k = f.firstRecorder();
+    k.settings.ProgList[0].fill(false);
     for (int hour = 8; hour < 20; ++hour)
-        k.ProgList[0][hour] = true;
-    k.ProgList[3].fill(true);   // a weekday row is not the daily programme
-    k.ProgType = 1;
+        k.settings.ProgList[0][hour] = true;
+    k.settings.ProgList[3].fill(true);   // a weekday row is not the daily programme
+    k.settings.ProgType = 1;
     drives().open();
     const auto figures = [&] {
         const ReqDiskSpaceRowView &r = drives().view().required.value(0);
@@ -209,18 +209,18 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
     EXPECT_EQ(drives().view().required[0].recorder, "1");
     EXPECT_EQ(figures(), (QStringList{"MP3", "128 Kbps", "56.25 MO", "1.32 GO", "40.87 GO", "20.43 GO (12h)"}));
 
-    drives().chooseFormat(1, "WAV");
+    drives().chooseFormat(k, "WAV");
     EXPECT_EQ(figures(), (QStringList{"WAV", "8000 Hz", "109.86 MO", "2.57 GO", "79.82 GO", "39.91 GO (12h)"}));
-    k.ProgList[0].fill(true);
-    drives().chooseParams(1, "44100 Hz");
+    k.settings.ProgList[0].fill(true);
+    drives().chooseParams(k, "44100 Hz");
     EXPECT_EQ(figures(), (QStringList{"WAV", "44100 Hz", "605.62 MO", "14.19 GO", "440.02 GO", "440.02 GO (24h)"}));
-    k.ProgList[0].fill(false);
-    drives().chooseFormat(1, "MP3");
+    k.settings.ProgList[0].fill(false);
+    drives().chooseFormat(k, "MP3");
     EXPECT_EQ(figures(), (QStringList{"MP3", "8 Kbps", "3.52 MO", "84.38 MO", "2.55 GO", "0 Octets (0h)"}));
 
     const QString none = DrivesWindowState::kNotComputed;
     for (const char *format : {"OGG", "WMA", "FLAC"}) {
-        drives().chooseFormat(1, QString::fromLatin1(format));
+        drives().chooseFormat(k, QString::fromLatin1(format));
         EXPECT_EQ(figures(), (QStringList{format, "", none, none, none, none})) << format;
     }
     EXPECT_EQ(DrivesWindowState::paramChoices("WAV").size(), 4);
@@ -236,22 +236,22 @@ TEST_F(Drives, CloseHandsTheFolderDrivesLimitToTheRecorder)
     drives().setLowLimit(rowIndex("/media/usb"), "Oui");
     drives().setLowLimitValue(rowIndex("/media/usb"), "500");
     drives().setLowLimit(rowIndex("/"), "Non");
-    TKorvanel &k = f.app->recorders()[1];
-    EXPECT_FALSE(k.FreeDiskSpaceLowLimit);   // nothing reaches the recorder before the close
+    Recorder &k = f.firstRecorder();
+    EXPECT_FALSE(k.run.FreeDiskSpaceLowLimit);   // nothing reaches the recorder before the close
 
     WindowPlacement placement;
     placement.rect = QRect(40, 50, 700, 400);
     f.app->userPrefs().IniWritable = false;
     drives().close(placement);
-    EXPECT_TRUE(k.FreeDiskSpaceLowLimit);
-    EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 500);
+    EXPECT_TRUE(k.run.FreeDiskSpaceLowLimit);
+    EXPECT_EQ(k.run.FreeDiskSpaceLowLimitValue, 500);
     EXPECT_FALSE(drives().placement().saved);
 
     f.app->userPrefs().IniWritable = true;
-    k.OutputDir = QStringLiteral("/home/radio/Audio");   // on "/", whose limit is now off
+    k.settings.OutputDir = QStringLiteral("/home/radio/Audio");   // on "/", whose limit is now off
     drives().close(placement);
-    EXPECT_FALSE(k.FreeDiskSpaceLowLimit);
-    EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 100);
+    EXPECT_FALSE(k.run.FreeDiskSpaceLowLimit);
+    EXPECT_EQ(k.run.FreeDiskSpaceLowLimitValue, 100);
     EXPECT_TRUE(drives().placement().saved);
     EXPECT_EQ(drives().placement().rect, placement.rect);
 }
@@ -263,7 +263,7 @@ TEST_F(Drives, ListsThisMachinesDrives)
     MountInfoVolumeTable mounts;
     DrivesWindowState state({f.app->recorders(), f.app->driveLimits(), mounts, f.app->prefs(), f.app->paths(),
                              f.app->presenter()});
-    f.app->recorders()[1].OutputDir = QDir::tempPath();
+    f.firstRecorder().settings.OutputDir = QDir::tempPath();
     state.refreshDrives();
     const std::optional<Volume> temp = mounts.volumeOf(QDir::tempPath());
     ASSERT_TRUE(temp.has_value());

@@ -44,9 +44,9 @@ struct WindowFixture {
         limits["/home"] = {true, 100};
         limits["/media/radio/ARCHIVES"] = {false, 250};
         limits["/mnt/nas-antenne"] = {true, 2048};
-        TKorvanel &k = f.app->recorders()[1];
-        k.OutputDir = QStringLiteral("/media/radio/ARCHIVES/Audio");
-        k.ProgList[0].fill(true);
+        Recorder &k = f.firstRecorder();
+        k.settings.OutputDir = QStringLiteral("/media/radio/ARCHIVES/Audio");
+        k.settings.ProgList[0].fill(true);
     }
     ~WindowFixture() { QLocale::setDefault(QLocale::c()); }
 
@@ -166,26 +166,26 @@ TEST(DrivesWindow, EditorsReachTheCore)
 TEST(DrivesWindow, CloseHandsTheLimitAndKeepsThePlacement)
 {
     WindowFixture w;
-    TKorvanel &k = w.f.app->recorders()[1];
+    Recorder &k = w.f.firstRecorder();
     {
         DrivesWindow window(w.f.app->drives());
         window.setGeometry(QRect(60, 70, 720, 380));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         w.f.app->drives().setLowLimit(w.rowOf("/media/radio/ARCHIVES"), "Oui");
-        EXPECT_FALSE(k.FreeDiskSpaceLowLimit);
+        EXPECT_FALSE(k.run.FreeDiskSpaceLowLimit);
         window.close();
-        EXPECT_TRUE(k.FreeDiskSpaceLowLimit);
-        EXPECT_EQ(k.FreeDiskSpaceLowLimitValue, 250);
+        EXPECT_TRUE(k.run.FreeDiskSpaceLowLimit);
+        EXPECT_EQ(k.run.FreeDiskSpaceLowLimitValue, 250);
     }
     DrivesWindow again(w.f.app->drives());
     EXPECT_EQ(again.geometry(), QRect(60, 70, 720, 380));
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
-    k.FreeDiskSpaceLowLimit = false;
+    k.run.FreeDiskSpaceLowLimit = false;
     QTest::keyClick(&again, Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_TRUE(k.FreeDiskSpaceLowLimit);
+    EXPECT_TRUE(k.run.FreeDiskSpaceLowLimit);
 }
 
 // Catches the main window's "Lecteurs..." action left disabled or opening no modal drives window.

@@ -25,7 +25,7 @@ protected:
     void runAll(const QStringList &paths)
     {
         for (const QString &path : paths)
-            hook().fileFinished(1, path);
+            hook().fileFinished(f.firstRecorder(), path);
         QElapsedTimer waited;
         waited.start();
         while (!hook().idle() && waited.elapsed() < 20000)
@@ -99,7 +99,7 @@ TEST_F(Hook, ClosingLetsTheRunningCommandFinish)
 {
     const QString log = f.home() + "done.log";
     f.app->userPrefs().AudioFileDoneCommand = "\"" + script("slow.sh", "sleep 0.5; echo \"$1\" >> \"" + log + "\"") + "\"";
-    hook().fileFinished(1, "/rec/last.wav");
+    hook().fileFinished(f.firstRecorder(), "/rec/last.wav");
     f.restart();
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -121,9 +121,9 @@ TEST_F(Hook, WhatCouldNotRunAtCloseRunsAtTheNextStart)
                                      "[ -e \"" + hangMark + "\" ] && exec sleep 30; echo \"$2 $1\" >> \"" + log + "\"")
         + "\" --to";
     hook().setCloseGraceMs(300);
-    hook().fileFinished(1, "/rec/killed.wav");
-    hook().fileFinished(1, "/rec/a.wav");
-    hook().fileFinished(1, "/rec/b.wav");
+    hook().fileFinished(f.firstRecorder(), "/rec/killed.wav");
+    hook().fileFinished(f.firstRecorder(), "/rec/a.wav");
+    hook().fileFinished(f.firstRecorder(), "/rec/b.wav");
     const QString pending = f.home() + "Korvanel.pending";
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_TRUE(QFile::exists(pending));

@@ -20,7 +20,7 @@ protected:
         f.app->userPrefs().LogFilePurgeAuto = true;
         dest = f.home() + "rec/";
         logs = f.app->journal().journalPath();
-        f.app->recorders()[1].OutputDir = dest;
+        f.firstRecorder().settings.OutputDir = dest;
     }
     // Creates the file and returns its creation time as the purge reads it.
     QDateTime create(const QString &path)
@@ -37,7 +37,7 @@ protected:
     void purgeAt(const QDateTime &when)
     {
         f.clock.set(when);
-        f.app->purge().purgeOldFiles(1);
+        f.app->purge().purgeOldFiles(f.firstRecorder());
     }
     static bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
@@ -139,8 +139,9 @@ TEST_F(PurgeAuto, TheFileBeingRecordedStays)
     const QString old = dest + "Korvanel01_05-03-2024_13h-14h.wav";
     const QDateTime created = create(live);
     create(old);
-    f.app->recorders()[1].OutputFileName = live;
-    f.app->recorders()[1].RecInProgress = true;
+    f.firstRecorder().run.OutputFileName = live;
+    f.firstRecorder().run.activate();
+    f.firstRecorder().run.startRecording();
     purgeAt(created.addDays(400));
     EXPECT_TRUE(exists(live));
     EXPECT_FALSE(exists(old));

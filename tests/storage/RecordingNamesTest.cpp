@@ -27,7 +27,7 @@ struct NamesFixture : AppFixture {
         app->lifecycle().start();
         folder = home() + "rec/";
         QDir().mkpath(folder);
-        app->recorders()[1].OutputDir = folder;
+        firstRecorder().settings.OutputDir = folder;
     }
     QString folder;
 };
@@ -61,8 +61,8 @@ TEST(RecordingNames, OutputFileNameFollowsTheClockAndTheFolder)
 {
     NamesFixture f;
     f.clock.set(at(5, 9, 59, 59));
-    f.app->recorders()[1].OutputFormatIdx = 8;
-    EXPECT_EQ(f.app->names().outputFileName(1), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
+    f.firstRecorder().settings.OutputFormatIdx = 8;
+    EXPECT_EQ(f.app->names().outputFileName(f.firstRecorder()), f.folder + "Korvanel01_05-03-2024_09h-10h.flc");
 }
 
 namespace {
@@ -84,23 +84,23 @@ TEST_P(Rename, GivesTheRealTimesUnlessTheFileSpansItsHour)
 {
     const RenameCase c = GetParam();
     NamesFixture f;
-    TKorvanel &k = f.app->recorders()[1];
+    Recorder &k = f.firstRecorder();
     f.app->userPrefs().AudioFileAutoSplit = c.autoSplit;
-    k.OutputFileName = f.folder + c.slot;
-    touch(k.OutputFileName);
-    k.DTStart = toDayNumberTime(c.start);
-    k.DTStop = toDayNumberTime(c.stop);
+    k.run.OutputFileName = f.folder + c.slot;
+    touch(k.run.OutputFileName);
+    k.run.DTStart = toDayNumberTime(c.start);
+    k.run.DTStop = toDayNumberTime(c.stop);
     const int linesBefore = int(f.journalTexts().size());
 
-    f.app->names().renameRecordingFile(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, c.tail});
+    f.app->names().renameRecordingFile(f.firstRecorder(), {k.run.OutputFileName, k.run.DTStart, k.run.DTStop, 0, 0, c.tail});
 
     const QStringList lines = f.journalTexts().mid(linesBefore);
     if (QString(c.renamed).isEmpty()) {
-        EXPECT_TRUE(QFileInfo::exists(k.OutputFileName)) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(k.run.OutputFileName)) << c.what;
         EXPECT_TRUE(lines.isEmpty()) << c.what;
         return;
     }
-    EXPECT_FALSE(QFileInfo::exists(k.OutputFileName)) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(k.run.OutputFileName)) << c.what;
     EXPECT_TRUE(QFileInfo::exists(f.folder + c.renamed)) << c.what;
     ASSERT_EQ(lines.size(), 2) << c.what;
     EXPECT_TRUE(lines[0].endsWith(QString("[-] Renommage fichier \"%1\" en \"%2\"...").arg(c.slot, c.renamed))) << lines[0].toStdString();
@@ -135,22 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingNames, FailedRenameJournalsTheErrorAndKeepsTheFile)
 {
     NamesFixture f;
-    TKorvanel &k = f.app->recorders()[1];
-    k.OutputFileName = f.folder + "Korvanel01_05-03-2024_10h-11h.mp3";
-    touch(k.OutputFileName, "new recording");
+    Recorder &k = f.firstRecorder();
+    k.run.OutputFileName = f.folder + "Korvanel01_05-03-2024_10h-11h.mp3";
+    touch(k.run.OutputFileName, "new recording");
     const QString occupied = f.folder + "Korvanel01_05-03-2024_10h05m00s-10h20m00s.mp3";
     touch(occupied, "older recording");
-    k.DTStart = toDayNumberTime(at(5, 10, 5, 0));
-    k.DTStop = toDayNumberTime(at(5, 10, 20, 0));
+    k.run.DTStart = toDayNumberTime(at(5, 10, 5, 0));
+    k.run.DTStop = toDayNumberTime(at(5, 10, 20, 0));
 
-    f.app->names().renameRecordingFile(1, {k.OutputFileName, k.DTStart, k.DTStop, 0, 0, 0});
+    f.app->names().renameRecordingFile(f.firstRecorder(), {k.run.OutputFileName, k.run.DTStart, k.run.DTStop, 0, 0, 0});
 
     EXPECT_TRUE(f.journalTexts().last().endsWith("[Erreur] Erreur détectée lors du renommage !"));
-    EXPECT_TRUE(QFileInfo::exists(k.OutputFileName));
+    EXPECT_TRUE(QFileInfo::exists(k.run.OutputFileName));
     QFile older(occupied);
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), "older recording");
-    EXPECT_EQ(k.OutputFileName, f.folder + "Korvanel01_05-03-2024_10h-11h.mp3");
+    EXPECT_EQ(k.run.OutputFileName, f.folder + "Korvanel01_05-03-2024_10h-11h.mp3");
 }
 
 // Catches a recording that would overwrite an earlier file of the same slot, a moved-aside name
@@ -160,7 +160,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
 {
     NamesFixture f;
     const QString slot = f.folder + "Korvanel01_05-03-2024_14h-15h.mp3";
-    EXPECT_TRUE(f.app->names().moveAside(1, slot));   // nothing there: nothing to do
+    EXPECT_TRUE(f.app->names().moveAside(f.firstRecorder(), slot));   // nothing there: nothing to do
     EXPECT_TRUE(QDir(f.folder).entryList(QDir::Files).isEmpty());
 
     struct Run {
@@ -185,7 +185,7 @@ TEST(RecordingNames, MovesAnExistingFileAsideUnderANameThatReadsBack)
         const QDateTime start = toQDateTime(run.startIsWrite ? written : created), stop = toQDateTime(written);
 
         const QStringList before = QDir(f.folder).entryList(QDir::Files);
-        ASSERT_TRUE(f.app->names().moveAside(1, slot)) << run.what;
+        ASSERT_TRUE(f.app->names().moveAside(f.firstRecorder(), slot)) << run.what;
         EXPECT_FALSE(QFileInfo::exists(slot)) << run.what;
         QStringList added = QDir(f.folder).entryList(QDir::Files);
         for (const QString &name : before)
@@ -299,28 +299,28 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
     RecordingNames &names = f.app->names();
 
-    names.setOutputDir(1, cdrom + "/audio");
-    EXPECT_FALSE(f.app->recorders()[1].OutputDirCanBeUsed);
+    names.setOutputDir(f.firstRecorder(), cdrom + "/audio");
+    EXPECT_FALSE(f.firstRecorder().run.OutputDirCanBeUsed);
     EXPECT_FALSE(r.powerEnabled);
     EXPECT_TRUE(r.outputDirHintVisible);
     EXPECT_EQ(r.outputDirHint, "Répertoire non autorisé : lecteur \"" + cdrom + "\" = lecteur CD ou DVD");
 
-    names.setOutputDir(1, f.folder);
-    EXPECT_TRUE(f.app->recorders()[1].OutputDirCanBeUsed);
+    names.setOutputDir(f.firstRecorder(), f.folder);
+    EXPECT_TRUE(f.firstRecorder().run.OutputDirCanBeUsed);
     EXPECT_TRUE(r.powerEnabled);
     EXPECT_FALSE(r.outputDirHintVisible);
 
     const QString missing = f.home() + "nouveau";
-    names.setOutputDir(1, missing);
+    names.setOutputDir(f.firstRecorder(), missing);
     EXPECT_FALSE(r.powerEnabled);
     EXPECT_TRUE(r.outputDirHintVisible);
     EXPECT_EQ(r.outputDirHint, "Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant");
 
     f.dialogs.confirmAnswer = Dialogs::Answer::No;
-    names.createOutputDir(1);
+    names.createOutputDir(f.firstRecorder());
     EXPECT_FALSE(QFileInfo(missing).isDir());
     f.dialogs.confirmAnswer = Dialogs::Answer::Yes;
-    names.createOutputDir(1);
+    names.createOutputDir(f.firstRecorder());
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(f.dialogs.questions.last(),
               "Le répertoire spécifié\r" + missing + "\rn'existe pas. Souhaitez-vous le créer maintenant ?");

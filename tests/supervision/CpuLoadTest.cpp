@@ -63,9 +63,10 @@ TEST(CpuLoad, TheActionSwitchesTheMeasurement)
 TEST(CpuLoad, FiveSecondsAtNinetyFiveIsOneWarningAndCanPauseTheRecording)
 {
     Cpu f;
-    TKorvanel &k = f.app->recorders()[1];
+    Recorder &k = f.firstRecorder();
     ASSERT_EQ(f.app->lifecycle().start(), 0);
-    k.RecInProgress = true;
+    k.run.activate();
+    k.run.startRecording();
     f.engine->recording = true;
     f.seconds(60, 94);
     f.seconds(4, 95);
@@ -76,14 +77,14 @@ TEST(CpuLoad, FiveSecondsAtNinetyFiveIsOneWarningAndCanPauseTheRecording)
     f.seconds(5, 99);
     EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 1);
     EXPECT_TRUE(f.journalContains(QStringLiteral("Charge Processeur élevée : 99 %")));
-    EXPECT_TRUE(k.Paused);
+    EXPECT_TRUE(k.run.paused());
     EXPECT_TRUE(f.engine->paused);
     f.seconds(30, 99);
     EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 1);
     f.seconds(4, 20);
-    EXPECT_TRUE(k.Paused);
+    EXPECT_TRUE(k.run.paused());
     f.seconds(1, 20);
-    EXPECT_FALSE(k.Paused);
+    EXPECT_FALSE(k.run.paused());
     EXPECT_FALSE(f.engine->paused);
     EXPECT_TRUE(f.journalContains(QStringLiteral("Reprise de l'enregistrement en cours.")));
 }
@@ -95,12 +96,13 @@ struct PausedByOverload : Cpu {
     {
         EXPECT_EQ(app->lifecycle().start(), 0);
         app->faults().CpuUsage.Active = true;
-        app->recorders()[1].RecInProgress = true;
+        firstRecorder().run.activate();
+        firstRecorder().run.startRecording();
         engine->recording = true;
         app->userPrefs().CpuOverloadLogInsertMsg = true;
         app->userPrefs().CpuOverloadPauseRec = true;
         seconds(5, 99);
-        EXPECT_TRUE(app->recorders()[1].Paused);
+        EXPECT_TRUE(firstRecorder().run.paused());
     }
 };
 } // namespace
@@ -120,7 +122,7 @@ TEST(CpuLoad, SwitchingTheMeasurementOffEndsThePause)
         SCOPED_TRACE(name);
         PausedByOverload f;
         switchOff(f);
-        EXPECT_FALSE(f.app->recorders()[1].Paused);
+        EXPECT_FALSE(f.firstRecorder().run.paused());
         EXPECT_FALSE(f.engine->paused);
         EXPECT_FALSE(f.app->faults().CpuUsage.CPUOverload);
     }
@@ -134,5 +136,5 @@ TEST(CpuLoad, ACounterResetDuringAnOverloadRaisesNoSecondWarning)
     f.seconds(30, 99);
     EXPECT_EQ(f.app->faults().CpuUsage.FaultCount, 0);
     EXPECT_EQ(f.journalTexts().filter(QStringLiteral("Charge Processeur élevée")).size(), 1);
-    EXPECT_TRUE(f.app->recorders()[1].Paused);
+    EXPECT_TRUE(f.firstRecorder().run.paused());
 }

@@ -62,29 +62,31 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     ASSERT_EQ(app.lifecycle().start(), 0);
     ASSERT_TRUE(real.selectPulseDevice());
     app.userPrefs().VuGraphEnabled = true;
-    app.recorders()[1].OutputDir = dir.path() + "/rec/";
-    QDir().mkpath(app.recorders()[1].OutputDir);
-    app.recorder().requestStart(1);
+    firstRecorder(app).settings.OutputDir = dir.path() + "/rec/";
+    QDir().mkpath(firstRecorder(app).settings.OutputDir);
+    app.recorder().requestStart(firstRecorder(app));
     app.tick().start();
     // The sound server's first read may stall up to 2 s, which the analysis reads as a dead second:
     // the levels are awaited (10 s at most), then checked.
-    const TKorvanel &k = app.recorders()[1];
+    const Recorder &k = firstRecorder(app);
+    const RecorderLevels &levels = app.view().levels(k.number);
     runEventLoop(3000);
-    for (int waited = 0; waited < 10000 && k.Faults.DetectSilence.LevelLeft < -60.0; waited += 500)
+    for (int waited = 0; waited < 10000 && k.run.Faults.DetectSilence.LevelLeft < -60.0; waited += 500)
         runEventLoop(500);
     app.tick().stop();
 
-    EXPECT_TRUE(k.RecInProgress);
-    EXPECT_NEAR(k.MeterLeft, 50, 3);
-    EXPECT_NEAR(k.MeterRight, 50, 3);
-    EXPECT_NEAR(k.Faults.DetectSilence.LevelLeft, -6.0, 0.5);
-    EXPECT_TRUE(k.VuChartShown);
-    EXPECT_NEAR(k.vuDataLeft.back(), 50, 3);
+    EXPECT_TRUE(k.run.recording());
+    EXPECT_NEAR(levels.meterLeft, 50, 3);
+    EXPECT_NEAR(levels.meterRight, 50, 3);
+    EXPECT_NEAR(k.run.Faults.DetectSilence.LevelLeft, -6.0, 0.5);
+    EXPECT_TRUE(levels.chartShown);
+    EXPECT_NEAR(levels.historyLeft
+.back(), 50, 3);
     bool started = false;
     for (const JournalLine &line : app.journal().liveLines())
         started = started || line.text.endsWith("Enregistrement en cours.");
     EXPECT_TRUE(started);
-    app.recorder().requestStop(1);
+    app.recorder().requestStop(firstRecorder(app));
     feeder.kill();
     feeder.waitForFinished(5000);
 }

@@ -11,16 +11,16 @@ namespace {
 struct MeterFixture {
     MeterFixture()
     {
-        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
-        TKorvanel &k = f.app->recorders()[1];
-        k.Active = true;
-        k.RecInProgress = true;
+        Recorder &k = f.firstRecorder();
+        k.setEngine(f.app->recorders().factory().create());
+        k.run.activate();
+        k.run.startRecording();
         f.app->userPrefs().VuGraphEnabled = true;
     }
     void peak(double left, double right)
     {
-        meter.channelLevel(1, 0, left, 0, LevelMeter::FullScale);
-        meter.channelLevel(1, 1, right, 0, LevelMeter::FullScale);
+        meter.channelLevel(f.firstRecorder(), 0, left, 0, LevelMeter::FullScale);
+        meter.channelLevel(f.firstRecorder(), 1, right, 0, LevelMeter::FullScale);
     }
     const RecorderPanelView &panel() const { return f.app->view().get().recorder; }
 
@@ -54,8 +54,8 @@ TEST(LevelMeter, GuardsIgnoreTheEvent)
         [](MeterFixture &m) { m.f.app->state().AppStarting = true; },
         [](MeterFixture &m) { m.f.app->state().AppClosing = true; },
         [](MeterFixture &m) { m.f.app->listeningState().MonitorRouting = true; },
-        [](MeterFixture &m) { m.f.app->recorders()[1].RecFileChangeInProgress = true; },
-        [](MeterFixture &m) { m.f.app->recorders()[1].PanelVisible = false; },
+        [](MeterFixture &m) { m.f.firstRecorder().run.RecFileChangeInProgress = true; },
+        [](MeterFixture &m) { m.f.firstRecorder().settings.PanelVisible = false; },
     };
     for (size_t i = 0; i < std::size(guards); ++i) {
         MeterFixture m;
@@ -63,20 +63,19 @@ TEST(LevelMeter, GuardsIgnoreTheEvent)
         m.peak(32767, 32767);
         EXPECT_EQ(m.panel().meterLeft, 0) << "guard " << i;
         EXPECT_TRUE(m.panel().seriesLeft.isEmpty()) << "guard " << i;
-        EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 0) << "guard " << i;
+        EXPECT_EQ(m.f.app->view().levels(1).historyLeft.back(), 0) << "guard " << i;
     }
 }
 
-// Catches a sender that is not a recorder's meter, an unknown channel or a zero full scale
-// reaching the arrays (out-of-range index, division by zero).
+// Catches an unknown channel, a zero full scale or a level that is not a number reaching the
+// arrays (out-of-range index, division by zero).
 TEST(LevelMeter, MalformedEventsAreIgnored)
 {
     MeterFixture m;
-    m.meter.channelLevel(0, 0, 32767, 0, 32767);
-    m.meter.channelLevel(KorvanelCount + 1, 0, 32767, 0, 32767);
-    m.meter.channelLevel(1, 2, 32767, 0, 32767);
-    m.meter.channelLevel(1, 0, 32767, 0, 0);
-    m.meter.channelLevel(1, 0, std::nan(""), 0, 32767);
+    Recorder &k = m.f.firstRecorder();
+    m.meter.channelLevel(k, 2, 32767, 0, 32767);
+    m.meter.channelLevel(k, 0, 32767, 0, 0);
+    m.meter.channelLevel(k, 0, std::nan(""), 0, 32767);
     EXPECT_EQ(m.panel().meterLeft, 0);
 }
 
@@ -84,21 +83,21 @@ TEST(LevelMeter, MalformedEventsAreIgnored)
 // that stops moving between recordings.
 TEST(LevelMeter, HistoryNeedsRecordingAndTheGraph)
 {
-    const std::function<void(TKorvanel &, AppSettings &)> changes[] = {
-        [](TKorvanel &k, AppSettings &) { k.RecInProgress = false; },
-        [](TKorvanel &k, AppSettings &) { k.Active = false; k.RecInProgress = false; },
-        [](TKorvanel &, AppSettings &p) { p.VuGraphEnabled = false; },
+    const std::function<void(Recorder &, AppSettings &)> changes[] = {
+        [](Recorder &k, AppSettings &) { k.run.stopRecording(); },
+        [](Recorder &k, AppSettings &) { k.run.deactivate(); },
+        [](Recorder &, AppSettings &p) { p.VuGraphEnabled = false; },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         MeterFixture m;
         m.peak(3276.7, 3276.7);   // -20 dB while recording
         const QList<double> picture = m.panel().seriesLeft;
-        changes[i](m.f.app->recorders()[1], m.f.app->userPrefs());
+        changes[i](m.f.firstRecorder(), m.f.app->userPrefs());
         m.peak(32767, 16384);
         EXPECT_EQ(m.panel().meterLeft, 100) << i;
         EXPECT_EQ(m.panel().meterRight, 50) << i;
         EXPECT_EQ(m.panel().seriesLeft, picture) << i;
-        EXPECT_EQ(m.f.app->recorders()[1].vuDataLeft.back(), 10) << i;
+        EXPECT_EQ(m.f.app->view().levels(1).historyLeft.back(), 10) << i;
     }
 }
 

@@ -9,8 +9,8 @@ namespace {
 struct ListenFixture {
     ListenFixture()
     {
-        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
-        f.app->recorders()[1].Name = QStringLiteral("Studio A");
+        f.firstRecorder().setEngine(f.app->recorders().factory().create());
+        f.firstRecorder().settings.Name = QStringLiteral("Studio A");
         f.engine->streamEnabled = true;
     }
     AppFixture f;
@@ -23,7 +23,7 @@ struct ListenFixture {
 TEST(Listening, OnAndOffDriveTheOutputAndTheLabel)
 {
     ListenFixture l;
-    l.listening.setListening(1, true);
+    l.listening.setListening(l.f.firstRecorder(), true);
     EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Activée (Studio A)"));
     EXPECT_TRUE(l.f.app->view().get().monitorOn);
     EXPECT_TRUE(l.f.engine->monitorOutput);
@@ -32,7 +32,7 @@ TEST(Listening, OnAndOffDriveTheOutputAndTheLabel)
     EXPECT_LT(on.indexOf("SetStreamEnabled(0)"), on.indexOf("SetMonitorOutput(1)"));
     EXPECT_LT(on.indexOf("SetMonitorOutput(1)"), on.lastIndexOf("SetStreamEnabled(1)"));
 
-    l.listening.setListening(1, false);
+    l.listening.setListening(l.f.firstRecorder(), false);
     EXPECT_EQ(l.f.app->view().get().monitorText, QStringLiteral("Ecoute : Désactivée"));
     EXPECT_FALSE(l.f.app->view().get().monitorOn);
     EXPECT_FALSE(l.f.engine->monitorOutput);
@@ -46,12 +46,12 @@ TEST(Listening, LeavesAStoppedStreamAndTheRecorderAlone)
 {
     ListenFixture l;
     l.f.engine->streamEnabled = false;
-    l.f.app->recorders()[1].Active = true;
-    l.listening.setListening(1, true);
+    l.f.firstRecorder().run.activate();
+    l.listening.setListening(l.f.firstRecorder(), true);
     EXPECT_FALSE(l.f.engine->streamEnabled);
     EXPECT_FALSE(l.f.engine->calls.contains("SetStreamEnabled(1)"));
-    EXPECT_TRUE(l.f.app->recorders()[1].Active);
-    EXPECT_FALSE(l.f.app->recorders()[1].RecInProgress);
+    EXPECT_TRUE(l.f.firstRecorder().run.active());
+    EXPECT_FALSE(l.f.firstRecorder().run.recording());
 }
 
 // Catches a meter that moves while the output is being rewired (a level read in the middle of it).
@@ -63,13 +63,13 @@ TEST(Listening, MeterIsQuietDuringTheRewiring)
         if (name != QStringLiteral("SetMonitorOutput"))
             return;
         routingSeen = l.f.app->listeningState().MonitorRouting && l.f.app->view().get().routingBusy;
-        l.meter.channelLevel(1, 0, 32767, 0, 32767);
+        l.meter.channelLevel(l.f.firstRecorder(), 0, 32767, 0, 32767);
     };
-    l.listening.setListening(1, true);
+    l.listening.setListening(l.f.firstRecorder(), true);
     l.f.engine->onCall = nullptr;
     EXPECT_TRUE(routingSeen);
     EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 0);
-    l.meter.channelLevel(1, 0, 32767, 0, 32767);
+    l.meter.channelLevel(l.f.firstRecorder(), 0, 32767, 0, 32767);
     EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 100);   // and moves again afterwards
 }
 
@@ -79,7 +79,7 @@ TEST(Listening, FailureIsJournaledAndClearsTheRouting)
 {
     ListenFixture l;
     l.f.engine->failing << QStringLiteral("SetMonitorOutput");
-    l.listening.setListening(1, true);
+    l.listening.setListening(l.f.firstRecorder(), true);
     EXPECT_FALSE(l.f.app->listeningState().MonitorRouting);
     EXPECT_FALSE(l.f.app->view().get().routingBusy);
     EXPECT_TRUE(l.f.engine->streamEnabled);

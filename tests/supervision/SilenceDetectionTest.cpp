@@ -11,11 +11,11 @@ namespace {
 struct Silence : AppFixture {
     Silence()
     {
-        TKorvanel &k = app->recorders()[1];
-        k.Name = QStringLiteral("Studio");
-        k.Active = true;
-        k.RecInProgress = true;
-        SilenceWatch &s = k.Faults.DetectSilence;
+        Recorder &k = firstRecorder();
+        k.settings.Name = QStringLiteral("Studio");
+        k.run.activate();
+        k.run.startRecording();
+        SilenceWatch &s = k.run.Faults.DetectSilence;
         s.Active = true;
         s.ThresLeft = s.ThresRight = -30.0;
         s.MaxDurationLeft = s.MaxDurationRight = 30;
@@ -23,7 +23,7 @@ struct Silence : AppFixture {
         QLocale::setDefault(QLocale(QLocale::French));
     }
     ~Silence() { QLocale::setDefault(QLocale::c()); }
-    SilenceWatch &s() { return app->recorders()[1].Faults.DetectSilence; }
+    SilenceWatch &s() { return firstRecorder().run.Faults.DetectSilence; }
     // `n` steps one second apart with the given levels.
     void steps(int n, double left, double right)
     {
@@ -31,7 +31,7 @@ struct Silence : AppFixture {
             clock.advanceMs(1000);
             s().LevelLeft = left;
             s().LevelRight = right;
-            app->silence().silenceStep(1);
+            app->silence().silenceStep(firstRecorder());
         }
     }
     QStringList faultLines() const
@@ -95,20 +95,19 @@ TEST(SilenceDetection, DeactivationClosesAResetDoesNotAndAStoppedRecorderIsNotJu
     f.s().MaxDurationLeft = f.s().MaxDurationRight = 2;
     f.steps(2, -50, -10);
     ASSERT_TRUE(f.s().FaultLeft);
-    f.app->counters().resetSilenceDetection(1, true, true);
+    f.app->counters().resetSilenceDetection(f.firstRecorder(), true, true);
     EXPECT_TRUE(f.s().FaultLeft);
     EXPECT_EQ(f.s().FaultCountLeft, 0);
     f.clock.advanceMs(5000);
     const QDateTime deactivation = f.clock.now();
-    f.app->recorder().deactivate(1);
+    f.app->recorder().deactivate(f.firstRecorder());
     EXPECT_FALSE(f.s().FaultLeft);
     ASSERT_EQ(f.faultLines().size(), 2);
     EXPECT_TRUE(f.faultLines()[1].contains(QStringLiteral("Niv. BF G < -30,0 dB")));
     EXPECT_LE(qAbs(toQDateTime(f.s().DTEndLeft).secsTo(deactivation)), 1);
 
-    f.app->recorders()[1].Active = true;
-    f.app->recorders()[1].StopRequest = false;
-    f.app->recorders()[1].RecInProgress = false;   // active, not recording, "always analyse" off
+    f.firstRecorder().run.activate();   // active, not recording, "always analyse" off
+    f.firstRecorder().run.StopRequest = false;
     f.steps(5, -50, -50);
     EXPECT_EQ(f.faultLines().size(), 2);
     f.s().AlwaysAnalyse = true;
@@ -126,7 +125,7 @@ TEST(SilenceDetection, SwitchingOffClosesOpenFaults)
     ASSERT_TRUE(f.s().FaultLeft && f.s().FaultRight);
     SilenceSettings off;
     off.Active = false;
-    f.app->silence().applySilenceDetection(1, off);
+    f.app->silence().applySilenceDetection(f.firstRecorder(), off);
     EXPECT_FALSE(f.s().FaultLeft || f.s().FaultRight);
     EXPECT_EQ(f.s().DurationLeft, 0);
     EXPECT_EQ(f.faultLines().size(), 4);
@@ -144,11 +143,11 @@ TEST(FaultCounters, CaptionHintAndResets)
     EXPECT_EQ(view().faultsText, QStringLiteral("Aucun défaut / avertissement constaté depuis le dernier reset"));
     EXPECT_TRUE(view().faultsHint.endsWith(QStringLiteral("<br> - <aucun></FONT>")));
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
-    c.countSilence(1, true, false);
+    c.countSilence(f.firstRecorder(), true, false);
     EXPECT_EQ(view().faultsText, QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset"));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral("<br> - [Studio] : 1 défaut Détection silence voie Gauche")));
-    c.countSilence(1, true, true);
-    c.countSilence(1, true, true);
+    c.countSilence(f.firstRecorder(), true, true);
+    c.countSilence(f.firstRecorder(), true, true);
     c.countCpuUsage();
     EXPECT_EQ(f.app->faults().TotalFaultCount, 6);
     EXPECT_EQ(view().faultsText, QStringLiteral("6 défauts / avertissements constatés depuis le dernier reset"));
@@ -156,13 +155,13 @@ TEST(FaultCounters, CaptionHintAndResets)
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Studio] : 2 défauts Détection silence voie Droite")));
     EXPECT_TRUE(view().faultsHint.contains(QStringLiteral(" - [Système] : 1 avertissement Charge CPU élevée")));
     EXPECT_TRUE(view().actionEnabled.value(QStringLiteral("ActFaultsReset")));
-    c.resetSilenceDetection(1, true, false);
+    c.resetSilenceDetection(f.firstRecorder(), true, false);
     EXPECT_EQ(f.app->faults().TotalFaultCount, 3);
     EXPECT_EQ(f.s().FaultCountRight, 2);
-    f.app->recorders()[1].ComNet.Mails.Count = 4;
+    f.firstRecorder().settings.ComNet.Mails.Count = 4;
     c.resetAllFaults();
     EXPECT_EQ(f.app->faults().TotalFaultCount, 0);
-    EXPECT_EQ(f.app->recorders()[1].ComNet.Mails.Count, 0);
+    EXPECT_EQ(f.firstRecorder().settings.ComNet.Mails.Count, 0);
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset")));
 }
 
@@ -188,33 +187,35 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
     };
     for (const Case &c : cases) {
         AppFixture f;
-        f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
-        TKorvanel &k = f.app->recorders()[1];
-        k.Active = true;
-        k.RecInProgress = c.recording;
-        SilenceWatch &s = k.Faults.DetectSilence;
+        f.firstRecorder().setEngine(f.app->recorders().factory().create());
+        Recorder &k = f.firstRecorder();
+        k.run.activate();
+        if (c.recording)
+            k.run.startRecording();
+        SilenceWatch &s = k.run.Faults.DetectSilence;
         s.AlwaysAnalyse = c.alwaysAnalyse;
         s.LevelLeft = s.LevelRight = -55.0;
         f.engine->SetStreamEnabled(true);
         f.engine->peaks = {0, 0, 1, 32767, 32767};
-        f.app->silence().readEngineLevels(1);
+        f.app->silence().readEngineLevels(f.firstRecorder());
         f.engine->peaks = c.peaks;
-        f.app->silence().readEngineLevels(1);
+        f.app->silence().readEngineLevels(f.firstRecorder());
         EXPECT_NEAR(s.LevelLeft, c.left, 0.01) << c.what;
         EXPECT_NEAR(s.LevelRight, c.right, 0.01) << c.what;
         if (c.peaks.sequence == 1) {
-            f.app->silence().readEngineLevels(1);
+            f.app->silence().readEngineLevels(f.firstRecorder());
             EXPECT_NEAR(s.LevelLeft, -90.31, 0.01) << "stream stalled twice: dead";
         }
     }
 
     AppFixture f;
-    f.app->engines().setAudioCapture(1, f.app->engines().factory().create());
-    TKorvanel &k = f.app->recorders()[1];
-    k.Active = true;
-    k.Faults.DetectSilence.AlwaysAnalyse = true;
-    k.Faults.DetectSilence.LevelLeft = -55.0;
-    f.app->silence().readEngineLevels(1);
+    f.firstRecorder().setEngine(f.app->recorders().factory().create());
+    Recorder &k = f.firstRecorder();
+    k.run.activate();
+    k.run.Faults
+.DetectSilence.AlwaysAnalyse = true;
+    k.run.Faults.DetectSilence.LevelLeft = -55.0;
+    f.app->silence().readEngineLevels(f.firstRecorder());
     EXPECT_TRUE(f.engine->IsStreamEnabled());
-    EXPECT_EQ(k.Faults.DetectSilence.LevelLeft, -55.0);   // judged once the stream gives peaks
+    EXPECT_EQ(k.run.Faults.DetectSilence.LevelLeft, -55.0);   // judged once the stream gives peaks
 }

@@ -7,6 +7,7 @@
 #include "FakeShell.h"
 #include "FakeSplashPauses.h"
 #include "FakeVolumeTable.h"
+#include "FirstRecorder.h"
 #include "ScriptedAudioCtl.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPlayback.h"
@@ -17,7 +18,6 @@
 #include "app/SettingsApply.h"
 #include "journal/Journal.h"
 #include "prefs/UserPrefsStore.h"
-#include "recording/AudioEngines.h"
 #include "recording/Multimedia.h"
 #include "recording/RecorderControl.h"
 #include "scheduling/Programmes.h"
@@ -46,6 +46,7 @@ public:
     QString iniPath() const { return home() + QStringLiteral("Korvanel.ini"); }
     QStringList journalTexts() const;   // the live journal's lines, in order
     bool journalContains(const QString &text) const;
+    Recorder &firstRecorder() const { return ::firstRecorder(*app); }
 
     QTemporaryDir dir;
     FakeClock clock;

@@ -6,6 +6,7 @@
 #include "FakeShell.h"
 #include "FakeSplashPauses.h"
 #include "FakeVolumeTable.h"
+#include "FirstRecorder.h"
 #include "ScriptedDialogs.h"
 #include "app/KorvanelApp.h"
 #include "common/Clock.h"
@@ -25,10 +26,10 @@ struct RealEngineApp {
     // The input of the private PulseAudio server; false when the engine does not offer it.
     bool selectPulseDevice()
     {
-        for (const QString &device : app.recorders()[1].Audio.Devices)
+        for (const QString &device : firstRecorder(app).run.Audio.Devices)
             if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive)) {
-                app.multimedia().setAudioDevice(1, device);
-                return app.recorders()[1].InputDeviceOK;
+                app.multimedia().setAudioDevice(firstRecorder(app), device);
+                return firstRecorder(app).run.InputDeviceOK;
             }
         return false;
     }
@@ -45,19 +46,19 @@ struct RealEngineApp {
     bool activateHourlyWav(const QString &folder)
     {
         QDir().mkpath(folder);
-        TKorvanel &k = app.recorders()[1];
-        k.OutputDir = folder;
+        Recorder &k = firstRecorder(app);
+        k.settings.OutputDir = folder;
         if (!selectPulseDevice())
             return false;
-        app.multimedia().selectFormat(1, afWAV);
-        app.multimedia().selectParams(1, 0);
+        app.multimedia().selectFormat(k, afWAV);
+        app.multimedia().selectParams(k, 0);
         app.userPrefs().AudioFileAutoSplit = true;
         app.userPrefs().OffsetHourChangeDetect = 0;
-        for (HourRow &row : k.ProgList)
+        for (HourRow &row : k.settings.ProgList)
             row.fill(true);
-        k.ProgType = 0;
-        app.recorder().requestStart(1);
-        return k.Active;
+        k.settings.ProgType = 0;
+        app.recorder().requestStart(k);
+        return k.run.active();
     }
 
     FakeSplashPauses splashPauses;

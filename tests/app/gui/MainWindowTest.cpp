@@ -38,7 +38,7 @@ struct WindowFixture {
     {
         f.app->paths().setPaths();
         f.app->lifecycle().createRecorders();
-        f.app->recorders()[1].Name = QStringLiteral("Studio A");
+        f.firstRecorder().settings.Name = QStringLiteral("Studio A");
         window = std::make_unique<MainWindow>(GuiShell::partsOf(*f.app));
         window->show();
     }
@@ -51,9 +51,12 @@ struct WindowFixture {
     }
     void setActive(bool active)
     {
-        f.app->recorders()[1].Active = active;
+        if (active)
+            f.firstRecorder().run.activate();
+        else
+            f.firstRecorder().run.deactivate();
         f.app->presenter().refreshActions();
-        f.app->presenter().refreshRecorder(1);
+        f.app->presenter().refreshRecorder(f.firstRecorder());
     }
 
     AppFixture f;
@@ -113,7 +116,7 @@ TEST(MainWindow, ARefreshDuringAClickKeepsTheClick)
     QTest::mousePress(stop, Qt::LeftButton);
     w.f.app->presenter().setMainStatus(QStringLiteral("Enregistreur activé, enregistrement en cours"));
     QTest::mouseRelease(stop, Qt::LeftButton);
-    EXPECT_FALSE(w.f.app->recorders()[1].Active);
+    EXPECT_FALSE(w.f.firstRecorder().run.active());
 }
 
 // Catches a programme label that does not follow the programme kind, or the running advanced
@@ -123,8 +126,8 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
     WindowFixture w;
     const std::pair<int, QString> kinds[] = {{0, "Prog. journalière"}, {1, "Prog. hebdo."}, {2, "Prog. avancée :"}, {7, ""}};
     for (const auto &[kind, title] : kinds) {
-        w.f.app->recorders()[1].ProgType = quint16(kind);
-        w.f.app->presenter().refreshRecorder(1);
+        w.f.firstRecorder().settings.ProgType = quint16(kind);
+        w.f.app->presenter().refreshRecorder(w.f.firstRecorder());
         const QString shown = w.panel().lblProg1->text();
         EXPECT_EQ(shown, w.f.app->view().get().recorder.progHtml);
         if (title.isEmpty()) {
@@ -133,15 +136,15 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
             EXPECT_TRUE(shown.contains(title)) << kind;
         }
     }
-    w.f.app->recorders()[1].ProgType = 2;
-    w.f.app->presenter().refreshRecorder(1);
+    w.f.firstRecorder().settings.ProgType = 2;
+    w.f.app->presenter().refreshRecorder(w.f.firstRecorder());
     EXPECT_TRUE(w.panel().lblProg1->text().contains("Aucune prog. pour ce jour"));
     w.f.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    DatedSlot &slot = w.f.app->recorders()[1].ProgListAdvanced[0];
+    DatedSlot &slot = w.f.firstRecorder().settings.ProgListAdvanced[0];
     slot.dtDate = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     slot.dtStart = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
     slot.dtEnd = toDayNumberTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    w.f.app->presenter().refreshRecorder(1);
+    w.f.app->presenter().refreshRecorder(w.f.firstRecorder());
     EXPECT_TRUE(w.panel().lblProg1->text().contains("<FONT color=\"#FF0000\">8h-10h; </FONT>"));
 }
 
@@ -153,14 +156,14 @@ TEST(MainWindow, DoubleClickRenamesTheRecorder)
     for (const QString &name : {QStringLiteral("Studio B"), QString()}) {
         w.f.dialogs.inputAnswer = name;
         QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
-        EXPECT_EQ(w.f.app->recorders()[1].Name, name);
+        EXPECT_EQ(w.f.firstRecorder().settings.Name, name);
         EXPECT_EQ(w.f.app->view().get().recorder.caption, name);
         EXPECT_EQ(w.action("ActKorvanel1Start")->text(), QStringLiteral("Démarrer ") + name);
         EXPECT_EQ(w.action("ActKorvanel1Stop")->text(), QStringLiteral("Arrêter ") + name);
     }
     w.f.dialogs.inputAccepted = false;
     QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(w.f.app->recorders()[1].Name, QString());
+    EXPECT_EQ(w.f.firstRecorder().settings.Name, QString());
 }
 
 // Catches a first start that leaves the window where the system put it, or a saved placement
@@ -229,15 +232,16 @@ TEST(MainWindow, LevelEventsReachTheMeterAndChart)
     const std::function<void(KorvanelApp &, bool)> guards[] = {
         [](KorvanelApp &a, bool on) { a.state().AppStarting = on; },
         [](KorvanelApp &a, bool on) { a.state().AppClosing = on; },
-        [](KorvanelApp &a, bool on) { a.recorders()[1].RecFileChangeInProgress = on; },
+        [](KorvanelApp &a, bool on) { firstRecorder(a).run.RecFileChangeInProgress = on; },
     };
     for (const auto &guard : guards) {
         guard(*w.f.app, true);
-        meter.channelLevel(1, 0, 32767, 0, 32767);
+        meter.channelLevel(w.f.firstRecorder(), 0, 32767, 0, 32767);
         EXPECT_EQ(w.panel().VuMeter1->left(), 0);
         guard(*w.f.app, false);
     }
-    w.f.app->recorders()[1].Active = w.f.app->recorders()[1].RecInProgress = true;
+    w.f.firstRecorder().run.activate();
+    w.f.firstRecorder().run.startRecording();
     w.f.app->userPrefs().VuGraphEnabled = true;
     w.f.engine->peaks = {32767, 16384, 1};
     meter.poll();
@@ -295,7 +299,7 @@ TEST(MainWindow, BrowseSetsTheDestinationFolder)
     w.f.dialogs.folderAnswer = folder;
     w.panel().btnBrowseDir->click();
     EXPECT_EQ(w.f.dialogs.questions, QStringList{"Emplacement de stockage des enregistrements audio"});
-    EXPECT_EQ(QDir(w.f.app->recorders()[1].OutputDir).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(QDir(w.f.firstRecorder().settings.OutputDir).absolutePath(), QDir(folder).absolutePath());
     EXPECT_EQ(w.panel().edOutputDir1->text(), folder);
 }
 
@@ -305,15 +309,15 @@ TEST(MainWindow, FaultResetActionsResetTheirCounters)
 {
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
-    app.counters().countSilence(1, true, true);
-    app.recorders()[1].ComNet.Mails.Count = 2;
+    app.counters().countSilence(firstRecorder(app), true, true);
+    firstRecorder(app).settings.ComNet.Mails.Count = 2;
     app.counters().refreshFaults();
     ASSERT_TRUE(w.action("ActComNetMailsCounterReset")->isEnabled());
     w.action("ActFaultDetectSilenceLeftReset")->trigger();
-    EXPECT_EQ(app.recorders()[1].Faults.DetectSilence.FaultCountLeft, 0);
-    EXPECT_EQ(app.recorders()[1].Faults.DetectSilence.FaultCountRight, 1);
+    EXPECT_EQ(firstRecorder(app).run.Faults.DetectSilence.FaultCountLeft, 0);
+    EXPECT_EQ(firstRecorder(app).run.Faults.DetectSilence.FaultCountRight, 1);
     w.action("ActComNetMailsCounterReset")->trigger();
-    EXPECT_EQ(app.recorders()[1].ComNet.Mails.Count, 0);
+    EXPECT_EQ(firstRecorder(app).settings.ComNet.Mails.Count, 0);
     EXPECT_FALSE(w.action("ActComNetMailsCounterReset")->isEnabled());
     w.action("ActFaultsReset")->trigger();
     EXPECT_FALSE(w.action("ActFaultsReset")->isEnabled());
@@ -333,7 +337,7 @@ TEST(MainWindow, MenusPointToTheActions)
         {"Aide", {"Index de l'aide", "", "Document de présentation...", "Lisez-moi", "", "A propos..."}},
         {"AdvPopupMenu1", {"Démarrer Studio A", "Arrêter Studio A", "", "Ouvrir dossier des enregistrements audio"}},
     };
-    w.f.app->recorder().setName(1, QStringLiteral("Studio A"));
+    w.f.app->recorder().setName(w.f.firstRecorder(), QStringLiteral("Studio A"));
     for (const auto &[name, captions] : menus) {
         auto *menu = w.window->findChild<QMenu *>(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr) << name;
@@ -374,7 +378,7 @@ TEST(MainWindow, AudioPlayerActionShowsThePlayer)
     WindowFixture w;
     QAction *action = w.action("ActAudioPlayer");
     ASSERT_TRUE(action->isEnabled());
-    w.f.app->recorders()[1].OutputDir = w.f.home();
+    w.f.firstRecorder().settings.OutputDir = w.f.home();
     action->trigger();
     EXPECT_TRUE(w.f.shell.calls.contains("showAudioPlayer"));
     EXPECT_EQ(w.f.app->player().view().listTitle, " - Tous les fichiers :");
@@ -411,18 +415,19 @@ TEST(MainWindow, ScreenshotWhileRecording)
 {
     WindowFixture w;
     KorvanelApp &app = *w.f.app;
-    app.recorder().setName(1, QStringLiteral("Studio A"));
-    app.multimedia().captureDevices();
-    app.multimedia().selectDevice(1, 0);
-    app.multimedia().selectFormat(1, afMP3);
+    app.recorder().setName(firstRecorder(app), QStringLiteral("Studio A"));
+    app.multimedia().captureDevices(firstRecorder(app));
+    app.multimedia().selectDevice(firstRecorder(app), 0);
+    app.multimedia().selectFormat(firstRecorder(app), afMP3);
     app.userPrefs().KorvanelPanelColorRec = true;
     app.userPrefs().VuGraphEnabled = true;
-    app.recorders()[1].Active = app.recorders()[1].RecInProgress = true;
-    app.recorders()[1].Status = RecordingStatus::Recording;
+    firstRecorder(app).run.activate();
+    firstRecorder(app).run.startRecording();
+    firstRecorder(app).run.Status = RecordingStatus::Recording;
     app.presenter().refreshActions();
-    app.presenter().refreshRecorder(1);
+    app.presenter().refreshRecorder(firstRecorder(app));
     app.presenter().refreshMainStatus();
-    app.counters().countSilence(1, true, false);   // the fault label shows a count
+    app.counters().countSilence(firstRecorder(app), true, false);   // the fault label shows a count
     EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
         v.recorder.status = MainPresenter::statusLook(RecordingStatus::Recording);

@@ -27,7 +27,7 @@ struct OptionsWindowFixture {
         f.app->lifecycle().createRecorders();
         f.app->prefs().testIniWrite(f.iniPath());
         f.app->prefs().loadSettings(f.iniPath());
-        f.app->recorders()[1].Name = QStringLiteral("Studio A");
+        f.firstRecorder().settings.Name = QStringLiteral("Studio A");
         f.app->options().loadView();
         dialog = std::make_unique<OptionsWindow>(f.app->options(), f.app->mails(), nullptr);
         dialog->show();
@@ -39,7 +39,7 @@ struct OptionsWindowFixture {
     }
     QString file(bool tmp) const
     {
-        QFile file(f.app->programmes().datedSlotsFileName(1, tmp));
+        QFile file(f.app->programmes().datedSlotsFileName(f.firstRecorder(), tmp));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
     void drag(const QPoint &from, const QPoint &to) const
@@ -103,8 +103,8 @@ TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
     QTest::mouseClick(w.child<QPushButton>("btnOK"), Qt::LeftButton);
     EXPECT_EQ(w.dialog->result(), QDialog::Accepted);
     EXPECT_EQ(w.file(false), QStringLiteral("Date=05/03/2024;Start=22:00:00;End=00:00:00;\r\n"));
-    EXPECT_EQ(w.f.app->recorders()[1].ProgType, 2);
-    EXPECT_NE(w.f.app->recorders()[1].ProgListAdvanced[0].dtDate, 0);
+    EXPECT_EQ(w.f.firstRecorder().settings.ProgType, 2);
+    EXPECT_NE(w.f.firstRecorder().settings.ProgListAdvanced[0].dtDate, 0);
 }
 
 // Catches controls that do not follow the logic's enabled states (the certificate check without
@@ -150,5 +150,5 @@ TEST(OptionsWindow, PagesRenderTheirStates)
 
     QTest::mouseClick(w.child<QPushButton>("btnCancel"), Qt::LeftButton);
     EXPECT_EQ(w.dialog->result(), QDialog::Rejected);
-    EXPECT_FALSE(w.f.app->recorders()[1].Faults.DetectSilence.Active);
+    EXPECT_FALSE(w.f.firstRecorder().run.Faults.DetectSilence.Active);
 }

@@ -7,7 +7,7 @@
 TEST(Formats, StartupPutsTheEngineOnWavSetZero)
 {
     InputsFixture f;
-    f.mm().outputFormats();
+    f.mm().outputFormats(f.rec());
     EXPECT_EQ(f.engine->format, afWAV);
     EXPECT_EQ(f.engine->paramIndex, 0);
     EXPECT_EQ(f.panel().params, f.engine->paramSets[afWAV]);
@@ -18,16 +18,16 @@ TEST(Formats, StartupPutsTheEngineOnWavSetZero)
 TEST(Formats, ChangingTheFormatRefillsTheSetsAndKeepsTheChoice)
 {
     InputsFixture f;
-    f.mm().outputFormats();
-    f.mm().selectFormat(1, afWAV);
-    f.mm().selectParams(1, 1);
-    EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
-    f.mm().selectFormat(1, afMP3);
-    EXPECT_EQ(f.rec().OutputFormatIdx, afMP3);
+    f.mm().outputFormats(f.rec());
+    f.mm().selectFormat(f.rec(), afWAV);
+    f.mm().selectParams(f.rec(), 1);
+    EXPECT_EQ(f.rec().settings.OutputParamsStr, "22050 Hz, 16 bits, Mono");
+    f.mm().selectFormat(f.rec(), afMP3);
+    EXPECT_EQ(f.rec().settings.OutputFormatIdx, afMP3);
     EXPECT_EQ(f.panel().params, f.engine->paramSets[afMP3]);
     EXPECT_EQ(f.panel().paramsIndex, 0);
     EXPECT_EQ(f.engine->paramIndex, 0);
-    EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
+    EXPECT_EQ(f.rec().settings.OutputParamsStr, "22050 Hz, 16 bits, Mono");
     EXPECT_EQ(f.panel().paramsHint, "Paramètres pour format de sortie MP3");
 }
 
@@ -35,34 +35,34 @@ TEST(Formats, ChangingTheFormatRefillsTheSetsAndKeepsTheChoice)
 TEST(Formats, RestoreOfTheSavedChoice)
 {
     InputsFixture f;
-    f.mm().outputFormats();
-    f.rec().OutputFormatIdx = afMP3;
-    f.rec().OutputParamsStr = "64 Kbps, 44100 Hz, Stéréo";
-    f.mm().restoreOutputChoice(1);
+    f.mm().outputFormats(f.rec());
+    f.rec().settings.OutputFormatIdx = afMP3;
+    f.rec().settings.OutputParamsStr = "64 Kbps, 44100 Hz, Stéréo";
+    f.mm().restoreOutputChoice(f.rec());
     EXPECT_EQ(f.engine->format, afMP3);
     EXPECT_EQ(f.engine->paramIndex, 1);
     EXPECT_EQ(f.panel().paramsIndex, 1);
 
-    f.rec().OutputFormatIdx = afWAV;
-    f.mm().restoreOutputChoice(1);
+    f.rec().settings.OutputFormatIdx = afWAV;
+    f.mm().restoreOutputChoice(f.rec());
     EXPECT_EQ(f.panel().paramsIndex, -1);
     EXPECT_EQ(f.engine->paramIndex, 0);
-    EXPECT_EQ(f.rec().OutputParamsStr, "64 Kbps, 44100 Hz, Stéréo");
+    EXPECT_EQ(f.rec().settings.OutputParamsStr, "64 Kbps, 44100 Hz, Stéréo");
 }
 
 // Catches refusals that are not journaled with the right names.
 TEST(Formats, RefusalsAreJournaled)
 {
     InputsFixture f;
-    f.mm().outputFormats();
+    f.mm().outputFormats(f.rec());
     f.newLines();
     f.engine->failing.insert("SetWaveFormatIdx");
-    f.mm().selectParams(1, 1);
-    EXPECT_EQ(f.rec().OutputParamsStr, "22050 Hz, 16 bits, Mono");
-    f.mm().setOutputParams(1, 9);
+    f.mm().selectParams(f.rec(), 1);
+    EXPECT_EQ(f.rec().settings.OutputParamsStr, "22050 Hz, 16 bits, Mono");
+    f.mm().setOutputParams(f.rec(), 9);
     f.engine->failing = {"SetFILEFORMAT"};
-    f.mm().selectFormat(1, afOGG);
-    EXPECT_EQ(f.rec().OutputFormatIdx, afOGG);
+    f.mm().selectFormat(f.rec(), afOGG);
+    EXPECT_EQ(f.rec().settings.OutputFormatIdx, afOGG);
     EXPECT_EQ(f.newLines(), (QStringList{
         "[Erreur] Paramètres de format d'enregistrement \"22050 Hz, 16 bits, Mono\" non acceptés.",
         "[Erreur] Paramètres de format d'enregistrement non définis.",

@@ -12,11 +12,11 @@ struct InputsFixture : AppFixture {
         if (!devices.isEmpty())
             owned->devices = devices;
         engine = owned.get();
-        app->engines().setAudioCapture(1, std::move(owned));
+        firstRecorder().setEngine(std::move(owned));
     }
     Multimedia &mm() { return app->multimedia(); }
     const RecorderPanelView &panel() { return app->view().get().recorder; }
-    TKorvanel &rec() { return app->recorders()[1]; }
+    Recorder &rec() { return firstRecorder(); }
     // Journal lines added since the last call, without their time stamps.
     QStringList newLines()
     {

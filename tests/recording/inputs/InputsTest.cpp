@@ -16,14 +16,14 @@ TEST(Inputs, SearchKeepsOnlyUsableDevicesAndSelectsTheFirst)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().captureDevices();
+    f.mm().captureDevices(f.rec());
     EXPECT_EQ(f.panel().devices, (QStringList{"Carte A", "Carte C"}));
     EXPECT_EQ(f.panel().deviceIndex, 0);
     EXPECT_EQ(f.panel().lines, (QStringList{"Ligne", "Micro"}));
     EXPECT_EQ(f.panel().lineIndex, 0);
-    EXPECT_TRUE(f.rec().InputDeviceOK);
-    EXPECT_EQ(f.rec().InputDevice, "Carte A");
-    EXPECT_EQ(f.rec().InputDeviceLine, "Ligne");
+    EXPECT_TRUE(f.rec().run.InputDeviceOK);
+    EXPECT_EQ(f.rec().settings.InputDevice, "Carte A");
+    EXPECT_EQ(f.rec().settings.InputDeviceLine, "Ligne");
     const QStringList lines = f.newLines();
     EXPECT_EQ(lines.mid(0, 4), (QStringList{"[-] Recherche des interfaces audio disponibles...",
                                              "[-] - Interface \"Carte A\" : Initialisation OK.",
@@ -39,16 +39,16 @@ TEST(Inputs, ChoosingTheDeviceInUseChangesNothingAfterStartup)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().captureDevices();
-    f.mm().setAudioDevice(1, "Carte A");   // during start-up: afresh
+    f.mm().captureDevices(f.rec());
+    f.mm().setAudioDevice(f.rec(), "Carte A");   // during start-up: afresh
     EXPECT_TRUE(f.newLines().contains("[-] . SetAudioDevice / AAR : OK."));
     f.app->state().AppStarting = false;
     f.engine->calls.clear();
-    f.mm().selectDevice(1, 0);
+    f.mm().selectDevice(f.rec(), 0);
     EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte A", "[-] . SetAudioDevice / AAR : Error !"}));
     EXPECT_FALSE(f.engine->calls.contains("SetStreamEnabled(0)"));
-    f.mm().selectDevice(1, 1);
-    EXPECT_EQ(f.rec().InputDevice, "Carte C");
+    f.mm().selectDevice(f.rec(), 1);
+    EXPECT_EQ(f.rec().settings.InputDevice, "Carte C");
     EXPECT_EQ(f.panel().lines, (QStringList{"Entrée 1", "Entrée 2"}));
     EXPECT_EQ(f.engine->deviceIndex, 2);
 }
@@ -71,24 +71,24 @@ TEST(Inputs, RestoreOfTheSavedChoice)
     for (const Case &c : cases) {
         InputsFixture f(kTwoCards);
         f.app->state().AppStarting = true;
-        f.mm().captureDevices();
+        f.mm().captureDevices(f.rec());
         f.newLines();
-        f.rec().InputDevice = c.device;
-        f.rec().InputDeviceLine = c.line;
-        f.mm().setAudioDevice(1, f.rec().InputDevice);
-        const int i = int(f.panel().lines.indexOf(f.rec().InputDeviceLine));
+        f.rec().settings.InputDevice = c.device;
+        f.rec().settings.InputDeviceLine = c.line;
+        f.mm().setAudioDevice(f.rec(), f.rec().settings.InputDevice);
+        const int i = int(f.panel().lines.indexOf(f.rec().settings.InputDeviceLine));
         if (i >= 0)
-            f.mm().setAudioDeviceLine(1, i, f.rec().InputDeviceLine);
+            f.mm().setAudioDeviceLine(f.rec(), i, f.rec().settings.InputDeviceLine);
         else if (!f.panel().lines.isEmpty())
-            f.mm().setAudioDeviceLine(1, 0, f.rec().InputDeviceLine);
+            f.mm().setAudioDeviceLine(f.rec(), 0, f.rec().settings.InputDeviceLine);
         const RecorderPanelView &p = f.panel();
         EXPECT_EQ(p.devices.value(p.deviceIndex), c.expectedDevice) << c.device;
         EXPECT_EQ(p.lines.value(p.lineIndex), c.expectedLine) << c.device;
-        EXPECT_EQ(f.rec().InputDevice, c.expectedField) << c.device;
-        EXPECT_EQ(f.rec().InputDeviceLine, c.expectedLine) << c.device;
+        EXPECT_EQ(f.rec().settings.InputDevice, c.expectedField) << c.device;
+        EXPECT_EQ(f.rec().settings.InputDeviceLine, c.expectedLine) << c.device;
         EXPECT_EQ(f.engine->lineIndex, c.engineLine) << c.device;
         EXPECT_EQ(f.newLines().contains("[-] . SetAudioDevice / AAR : Error !"), c.error) << c.device;
-        EXPECT_TRUE(f.rec().InputDeviceOK);
+        EXPECT_TRUE(f.rec().run.InputDeviceOK);
     }
 }
 
@@ -98,10 +98,10 @@ TEST(Inputs, NoDeviceAtAll)
     InputsFixture f;
     f.engine->devices.clear();
     f.app->state().AppStarting = true;
-    f.mm().captureDevices();
+    f.mm().captureDevices(f.rec());
     EXPECT_TRUE(f.panel().devices.isEmpty());
     EXPECT_TRUE(f.panel().lines.isEmpty());
-    EXPECT_FALSE(f.rec().InputDeviceOK);
+    EXPECT_FALSE(f.rec().run.InputDeviceOK);
 }
 
 // Catches a device refused by the engine reported as selected, and a line index outside the list.
@@ -109,16 +109,16 @@ TEST(Inputs, RefusalsAreJournaled)
 {
     InputsFixture f(kTwoCards);
     f.app->state().AppStarting = true;
-    f.mm().captureDevices();
+    f.mm().captureDevices(f.rec());
     f.newLines();
     f.engine->devices[2].usable = false;
-    f.mm().setAudioDevice(1, "Carte C");
+    f.mm().setAudioDevice(f.rec(), "Carte C");
     EXPECT_EQ(f.newLines(), (QStringList{"[-] SetAudioDevice :Carte C",
                                           "[Erreur] Interface audio sélectionnée \"Carte C\" non acceptée.",
                                           "[-] . SetAudioDevice / AAR : Error !"}));
-    EXPECT_FALSE(f.rec().InputDeviceOK);
-    EXPECT_EQ(f.rec().InputDevice, "Carte A");
-    f.mm().setAudioDeviceLine(1, 7, "X");
+    EXPECT_FALSE(f.rec().run.InputDeviceOK);
+    EXPECT_EQ(f.rec().settings.InputDevice, "Carte A");
+    f.mm().setAudioDeviceLine(f.rec(), 7, "X");
     EXPECT_EQ(f.newLines(), QStringList{"[Erreur] Entrée audio #7 non définie."});
 }
 
@@ -126,11 +126,11 @@ TEST(Inputs, RefusalsAreJournaled)
 TEST(Inputs, LevelSliderSetsTheSelectedLine)
 {
     InputsFixture f(kTwoCards);
-    f.mm().setLineLevel(1, 40);
+    f.mm().setLineLevel(f.rec(), 40);
     EXPECT_FALSE(f.engine->calls.contains("SetDeviceLineVolume(40)"));
     f.app->state().AppStarting = true;
-    f.mm().captureDevices();
-    f.mm().setLineLevel(1, 140);
+    f.mm().captureDevices(f.rec());
+    f.mm().setLineLevel(f.rec(), 140);
     EXPECT_EQ(f.engine->volume, 100);
     EXPECT_EQ(f.panel().lineLevelHint, "Niveau d'entrée pour \"Ligne\"");
 }
