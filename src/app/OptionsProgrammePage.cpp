@@ -182,3 +182,9 @@ void OptionsProgrammePage::removeLastSlot()
     m_planner.list.removeLast();
     savePlanner();
 }
+
+PlannerMark OptionsProgrammePage::nowMark() const
+{
+    const QDate firstDay = QDate::fromString(captionOf(0), QStringLiteral("dd/MM/yyyy"));
+    return PlannerGrid::markOf(firstDay, PlannerDays, m_clock.now());
+}

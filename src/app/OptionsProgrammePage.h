@@ -7,6 +7,7 @@
 #include "app/OptionsView.h"
 #include "common/Types.h"
 #include "scheduling/AdvProgPlanner.h"
+#include "scheduling/PlannerGrid.h"
 
 #include "common/RecorderSettings.h"
 
@@ -56,6 +57,8 @@ public:
     void moveSlot(int item, int column, const QTime &start, const QTime &end);
     void removeSlot(int item);
     void removeLastSlot();
+    // Where the clock's "now" falls on the planner's days.
+    PlannerMark nowMark() const;
 
 private:
     void layOut();

@@ -99,6 +99,7 @@ void DayPlannerWidget::paintEvent(QPaintEvent *)
     p.fillRect(rect(), palette().base());
     paintGrid(p);
     paintItems(p);
+    paintNow(p);
 }
 
 void DayPlannerWidget::paintGrid(QPainter &p) const
@@ -139,14 +140,27 @@ void DayPlannerWidget::paintItems(QPainter &p) const
         p.drawRect(itemRect(item));
     }
     if (m_drag == Drag::Create) {
-        const int top = std::min(m_pressCell.y(), m_currentCell.y()), bottom = std::max(m_pressCell.y(), m_currentCell.y());
+        const PlannerSpan drawn = PlannerGrid::drawnSlot(m_pressCell, m_currentCell);
         p.setPen(QPen(QColor(0x1F, 0x4E, 0x79), 1, Qt::DashLine));
-        p.drawRect(cellRect(m_pressCell.x(), top).united(cellRect(m_pressCell.x(), bottom)).adjusted(1, 1, -2, -2));
+        p.drawRect(cellRect(drawn.column, drawn.startHour).united(cellRect(drawn.column, drawn.endHour - 1)).adjusted(1, 1, -2, -2));
     }
     if (hasFocus()) {
         p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 1));
         p.drawRect(cellRect(m_cursor.x(), m_cursor.y()).adjusted(0, 0, -1, -1));
     }
+}
+
+// A line across today's column at the current time, with a notch over the hour labels.
+void DayPlannerWidget::paintNow(QPainter &p) const
+{
+    const PlannerMark now = m_now ? m_now() : PlannerMark{};
+    if (now.column < 0 || now.column >= columns())
+        return;
+    const int y = HeaderHeight + now.minute * RowHeight / 60;
+    const int left = cellRect(now.column, 0).left();
+    p.setPen(QPen(nowColor(), 2));
+    p.drawLine(left + 1, y, left + ColumnWidth - 1, y);
+    p.drawLine(HourLabelWidth - 4, y, HourLabelWidth, y);
 }
 
 void DayPlannerWidget::mousePressEvent(QMouseEvent *event)
@@ -195,15 +209,16 @@ void DayPlannerWidget::finishDrag(const QPoint &pos)
     m_currentCell = QPoint(columnAt(pos.x()), rowAt(pos.y()));
     update();
     if (drag == Drag::Create) {
-        const int top = std::min(m_pressCell.y(), m_currentCell.y()), bottom = std::max(m_pressCell.y(), m_currentCell.y());
-        emit itemInsert(m_pressCell.x(), hourTime(top), hourTime(bottom + 1));
+        const PlannerSpan drawn = PlannerGrid::drawnSlot(m_pressCell, m_currentCell);
+        emit itemInsert(drawn.column, hourTime(drawn.startHour), hourTime(drawn.endHour));
         return;
     }
     if (m_dragItem < 0 || m_dragItem >= m_items.size())
         return;
     const AdvPlannerItem &item = m_items[m_dragItem];
     if (drag == Drag::Resize) {
-        const int endHour = std::clamp((pos.y() - HeaderHeight + RowHeight / 2) / RowHeight, item.start.hour() + 1, 24);
+        const int line = (pos.y() - HeaderHeight + RowHeight / 2) / RowHeight;
+        const int endHour = PlannerGrid::resizedEnd(item.column, item.start.hour(), m_currentCell.x(), line);
         if (hourTime(endHour) != item.end)
             emit itemSize(m_dragItem, item.start, hourTime(endHour));
         return;

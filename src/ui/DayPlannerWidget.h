@@ -3,13 +3,16 @@
 // operator draws a slot by dragging down an empty column, moves it by dragging its body, resizes
 // it by dragging its lower edge and deletes it with the right button. From the keyboard, the arrow
 // keys move a cursor cell, Space or Enter adds a one-hour slot there or removes the one under it,
-// and Delete removes the one under it. The widget only shows the items it is given and reports
-// the operator's requests; the owner changes the items and gives them back.
+// and Delete removes the one under it. A line marks "now" at each repaint. The widget only shows
+// the items it is given and reports the operator's requests; what a drag means is PlannerGrid's.
 
 #include "scheduling/AdvProgPlanner.h"
+#include "scheduling/PlannerGrid.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class DayPlannerWidget : public QWidget {
     Q_OBJECT
@@ -19,11 +22,14 @@ public:
     static constexpr int HeaderHeight = 32;
     static constexpr int ColumnWidth = 22;
     static constexpr int RowHeight = 13;
+    static QColor nowColor() { return {0xE0, 0x60, 0x00}; }
 
     explicit DayPlannerWidget(QWidget *parent = nullptr);
 
     void setCaptions(const QStringList &dates);
     void setItems(const QList<AdvPlannerItem> &items);
+    // Where "now" is, asked at each repaint.
+    void setNowSource(std::function<PlannerMark()> source) { m_now = std::move(source); }
     const QList<AdvPlannerItem> &items() const { return m_items; }
     QSize sizeHint() const override;
 
@@ -54,6 +60,7 @@ private:
     int rowAt(int y) const;
     void paintGrid(QPainter &p) const;
     void paintItems(QPainter &p) const;
+    void paintNow(QPainter &p) const;
     void finishDrag(const QPoint &pos);
     void toggleAtCursor();
 
@@ -64,4 +71,5 @@ private:
     int m_dragItem = -1;
     QPoint m_pressCell;
     QPoint m_currentCell;
+    std::function<PlannerMark()> m_now;
 };

@@ -199,6 +199,7 @@ QWidget *OptionsWindow::buildProgrammePage()
 void OptionsWindow::connectPlanner()
 {
     OptionsProgrammePage &p = m.programme();
+    m_planner->setNowSource([&p] { return p.nowMark(); });
     connect(m_planner, &DayPlannerWidget::itemInsert, this, [this, &p](int column, const QTime &start, const QTime &end) {
         onEdit([&] { p.addSlot(column, start, end); });
     });

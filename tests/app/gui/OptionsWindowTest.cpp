@@ -107,6 +107,46 @@ TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
     EXPECT_NE(w.f.firstRecorder().settings.ProgListAdvanced[0].dtDate, 0);
 }
 
+// Catches a drag over midnight drawn as the other hours of the day it started on, an edge dragged
+// into the next day that shrinks its slot, and a planner that does not mark "now".
+TEST(OptionsWindow, PlannerDragsOverMidnightStayInTheirDay)
+{
+    OptionsWindowFixture w;
+    QTest::mouseClick(w.dialog->findChildren<QRadioButton *>().at(2), Qt::LeftButton);
+    DayPlannerWidget *p = w.dialog->planner();
+    ASSERT_TRUE(p->isVisible());
+
+    const QImage shot = p->grab().toImage();   // the clock: 05/03/2024 14:07
+    const int nowY = DayPlannerWidget::HeaderHeight + (14 * 60 + 7) * DayPlannerWidget::RowHeight / 60;
+    const auto marked = [&](int column) {
+        const int x = p->cellRect(column, 0).center().x();
+        return shot.pixelColor(x, nowY - 1) == DayPlannerWidget::nowColor()
+               || shot.pixelColor(x, nowY) == DayPlannerWidget::nowColor();
+    };
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+
+    const QRect lowerEdge = p->cellRect(4, 21);
+    const struct {
+        const char *what;
+        QPoint from, to;
+        const char *line;
+    } drags[] = {
+        {"22h today to 02h tomorrow", p->cellRect(0, 22).center(), p->cellRect(1, 2).center(),
+         "Date=05/03/2024;Start=22:00:00;End=00:00:00;\r\n"},
+        {"02h on 07/03 back to 22h the day before", p->cellRect(2, 2).center(), p->cellRect(1, 22).center(),
+         "Date=07/03/2024;Start=00:00:00;End=03:00:00;\r\n"},
+        {"20h-22h drawn on 09/03", p->cellRect(4, 20).center(), p->cellRect(4, 21).center(),
+         "Date=09/03/2024;Start=20:00:00;End=22:00:00;\r\n"},
+        {"its lower edge dragged to 02h the next day", QPoint(lowerEdge.center().x(), lowerEdge.bottom() - 1),
+         p->cellRect(5, 2).center(), "Date=09/03/2024;Start=20:00:00;End=00:00:00;\r\n"},
+    };
+    for (const auto &d : drags) {
+        w.drag(d.from, d.to);
+        EXPECT_TRUE(w.file(true).endsWith(QLatin1String(d.line))) << d.what << "\n" << w.file(true).toStdString();
+    }
+}
+
 // Catches controls that do not follow the logic's enabled states (the certificate check without
 // encryption included), a mail security control not reaching the logic, or a caption click that
 // misses its box. Also takes the pictures of the pages (docs/options-*.png).
