@@ -188,17 +188,30 @@ void MainPresenter::clearLevelHistory(const RecorderData &rec)
     m_view.levels(rec.number).chartShown = false;
 }
 
+// The mail reset acts on every recorder's counter.
+bool MainPresenter::anyMailCounted() const
+{
+    for (const Recorder &rec : m_recorders)
+        if (rec.settings.ComNet.Mails.Count > 0)
+            return true;
+    return false;
+}
+
 // The title tells whether any recorder is active; the start and stop actions act on the panel's.
+// The mail reset follows its counter here too: the hour change of the tick resets the counter and
+// refreshes the actions.
 void MainPresenter::refreshActions()
 {
     const bool anyActive = m_recorders.anyActive();
     const bool panelActive = panelRecorder(m_recorders).run.active();
+    const bool mails = anyMailCounted();
     const QString title = anyActive ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
     m_view.update([&](MainView &v) {
         v.appTitle = title;
         v.caption = title + QStringLiteral(" - ") + mainVersion();
         v.recorder.startEnabled = !panelActive;
         v.recorder.stopEnabled = panelActive;
+        v.actionEnabled[QStringLiteral("ActComNetMailsCounterReset")] = mails;
     });
 }
 
@@ -218,7 +231,7 @@ void MainPresenter::refreshMainStatus()
         setMainStatus(QStringLiteral("Enregistreur activé, enregistrement en attente"));
 }
 
-// An unchecked CPU gauge reads 0 (the window greys it).
+// An unchecked CPU gauge reads 0 and is all grey, so that it does not pass for an idle processor.
 void MainPresenter::refreshStatusStrip()
 {
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
@@ -230,6 +243,8 @@ void MainPresenter::refreshStatusStrip()
         v.routingBusy = m_listening.MonitorRouting;
         v.cpuUsageChecked = cpu.Active;
         v.cpuLoad = cpu.Active ? std::clamp(cpu.CPULoad, 0, 100) : 0;
+        v.cpuLit = cpu.Active ? Colors::Lime : Colors::Gray;
+        v.cpuUnlit = cpu.Active ? Colors::Green : Colors::Gray;
     });
 }
 
@@ -265,9 +280,7 @@ void MainPresenter::refreshFaultLabel()
                              ? QStringLiteral("1 défaut / avertissement constaté depuis le dernier reset")
                              : QString::number(total) + QStringLiteral(" défauts / avertissements constatés depuis le dernier reset");
     const QString hint = faultsHint();
-    bool mails = false;   // the reset acts on every recorder's counter
-    for (const Recorder &rec : m_recorders)
-        mails = mails || rec.settings.ComNet.Mails.Count > 0;
+    const bool mails = anyMailCounted();
     m_view.update([&](MainView &v) {
         v.faultsVisible = total > 0;
         v.faultsText = text;

@@ -45,6 +45,7 @@ private:
     QString progHtml(const RecorderData &rec) const;
     QString elapsedText(const RecorderData &rec) const;
     QString faultsHint() const;
+    bool anyMailCounted() const;
 
     MainViewState &m_view;
     const Recorders &m_recorders;

@@ -38,7 +38,7 @@ QString slotCaption(int hour)
 QString htmlCaption(const QString &title, const QString &explanation)
 {
     if (explanation.isEmpty())
-        return title;
+        return QStringLiteral("<B>") + title + QStringLiteral("</B>");
     return QStringLiteral("<B>") + title + QStringLiteral("</B><br>") + explanation;
 }
 

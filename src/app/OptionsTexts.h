@@ -20,7 +20,7 @@ QStringList progTypeItems();             // the three kinds of programme
 QStringList dayTabs();                   // tags 0..8
 QString slotCaption(int hour);           // "08h - 09h"
 
-// "<B>" + title + "</B><br>" + explanation; the title alone when there is no explanation.
+// "<B>" + title + "</B><br>" + explanation; the bold title alone when there is no explanation.
 QString htmlCaption(const QString &title, const QString &explanation);
 
 // A check box bound to a Boolean of the settings; the Boolean names the box.

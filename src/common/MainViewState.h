@@ -19,7 +19,7 @@ using Rgb = quint32;
 namespace Colors {
 constexpr Rgb Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Yellow = 0xFFFF00, Lime = 0x00FF00,
               Green = 0x008000, Maroon = 0x800000, Navy = 0x000080, Silver = 0xC0C0C0, Aqua = 0x00FFFF,
-              LightBlue = 0xD6E7FF, MediumBlue = 0x527BC6;
+              LightBlue = 0xD6E7FF, MediumBlue = 0x527BC6, Gray = 0x808080;
 }
 
 // The look of the recorder's status line.
@@ -91,6 +91,9 @@ struct MainView {
     bool faultsVisible = false;
     int cpuLoad = 0;              // 0..100
     bool cpuUsageChecked = false;
+    // The gauge lights the part up to the load and leaves the rest dim; both grey when switched off.
+    Rgb cpuLit = Colors::Gray;
+    Rgb cpuUnlit = Colors::Gray;
     // Enabled state of actions by name; an action absent from the map keeps its design state.
     QMap<QString, bool> actionEnabled;
     bool operator==(const MainView &) const = default;

@@ -6,6 +6,7 @@
 #include "supervision/Listening.h"
 #include "ui/MainActions.h"
 #include "ui/RecorderPanel.h"
+#include "ui/RgbColor.h"
 #include "ui/TickingLabel.h"
 
 #include <QAction>
@@ -222,6 +223,11 @@ void MainWindow::renderStatusStrip(const MainView &v)
         lblFaults->setToolTip(v.faultsHint);
     lblFaults->setVisible(v.faultsVisible);
     pbCPUUsage->setValue(v.cpuLoad);
+    const QString gauge = QStringLiteral("QProgressBar { background: %1; border: 1px solid gray; }"
+                                         "QProgressBar::chunk { background: %2; }")
+                              .arg(toColor(v.cpuUnlit).name(), toColor(v.cpuLit).name());
+    if (pbCPUUsage->styleSheet() != gauge)   // a new sheet costs a re-polish: only when the look changes
+        pbCPUUsage->setStyleSheet(gauge);
 }
 
 void MainWindow::renderActions(const MainView &v)

@@ -50,6 +50,16 @@ QLabel *wrapped(const QString &html, QWidget *parent = nullptr)
     return label;
 }
 
+// A check box whose own text is its title: bold, as the titles of the HTML captions are.
+QCheckBox *titledCheck(const QString &title, QWidget *parent)
+{
+    auto *box = new QCheckBox(title, parent);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    return box;
+}
+
 QString rgbText(quint32 rgb)
 {
     return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0'));
@@ -250,8 +260,10 @@ QWidget *OptionsWindow::buildSilencePage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    m_silenceActive = addHtmlCheck(layout, QStringLiteral("cbFaultDetectSilenceActive"), OptionsTexts::silenceActiveTitle());
-    m_silenceLink = addHtmlCheck(layout, QStringLiteral("cbFaultDetectSilenceLinkLeftRight"), OptionsTexts::silenceLinkTitle());
+    m_silenceActive = addHtmlCheck(layout, QStringLiteral("cbFaultDetectSilenceActive"),
+                                   OptionsTexts::htmlCaption(OptionsTexts::silenceActiveTitle(), QString()));
+    m_silenceLink = addHtmlCheck(layout, QStringLiteral("cbFaultDetectSilenceLinkLeftRight"),
+                                 OptionsTexts::htmlCaption(OptionsTexts::silenceLinkTitle(), QString()));
     for (QCheckBox *box : {m_silenceActive, m_silenceLink})
         connect(box, &QCheckBox::toggled, this, [this] {
             onEdit([&] { m.setSilenceDetection(m_silenceActive->isChecked(), m_silenceLink->isChecked()); });
@@ -302,7 +314,7 @@ QWidget *OptionsWindow::buildJournalPage()
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(wrapped(OptionsTexts::journalPageLabel()));
     QCheckBox *always = addHtmlCheck(groupLayout, QStringLiteral("cbLogInsertEventsToLogText"),
-                                     OptionsTexts::logInsertEventsToLogText());
+                                     OptionsTexts::htmlCaption(OptionsTexts::logInsertEventsToLogText(), QString()));
     always->setChecked(true);
     always->setEnabled(false);
     addPrefChecks(groupLayout, OptionsPage::Journal);
@@ -340,7 +352,7 @@ QWidget *OptionsWindow::buildMailsPage()
     m_mailsActive = addHtmlCheck(layout, QStringLiteral("cbComNetMailsActive"), OptionsTexts::mailsActiveCaption());
     connect(m_mailsActive, &QCheckBox::toggled, this, [this](bool on) { onEdit([&] { m.setMailsActive(on); }); });
     auto *form = new QGridLayout;
-    m_mailsLimit = new QCheckBox(OptionsTexts::mailsCountLimitTitle(), page);
+    m_mailsLimit = titledCheck(OptionsTexts::mailsCountLimitTitle(), page);
     m_mailsLimit->setObjectName(QStringLiteral("cbComNetMailsCountLimit"));
     connect(m_mailsLimit, &QCheckBox::toggled, this,
             [this](bool on) { onEdit([&] { m.setMailCountLimitOn(on); }); });
@@ -528,12 +540,12 @@ void OptionsWindow::addMailSecurity(QWidget *page, QGridLayout *form, int row)
             [this](int index) { onEdit([&] { m.setMailEncryption(index); }); });
     form->addWidget(label, row, 0);
     form->addWidget(m_mailEncryption, row, 1, Qt::AlignLeft);
-    m_mailVerify = new QCheckBox(OptionsTexts::mailVerifyCertificateCaption(), page);
+    m_mailVerify = titledCheck(OptionsTexts::mailVerifyCertificateCaption(), page);
     m_mailVerify->setObjectName(QStringLiteral("cbComNetMailsSMTPVerifyCertificate"));
     connect(m_mailVerify, &QCheckBox::toggled, this,
             [this](bool on) { onEdit([&] { m.setMailVerifyCertificate(on); }); });
     form->addWidget(m_mailVerify, row + 1, 0, 1, 2);
-    m_mailAllowPlain = new QCheckBox(OptionsTexts::mailAllowPlainLoginCaption(), page);
+    m_mailAllowPlain = titledCheck(OptionsTexts::mailAllowPlainLoginCaption(), page);
     m_mailAllowPlain->setObjectName(QStringLiteral("cbComNetMailsSMTPAllowPlainLogin"));
     connect(m_mailAllowPlain, &QCheckBox::toggled, this,
             [this](bool on) { onEdit([&] { m.setMailAllowPlainLogin(on); }); });

@@ -43,6 +43,8 @@ public:
     DayPlannerWidget *planner() const { return m_planner; }
     // The box of a Boolean of OptionsTexts::prefChecks() (null for any other).
     QCheckBox *checkBox(bool AppSettings::*field) const;
+    // The HTML caption beside a box that has no text of its own (null for any other).
+    QLabel *captionOf(QCheckBox *box) const { return m_captions.value(box); }
 
     void accept() override;
 

@@ -143,6 +143,23 @@ TEST(HourChange, MidnightNamesTheEndedSlotAndMarksTheBackup)
     EXPECT_TRUE(g.journalContains("Arrêt enregistrement tranche horaire 23h-24h..."));
 }
 
+// Catches the midnight reset of the mail counter leaving "Reset compteur mails envoyés" enabled
+// at 0, and a counter not reset at midnight.
+TEST(HourChange, MidnightMailCounterResetDisablesItsResetAction)
+{
+    Ticking f;
+    const auto resetEnabled = [&f] {
+        return f.app->view().get().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset"));
+    };
+    f.tickAt(f.at(23, 30, 0));
+    f.firstRecorder().settings.ComNet.Mails.Count = 3;   // three mails sent during the evening
+    f.app->counters().refreshFaults();
+    ASSERT_TRUE(resetEnabled());
+    f.tickAt(f.at(0, 0, 0, 6));
+    EXPECT_EQ(f.firstRecorder().settings.ComNet.Mails.Count, 0);
+    EXPECT_FALSE(resetEnabled());
+}
+
 // Catches a programme that ends without its file being closed, and a split-off reminder missing.
 TEST(HourChange, StopsWhenTheProgrammeEnds)
 {

@@ -138,3 +138,26 @@ TEST(CpuLoad, ACounterResetDuringAnOverloadRaisesNoSecondWarning)
     EXPECT_EQ(f.journalTexts().filter(QStringLiteral("Charge Processeur élevée")).size(), 1);
     EXPECT_TRUE(f.firstRecorder().run.paused());
 }
+
+// Catches a switched-off gauge drawn like a working gauge at 0 % (the operator would read an idle
+// processor), and a working gauge left grey.
+TEST(CpuLoad, TheGaugeIsLitWhileMeasuringAndGreyWhenSwitchedOff)
+{
+    struct Case {
+        bool measuring;
+        int load;
+        Rgb lit;
+        Rgb unlit;
+    };
+    for (const Case &c : {Case{true, 37, Colors::Lime, Colors::Green}, Case{false, 0, Colors::Gray, Colors::Gray}}) {
+        SCOPED_TRACE(c.measuring);
+        Cpu f;
+        f.app->faults().CpuUsage.Active = c.measuring;
+        f.app->cpu().switchCpuUsage(false);
+        f.seconds(1, 37);
+        const MainView &v = f.app->view().get();
+        EXPECT_EQ(v.cpuLoad, c.load);
+        EXPECT_EQ(v.cpuLit, c.lit);
+        EXPECT_EQ(v.cpuUnlit, c.unlit);
+    }
+}

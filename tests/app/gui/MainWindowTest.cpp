@@ -266,6 +266,28 @@ TEST(MainWindow, ListeningButtonAndLabel)
     EXPECT_FALSE(w.f.engine->monitorOutput);
 }
 
+// Catches a CPU gauge drawn in the style's own colours: switched off it would look like a working
+// gauge at 0 %. Measuring, the part up to the load is lime over dark green; switched off, all grey.
+TEST(MainWindow, CpuGaugeIsLitUpToTheLoadAndGreyWhenSwitchedOff)
+{
+    WindowFixture w;
+    KorvanelApp &app = *w.f.app;
+    QProgressBar *gauge = w.window->pbCPUUsage;
+    const auto colourAt = [gauge](double fromTop) {
+        const QImage image = gauge->grab().toImage();
+        return image.pixelColor(image.width() / 2, int(image.height() * fromTop));
+    };
+    app.faults().CpuUsage.Active = true;
+    app.faults().CpuUsage.CPULoad = 50;
+    app.presenter().refreshStatusStrip();
+    EXPECT_EQ(colourAt(0.85), QColor(Qt::green));         // lime: the load
+    EXPECT_EQ(colourAt(0.15), QColor(0x00, 0x80, 0x00));  // green: the rest
+    app.cpu().switchCpuUsage(true);                        // the operator switches it off
+    EXPECT_EQ(gauge->value(), 0);
+    EXPECT_EQ(colourAt(0.85), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(colourAt(0.15), QColor(0x80, 0x80, 0x80));
+}
+
 // Catches a missing folder that shows no warning, or an Enter key that does not offer to create
 // it (and then hide the warning).
 TEST(MainWindow, MissingFolderWarningAndEnterCreatesIt)

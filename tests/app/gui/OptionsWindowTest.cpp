@@ -192,3 +192,20 @@ TEST(OptionsWindow, PagesRenderTheirStates)
     EXPECT_EQ(w.dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(w.f.firstRecorder().run.Faults.DetectSilence.Active);
 }
+
+// Catches a check box whose title is drawn plain: every title is bold, with or without an
+// explanation under it (the hour boxes of the programme page are no titles).
+TEST(OptionsWindow, CheckBoxTitlesAreBold)
+{
+    OptionsWindowFixture w;
+    QWidget *programmePage = w.dialog->pages()->widget(0);
+    for (QCheckBox *box : w.dialog->findChildren<QCheckBox *>()) {
+        if (programmePage->isAncestorOf(box))
+            continue;
+        if (QLabel *caption = w.dialog->captionOf(box)) {
+            EXPECT_TRUE(caption->text().startsWith(QStringLiteral("<B>"))) << caption->text().toStdString();
+        } else {
+            EXPECT_TRUE(box->font().bold()) << box->text().toStdString();
+        }
+    }
+}
