@@ -6,6 +6,7 @@
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
 #include "recording/Recorders.h"
+#include "scheduling/Programmes.h"
 #include "storage/DiskSpace.h"
 #include "storage/DriveLimits.h"
 #include "storage/Files.h"
@@ -20,11 +21,6 @@ constexpr qint64 kHoursPerDay = 24;
 constexpr qint64 kDaysPerMonth = 31;
 
 QString sizeText(qint64 bytes) { return Files::sizeToText(double(bytes)); }
-
-int dailyHours(const RecorderSettings &k)
-{
-    return int(std::count(k.ProgList[0].cbegin(), k.ProgList[0].cend(), true));
-}
 }
 
 const QString DrivesWindowState::kHeader = QStringLiteral(
@@ -158,7 +154,7 @@ void DrivesWindowState::computeRequiredSpace(const Recorder &rec, const QString 
     if (row < 0)
         return;
     const qint64 h = DiskSpace::bytesPerHour(format, params);
-    const int hours = dailyHours(rec.settings);
+    const int hours = m.programmes.programmedHours(rec.settings, kDaysPerMonth);
     update([&](DrivesView &v) {
         ReqDiskSpaceRowView &r = v.required[row];
         r.hour = r.day = r.month = r.programme = kNotComputed;
@@ -167,7 +163,7 @@ void DrivesWindowState::computeRequiredSpace(const Recorder &rec, const QString 
         r.hour = sizeText(h);
         r.day = sizeText(h * kHoursPerDay);
         r.month = sizeText(h * kHoursPerDay * kDaysPerMonth);
-        r.programme = sizeText(h * hours * kDaysPerMonth) + QStringLiteral(" (%1h)").arg(hours);
+        r.programme = sizeText(h * hours) + QStringLiteral(" (%1h)").arg(hours);
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the drives window shows and the operations behind its editors: the drives grid with the
 // per-drive low limits the operator switches and sets, and the disk space one recording needs per
-// hour, day, month and programme in a chosen format. The limits are edited in the shared limit
-// table; closing hands each recorder the limit of its destination drive. The window renders
-// `view()` on `changed` and calls these operations. UI thread.
+// hour, day, month and for the hours its programme records over the next 31 days, in a chosen
+// format. The limits are edited in the shared limit table; closing hands each recorder the limit
+// of its destination drive. The window renders `view()` on `changed` and calls these operations.
+// UI thread.
 
 #include "common/Types.h"
 #include "storage/DrivesGrid.h"
@@ -16,6 +17,7 @@
 
 class Recorder;
 class Recorders;
+class Programmes;
 class UserPrefsStore;
 class ViewRefresh;
 class VolumeTable;
@@ -49,6 +51,7 @@ public:
         UserPrefsStore &prefsStore;
         const AppPaths &paths;
         ViewRefresh &view;
+        const Programmes &programmes;
     };
 
     static const QString kHeader;          // the colour legend above the drives grid (HTML)

@@ -114,5 +114,5 @@ void KorvanelApp::buildSubsystems()
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
         *m_prefsStore, m_paths, view});
     m_drives = std::make_unique<DrivesWindowState>(
-        DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view});
+        DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view, *m_programmes});
 }

@@ -91,21 +91,36 @@ bool copyOver(const QString &from, const QString &to)
 
 bool Programmes::isHourProgrammed(const RecorderData &rec)
 {
-    const RecorderSettings &settings = rec.settings;
     const QDateTime current = m_clock.now();
-    const int hour = current.time().hour();
+    return isProgrammed(rec.settings, current.date(), current.time().hour());
+}
+
+bool Programmes::isProgrammed(const RecorderSettings &settings, const QDate &day, int hour)
+{
+    if (hour < 0 || hour > 23)
+        return false;
     switch (settings.ProgType) {
     case 0:
         return settings.ProgList[0][hour];
     case 1: {
-        const int day = dayIndex(toDayNumberTime(current));
-        return day >= 1 && day <= 7 && settings.ProgList[day][hour];
+        const int weekday = dayIndex(toDayNumberTime(QDateTime(day, QTime(hour, 0))));
+        return weekday >= 1 && weekday <= 7 && settings.ProgList[weekday][hour];
     }
     case 2:
-        return isHourProgrammedDated(rec);
+        return isDatedHour(settings.ProgListAdvanced, day, hour);
     default:
         return false;
     }
+}
+
+int Programmes::programmedHours(const RecorderSettings &settings, int days) const
+{
+    const QDate today = m_clock.now().date();
+    int hours = 0;
+    for (int day = 0; day < days; ++day)
+        for (int hour = 0; hour < 24; ++hour)
+            hours += isProgrammed(settings, today.addDays(day), hour) ? 1 : 0;
+    return hours;
 }
 
 QString Programmes::slotText(int hour)
@@ -230,9 +245,16 @@ QList<DatedSlot> Programmes::todaysSlots(const RecorderData &rec) const
 
 bool Programmes::isHourProgrammedDated(const RecorderData &rec)
 {
-    const int hour = m_clock.now().time().hour();
-    for (const DatedSlot &slot : todaysSlots(rec))
-        if (hourOf(slot.dtStart) <= hour && hour < hourOf(slot.dtEnd))
+    const QDateTime current = m_clock.now();
+    return isDatedHour(rec.settings.ProgListAdvanced, current.date(), current.time().hour());
+}
+
+// Minutes and seconds of the slot times play no part; a slot that ends at midnight programmes no hour.
+bool Programmes::isDatedHour(const DatedSlots &list, const QDate &day, int hour)
+{
+    for (const DatedSlot &slot : list)
+        if (slot.dtDate != 0 && toQDateTime(slot.dtDate).date() == day && hourOf(slot.dtStart) <= hour
+            && hour < hourOf(slot.dtEnd))
             return true;
     return false;
 }

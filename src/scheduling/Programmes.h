@@ -13,6 +13,7 @@ class AdvProgPlanner;
 class Clock;
 class JournalSink;
 struct RecorderData;
+struct RecorderSettings;
 
 class Programmes {
 public:
@@ -23,6 +24,10 @@ public:
 
     // Hour tables.
     bool isHourProgrammed(const RecorderData &rec);
+    // Whether `settings` programme hour `hour` (0..23) of `day`, by the kind they hold.
+    static bool isProgrammed(const RecorderSettings &settings, const QDate &day, int hour);
+    // The hours `settings` programme over `days` whole days from today on.
+    int programmedHours(const RecorderSettings &settings, int days) const;
     static QString slotText(int hour);
 
     // Dated slots and their files; `scratch` names the copy the options dialog edits.
@@ -40,6 +45,7 @@ private:
                   int i, const RecorderData &rec, const QString &fileName);
     void journalReadError(const RecorderData &rec, const QString &fileName);
     QList<DatedSlot> todaysSlots(const RecorderData &rec) const;
+    static bool isDatedHour(const DatedSlots &list, const QDate &day, int hour);
 
     const AppSettings &m_prefs;
     const Clock &m_clock;

@@ -2,6 +2,7 @@
 // recording needs, and the limits handed back to the recorder on close.
 #include "AppFixture.h"
 #include "app/DrivesWindowState.h"
+#include "common/DateTime.h"
 #include "storage/DriveLimits.h"
 #include "storage/DrivesGrid.h"
 #include "storage/MountInfoVolumeTable.h"
@@ -10,6 +11,9 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 constexpr qint64 GiB = qint64(1) << 30;
@@ -189,9 +193,65 @@ TEST_F(Drives, LimitEditorsFollowTheirRules)
     EXPECT_EQ(row("/media/cdrom").limit, "-");
 }
 
+namespace {
+DatedSlot datedSlot(const QDate &day, const QTime &start, const QTime &end)
+{
+    const auto timeOfDay = [](const QTime &t) { return t.msecsSinceStartOfDay() / 86400000.0; };
+    return {toDayNumberTime(QDateTime(day, QTime(0, 0))), timeOfDay(start), timeOfDay(end)};
+}
+
+struct ProgrammeCase {
+    const char *what;
+    std::function<void(RecorderSettings &)> programme;   // on every row full
+    QString figure;                                      // MP3 at 128 Kbps
+};
+
+// The clock: Tuesday 05/03/2024 14:07; the next 31 days run to Thursday 04/04, five Tuesdays.
+const QDate kToday(2024, 3, 5);
+
+const ProgrammeCase kProgrammes[] = {
+    {"daily, 12 hours", [](RecorderSettings &k) {
+         k.ProgType = 0;
+         std::fill(k.ProgList[0].begin() + 12, k.ProgList[0].end(), false);
+     }, "20.43 GO (372h)"},
+    {"weekly, 8 hours on Mondays and 1 on Tuesdays", [](RecorderSettings &k) {
+         k.ProgType = 1;
+         for (int day = 1; day <= 7; ++day)
+             k.ProgList[day].fill(false);
+         std::fill(k.ProgList[1].begin() + 8, k.ProgList[1].begin() + 16, true);
+         k.ProgList[2][9] = true;
+     }, "2.03 GO (37h)"},
+    {"dated, 5 hours in the next 31 days", [](RecorderSettings &k) {
+         k.ProgType = 2;
+         k.ProgListAdvanced = DatedSlots{};
+         k.ProgListAdvanced[0] = datedSlot(kToday, QTime(14, 0), QTime(16, 0));
+         k.ProgListAdvanced[1] = datedSlot(kToday, QTime(15, 0), QTime(17, 0));      // hour 15 once
+         k.ProgListAdvanced[2] = datedSlot(kToday.addDays(30), QTime(10, 0), QTime(12, 30));
+         k.ProgListAdvanced[4] = datedSlot(kToday.addDays(31), QTime(8, 0), QTime(9, 0));   // beyond
+         k.ProgListAdvanced[5] = datedSlot(kToday.addDays(-1), QTime(8, 0), QTime(9, 0));   // past
+         k.ProgListAdvanced[6] = datedSlot(kToday.addDays(1), QTime(22, 0), QTime(0, 0));   // records nothing
+     }, "281.25 MO (5h)"},
+    {"of an unknown kind", [](RecorderSettings &k) { k.ProgType = 3; }, "0 Octets (0h)"},
+};
+}
+
+// Catches a programme figure that counts the daily row whatever the kind, weekdays counted over
+// the wrong 31 days, or dated slots outside them or twice over the same hour.
+TEST_F(Drives, ProgrammeFigureCountsTheHoursOfTheProgrammeInForce)
+{
+    Recorder &k = f.firstRecorder();
+    for (const ProgrammeCase &c : kProgrammes) {
+        for (HourRow &row : k.settings.ProgList)
+            row.fill(true);
+        c.programme(k.settings);
+        drives().open();
+        EXPECT_EQ(drives().view().required.value(0).programme, c.figure) << c.what;
+    }
+}
+
 // Catches a wrong rate read from the parameter text, a day, month or programme multiplier off,
-// a programme that counts other rows than the daily one, and a format without parameters that
-// keeps the figures of the format chosen before.
+// a daily programme that counts other rows than the daily one, and a format without parameters
+// that keeps the figures of the format chosen before.
 TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
 {
     Recorder &k = f.firstRecorder();
@@ -199,7 +259,7 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
     for (int hour = 8; hour < 20; ++hour)
         k.settings.ProgList[0][hour] = true;
     k.settings.ProgList[3].fill(true);   // a weekday row is not the daily programme
-    k.settings.ProgType = 1;
+    k.settings.ProgType = 0;
     drives().open();
     const auto figures = [&] {
         const ReqDiskSpaceRowView &r = drives().view().required.value(0);
@@ -207,13 +267,13 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
     };
     ASSERT_EQ(drives().view().required.size(), KorvanelCount);
     EXPECT_EQ(drives().view().required[0].recorder, "1");
-    EXPECT_EQ(figures(), (QStringList{"MP3", "128 Kbps", "56.25 MO", "1.32 GO", "40.87 GO", "20.43 GO (12h)"}));
+    EXPECT_EQ(figures(), (QStringList{"MP3", "128 Kbps", "56.25 MO", "1.32 GO", "40.87 GO", "20.43 GO (372h)"}));
 
     drives().chooseFormat(k, "WAV");
-    EXPECT_EQ(figures(), (QStringList{"WAV", "8000 Hz", "109.86 MO", "2.57 GO", "79.82 GO", "39.91 GO (12h)"}));
+    EXPECT_EQ(figures(), (QStringList{"WAV", "8000 Hz", "109.86 MO", "2.57 GO", "79.82 GO", "39.91 GO (372h)"}));
     k.settings.ProgList[0].fill(true);
     drives().chooseParams(k, "44100 Hz");
-    EXPECT_EQ(figures(), (QStringList{"WAV", "44100 Hz", "605.62 MO", "14.19 GO", "440.02 GO", "440.02 GO (24h)"}));
+    EXPECT_EQ(figures(), (QStringList{"WAV", "44100 Hz", "605.62 MO", "14.19 GO", "440.02 GO", "440.02 GO (744h)"}));
     k.settings.ProgList[0].fill(false);
     drives().chooseFormat(k, "MP3");
     EXPECT_EQ(figures(), (QStringList{"MP3", "8 Kbps", "3.52 MO", "84.38 MO", "2.55 GO", "0 Octets (0h)"}));
@@ -262,7 +322,7 @@ TEST_F(Drives, ListsThisMachinesDrives)
 {
     MountInfoVolumeTable mounts;
     DrivesWindowState state({f.app->recorders(), f.app->driveLimits(), mounts, f.app->prefs(), f.app->paths(),
-                             f.app->presenter()});
+                             f.app->presenter(), f.app->programmes()});
     f.firstRecorder().settings.OutputDir = QDir::tempPath();
     state.refreshDrives();
     const std::optional<Volume> temp = mounts.volumeOf(QDir::tempPath());
