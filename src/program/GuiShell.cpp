@@ -9,6 +9,7 @@
 #include "program/WindowShownWatch.h"
 #include "supervision/LevelMeter.h"
 #include "ui/HtmlHint.h"
+#include "ui/WindowOnScreen.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -75,9 +76,13 @@ void GuiShell::createWindows()
     QObject::connect(m_player.get(), &PlayerWindow::closing, m_player.get(), [this] { savePlayerPlacement(); });
     const WindowPlacement p = m_app->prefs().readPlacement(m_app->paths().IniFileName, QStringLiteral("fmAudioPlayer"));
     if (p.saved) {
-        m_player->setGeometry(p.rect);
+        applyPlacementOnScreen(m_player.get(), p.rect);
         if (p.maximized)
             m_player->setWindowState(Qt::WindowMaximized);   // once shown
+    } else {
+        QRect centred(QPoint(), m_player->size());
+        centred.moveCenter(availableAreaFor(m_main.get(), m_main->geometry()).center());
+        setGeometryOnScreen(m_player.get(), centred);
     }
 }
 
@@ -95,22 +100,24 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
         return;
     if (mainSaved)
         applySavedPlacement(m_main.get(), QStringLiteral("fmMain"));
-    else
-        m_main->move(4, 4);
+    else {
+        limitSizeToScreen(m_main.get());
+        m_main->move(availableAreaFor(m_main.get(), m_main->geometry()).topLeft() + QPoint(4, 4));
+    }
     if (!m_log)
         return;
     if (logSaved) {
         applySavedPlacement(m_log.get(), QStringLiteral("fmLog"));
     } else {
         const QRect frame = m_main->frameGeometry();
-        m_log->setGeometry(2, frame.top() + frame.height() + 6, frame.width() + 4, 340);
+        setGeometryOnScreen(m_log.get(), QRect(2, frame.top() + frame.height() + 6, frame.width() + 4, 340));
     }
 }
 
 void GuiShell::applySavedPlacement(QWidget *window, const QString &section)
 {
     const WindowPlacement p = m_app->prefs().readPlacement(m_app->paths().IniFileName, section);
-    window->setGeometry(p.rect);
+    applyPlacementOnScreen(window, p.rect);
     if (p.maximized)
         window->showMaximized();
 }
@@ -145,7 +152,7 @@ WindowPlacement placementOf(QWidget *w)
 {
     WindowPlacement p;
     if (w) {
-        p.rect = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+        p.rect = placementToSave(w);
         p.maximized = w->isMaximized();
     }
     return p;

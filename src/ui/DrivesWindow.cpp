@@ -5,6 +5,7 @@
 #include "recording/Recorder.h"
 #include "ui/GridCellDelegate.h"
 #include "ui/RgbColor.h"
+#include "ui/WindowOnScreen.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -140,9 +141,10 @@ void DrivesWindow::applyPlacement()
     const WindowPlacement p = m_state.placement();
     if (!p.saved) {
         resize(860, 440);
+        limitSizeToScreen(this);
         return;
     }
-    setGeometry(p.rect);
+    applyPlacementOnScreen(this, p.rect);
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -230,7 +232,7 @@ void DrivesWindow::done(int result)
     if (!m_closed) {
         m_closed = true;
         WindowPlacement p;
-        p.rect = normalGeometry().isValid() ? normalGeometry() : geometry();
+        p.rect = placementToSave(this);
         p.maximized = isMaximized();
         m_state.close(p);
     }

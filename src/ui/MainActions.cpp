@@ -14,6 +14,7 @@
 #include "ui/DrivesWindow.h"
 #include "ui/MainWindowParts.h"
 #include "ui/OptionsWindow.h"
+#include "ui/WindowOnScreen.h"
 #include "app/ConfigFileActions.h"
 #include "app/MainPresenter.h"
 #include "app/OptionsDialog.h"
@@ -117,6 +118,7 @@ void MainActions::addHelpActions()
         [this] { m.shell.openDocument(documentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
         AboutWindow about(mainVersion(), m_window);
+        limitSizeToScreen(&about);
         about.exec();
     });
 }
@@ -134,6 +136,7 @@ void MainActions::openOptions()
 {
     m.options.loadView();
     OptionsWindow dialog(m.options, m.mails, action(QStringLiteral("ActDrives")), m_window);
+    limitSizeToScreen(&dialog);
     dialog.exec();
     m.options.afterClose();
 }

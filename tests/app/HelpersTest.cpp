@@ -1,6 +1,7 @@
 // The small helpers every subsystem relies on, and the recorder accessors.
 #include "AppFixture.h"
 #include "common/Misc.h"
+#include "common/ScreenFit.h"
 #include "recording/Recorders.h"
 
 #include <QLocale>
@@ -8,6 +9,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+std::string rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 struct LocaleGuard {
     explicit LocaleGuard(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
     ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
@@ -124,4 +130,30 @@ TEST(MainViewState, EmitsOncePerRealChange)
     state.update([](MainView &v) { v.mainStatus = "X"; });
     state.update([](MainView &v) { v.mainStatus = "X"; });
     EXPECT_EQ(emitted, 1);
+}
+
+// Catches a window opened partly off the screen: a placement saved on a larger or another screen, a
+// default size taller than the screen, or an area that does not start at 0,0 (a panel on the left
+// or top); also a placement already inside that is moved or resized all the same.
+TEST(ScreenFit, PlacementIsShrunkThenMovedInsideTheArea)
+{
+    struct Case { QRect placement; QRect available; QRect expected; };
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect belowPanel(64, 30, 1216, 994);   // 1280x1024 less a panel on the left and one on top
+    const Case cases[] = {
+        {{100, 100, 760, 720}, screen, {100, 100, 760, 720}},      // inside: left as it is
+        {{100, 319, 760, 720}, screen, {100, 304, 760, 720}},      // bottom out: moved up
+        {{900, 100, 760, 720}, screen, {520, 100, 760, 720}},      // right out: moved left
+        {{-300, -50, 760, 720}, screen, {0, 0, 760, 720}},         // left and top out
+        {{2000, 1500, 400, 300}, screen, {880, 724, 400, 300}},    // on a screen no longer there
+        {{100, 319, 760, 1400}, screen, {100, 0, 760, 1024}},      // taller than the screen
+        {{0, 0, 3000, 2000}, screen, {0, 0, 1280, 1024}},          // larger both ways
+        {{4, 4, 780, 600}, belowPanel, {64, 30, 780, 600}},        // under the panels
+        {{100, 500, 760, 720}, belowPanel, {100, 304, 760, 720}},
+        {{0, 0, 2000, 1200}, belowPanel, belowPanel},
+        {{100, 100, 760, 720}, {}, {100, 100, 760, 720}},          // no screen known
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rectText(fitToArea(c.placement, c.available)), rectText(c.expected))
+            << rectText(c.placement) << " in " << rectText(c.available);
 }

@@ -2,6 +2,7 @@
 // operator's edits reaching the core through the grids' editors, its placement and its action.
 #include "AppFixture.h"
 #include "app/DrivesWindowState.h"
+#include "prefs/UserPrefsStore.h"
 #include "program/GuiShell.h"
 #include "ui/DrivesWindow.h"
 #include "ui/MainActions.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +188,37 @@ TEST(DrivesWindow, CloseHandsTheLimitAndKeepsThePlacement)
     QTest::keyClick(&again, Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());
     EXPECT_TRUE(k.run.FreeDiskSpaceLowLimit);
+}
+
+// Catches a saved placement from a larger screen that opens the window partly off this one, or
+// larger than it, and a placement rewritten by a close when the operator did not move the window.
+TEST(DrivesWindow, SavedPlacementOpensInsideTheScreenAndStaysSaved)
+{
+    WindowFixture w;
+    UserPrefsStore &prefs = w.f.app->prefs();
+    const QString ini = w.f.app->paths().IniFileName;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect offScreen(area.right() - 100, area.bottom() - 50, area.width() + 200, 380);
+    WindowPlacement saved;
+    saved.rect = offScreen;
+    prefs.writePlacement(ini, QStringLiteral("fmDrives"), saved);
+    {
+        DrivesWindow window(w.f.app->drives());
+        EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().x() << "," << window.geometry().y();
+        EXPECT_EQ(window.height(), 380);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.close();
+    }
+    EXPECT_EQ(prefs.readPlacement(ini, QStringLiteral("fmDrives")).rect, offScreen);
+    {
+        DrivesWindow window(w.f.app->drives());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(QRect(area.topLeft() + QPoint(10, 20), QSize(720, 380)));
+        window.close();
+    }
+    EXPECT_EQ(prefs.readPlacement(ini, QStringLiteral("fmDrives")).rect, QRect(area.topLeft() + QPoint(10, 20), QSize(720, 380)));
 }
 
 // Catches the main window's "Lecteurs..." action left disabled or opening no modal drives window.

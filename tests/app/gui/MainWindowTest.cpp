@@ -179,7 +179,7 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     ASSERT_TRUE(f.shell.calls.contains("placement:0,0"));
     shell.formsSetDefaultPlacement(false, false);
     EXPECT_EQ(shell.mainWindow()->pos(), QPoint(4, 4));
-    shell.mainWindow()->move(120, 90);
+    shell.mainWindow()->move(8, 90);   // inside the offscreen screen: the window is 780 wide
     ASSERT_TRUE(shell.mainWindow()->close());
     const QRect saved = shell.mainWindow()->geometry();
     shell.destroyWindows();
@@ -415,7 +415,7 @@ TEST(MainWindow, PlayerPlacementIsKept)
     f.app->lifecycle().createRecorders();
     ASSERT_TRUE(f.app->prefs().testIniWrite(f.iniPath()));
     WindowPlacement saved;
-    saved.rect = QRect(30, 40, 800, 820);
+    saved.rect = QRect(30, 40, 700, 520);   // inside the offscreen screen
     f.app->prefs().writePlacement(f.iniPath(), "fmAudioPlayer", saved);
     GuiShell shell;
     shell.attach(f.app.get());
@@ -429,6 +429,37 @@ TEST(MainWindow, PlayerPlacementIsKept)
     shell.playerWindow()->close();
     EXPECT_EQ(f.app->prefs().readPlacement(f.iniPath(), "fmAudioPlayer").rect, QRect(50, 60, 820, 840));
     shell.destroyWindows();
+}
+
+// Catches the player opened with its bottom rows below the screen: its default height or a placement
+// saved on a taller screen not brought inside this one (offscreen), and that placement
+// overwritten by a close although the operator did not move the window.
+TEST(MainWindow, PlayerOpensInsideTheScreen)
+{
+    const QRect tallerScreen(30, 319, 760, 720);
+    for (const bool saved : {false, true}) {
+        AppFixture f;
+        f.app->paths().setPaths();
+        f.app->lifecycle().createRecorders();
+        ASSERT_TRUE(f.app->prefs().testIniWrite(f.iniPath()));
+        if (saved) {
+            WindowPlacement p;
+            p.rect = tallerScreen;
+            f.app->prefs().writePlacement(f.iniPath(), "fmAudioPlayer", p);
+        }
+        GuiShell shell;
+        shell.attach(f.app.get());
+        shell.createWindows();
+        shell.showAudioPlayer();
+        const QRect area = shell.playerWindow()->screen()->availableGeometry();
+        const QRect shown = shell.playerWindow()->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << saved << ": " << shown.y() << "+" << shown.height();
+        shell.playerWindow()->close();
+        if (saved) {
+            EXPECT_EQ(f.app->prefs().readPlacement(f.iniPath(), "fmAudioPlayer").rect, tallerScreen);
+        }
+        shell.destroyWindows();
+    }
 }
 
 // Takes the picture of the window while recording (docs/main-window.png) and checks the look of a
