@@ -79,6 +79,13 @@ int hourOf(DayNumberTime dt)
     return toQDateTime(dt).time().hour();
 }
 
+// A slot drawn down to midnight is saved with the end "00:00:00": it runs to the end of its day.
+int endHourOf(const DatedSlot &slot)
+{
+    const int hour = hourOf(slot.dtEnd);
+    return hour == 0 ? 24 : hour;
+}
+
 bool copyOver(const QString &from, const QString &to)
 {
     std::error_code ec;
@@ -249,12 +256,13 @@ bool Programmes::isHourProgrammedDated(const RecorderData &rec)
     return isDatedHour(rec.settings.ProgListAdvanced, current.date(), current.time().hour());
 }
 
-// Minutes and seconds of the slot times play no part; a slot that ends at midnight programmes no hour.
+// Minutes and seconds of the slot times play no part; a slot that ends at midnight runs to the end
+// of its day.
 bool Programmes::isDatedHour(const DatedSlots &list, const QDate &day, int hour)
 {
     for (const DatedSlot &slot : list)
         if (slot.dtDate != 0 && toQDateTime(slot.dtDate).date() == day && hourOf(slot.dtStart) <= hour
-            && hour < hourOf(slot.dtEnd))
+            && hour < endHourOf(slot))
             return true;
     return false;
 }
@@ -266,9 +274,8 @@ QString Programmes::datedSlotsText(const RecorderData &rec) const
     QString list;
     for (const DatedSlot &slot : todaysSlots(rec)) {
         const int startHour = hourOf(slot.dtStart);
-        const int endHour = hourOf(slot.dtEnd);
-        const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(endHour);
-        if (startHour <= hour && hour < endHour)
+        const QString text = QStringLiteral("%1h-%2h; ").arg(startHour).arg(hourOf(slot.dtEnd));
+        if (startHour <= hour && hour < endHourOf(slot))
             list += QStringLiteral("<FONT color=\"#FF0000\">") + text + QStringLiteral("</FONT><FONT color=\"#804040\">");
         else
             list += text;

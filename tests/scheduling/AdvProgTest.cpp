@@ -65,14 +65,15 @@ TEST_F(AdvProg, PastSlotsAreDroppedButUseUpTheirIndex)
     EXPECT_EQ(readFile(true), "Date=05/03/2024;Start=14:00:00;End=16:00:00;\r\n");
 }
 
-// Catches minutes that extend a slot into the next hour, a midnight end read as 24 h, and a slot of
-// another month taken for today because only the day of the month was compared.
+// Catches minutes that extend a slot into the next hour, a slot drawn down to midnight that records
+// nothing (its end is saved as "00:00:00"), and a slot of another month taken for today because
+// only the day of the month was compared.
 TEST_F(AdvProg, HoursProgrammedBySlots)
 {
     load(line(kToday, "08:00:00", "10:30:00") + line(kToday, "20:00:00", "00:00:00")
          + line(kToday.addMonths(1), "14:00:00", "15:00:00"));
     const std::pair<int, bool> cases[] = {{7, false}, {8, true}, {9, true}, {10, false},
-                                          {14, false}, {20, false}, {23, false}, {0, false}};
+                                          {14, false}, {19, false}, {20, true}, {23, true}, {0, false}};
     for (const auto &[hour, expected] : cases)
         EXPECT_EQ(programmedAt(hour), expected) << hour;
 }

@@ -221,7 +221,7 @@ const ProgrammeCase kProgrammes[] = {
          std::fill(k.ProgList[1].begin() + 8, k.ProgList[1].begin() + 16, true);
          k.ProgList[2][9] = true;
      }, "2.03 GO (37h)"},
-    {"dated, 5 hours in the next 31 days", [](RecorderSettings &k) {
+    {"dated, 7 hours in the next 31 days", [](RecorderSettings &k) {
          k.ProgType = 2;
          k.ProgListAdvanced = DatedSlots{};
          k.ProgListAdvanced[0] = datedSlot(kToday, QTime(14, 0), QTime(16, 0));
@@ -229,8 +229,8 @@ const ProgrammeCase kProgrammes[] = {
          k.ProgListAdvanced[2] = datedSlot(kToday.addDays(30), QTime(10, 0), QTime(12, 30));
          k.ProgListAdvanced[4] = datedSlot(kToday.addDays(31), QTime(8, 0), QTime(9, 0));   // beyond
          k.ProgListAdvanced[5] = datedSlot(kToday.addDays(-1), QTime(8, 0), QTime(9, 0));   // past
-         k.ProgListAdvanced[6] = datedSlot(kToday.addDays(1), QTime(22, 0), QTime(0, 0));   // records nothing
-     }, "281.25 MO (5h)"},
+         k.ProgListAdvanced[6] = datedSlot(kToday.addDays(1), QTime(22, 0), QTime(0, 0));   // to midnight: 22h, 23h
+     }, "393.75 MO (7h)"},
     {"of an unknown kind", [](RecorderSettings &k) { k.ProgType = 3; }, "0 Octets (0h)"},
 };
 }
