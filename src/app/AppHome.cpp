@@ -2,6 +2,7 @@
 
 #include "common/Version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -47,6 +48,20 @@ bool isInstalledProgramFolder(const QString &folder)
 }
 }
 
+namespace {
+// The --help lines that name the documents, for those that are there.
+QString documentLines(const QStringList &folders)
+{
+    QString lines;
+    const std::pair<const char *, const char *> documents[] = {
+        {"Lisez-moi", "A_Lire.txt"}, {"Guide de l'utilisateur", "Korvanel.pdf"}};
+    for (const auto &[label, fileName] : documents)
+        if (const QString file = documentFile(folders, QString::fromLatin1(fileName)); !file.isEmpty())
+            lines += QStringLiteral("%1 : %2\n").arg(QString::fromUtf8(label), file);
+    return lines.isEmpty() ? lines : QStringLiteral("\n") + lines;
+}
+} // namespace
+
 AppHome resolveHome(const QStringList &arguments, const QString &executableDir)
 {
     AppHome home;
@@ -79,7 +94,7 @@ AppHome resolveHome(const QStringList &arguments, const QString &executableDir)
     return home;
 }
 
-QString commandLineInfo(const QStringList &arguments)
+QString commandLineInfo(const QStringList &arguments, const QStringList &documentFolders)
 {
     const QStringList options = arguments.mid(1);
     if (options.contains(QLatin1String("--help")))
@@ -100,11 +115,8 @@ QString commandLineInfo(const QStringList &arguments)
                    "      --version    affiche la version et quitte\n"
                    "\n"
                    "SIGTERM, SIGINT et SIGHUP ferment le programme comme le bouton de fermeture de\n"
-                   "la fenêtre. Sur une machine sans écran : QT_QPA_PLATFORM=offscreen.\n"
-                   "\n"
-                   "Lisez-moi : %1A_Lire.txt\n"
-                   "Guide de l'utilisateur : %1Korvanel.pdf\n")
-            .arg(installedDocumentFolder());
+                   "la fenêtre. Sur une machine sans écran : QT_QPA_PLATFORM=offscreen.\n")
+               + documentLines(documentFolders);
     if (options.contains(QLatin1String("--version")))
         return QStringLiteral("korvanel (Korvanel) " KORVANEL_VERSION "\n");
     return QString();
@@ -115,10 +127,26 @@ QString installedDocumentFolder()
     return QStringLiteral(KORVANEL_INSTALL_DATADIR "/");
 }
 
-QString documentFile(const QString &appPath, const QString &fileName)
+QString programFolder()
 {
-    const QString beside = appPath + fileName;
-    if (!appPath.isEmpty() && QFileInfo(beside).isFile())
-        return beside;
-    return installedDocumentFolder() + fileName;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
+QStringList documentFolders(const QString &appPath)
+{
+    QStringList folders;
+    if (!appPath.isEmpty())
+        folders << appPath;
+    folders << programFolder() + QLatin1Char('/') << installedDocumentFolder();
+    return folders;
+}
+
+QString documentFile(const QStringList &folders, const QString &fileName)
+{
+    for (const QString &folder : folders)
+        if (QFileInfo(folder + fileName).isFile())
+            return folder + fileName;
+    return QString();
 }

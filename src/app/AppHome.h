@@ -19,10 +19,15 @@ struct AppHome {
 AppHome resolveHome(const QStringList &arguments, const QString &executableDir);
 
 // The text --help or --version asks for (French, in the form of GNU programs), or an empty text
-// when the command line holds neither.
-QString commandLineInfo(const QStringList &arguments);
+// when the command line holds neither. --help names only the documents found in `documentFolders`.
+QString commandLineInfo(const QStringList &arguments, const QStringList &documentFolders);
 
-// The path of one of the program's documents ("A_Lire.txt", "Korvanel.pdf"): in the home folder
-// when it is there, else in the folder the package installs it to.
-QString documentFile(const QString &appPath, const QString &fileName);
+// Where the program's documents ("A_Lire.txt", "Korvanel.pdf") are looked for, in this order, each
+// with its trailing separator: the home folder (when given), the program's own folder (a build puts
+// them beside the program), the folder the package installs them to.
+QStringList documentFolders(const QString &appPath);
+// The first of `folders` that holds `fileName`, or an empty text when none does.
+QString documentFile(const QStringList &folders, const QString &fileName);
 QString installedDocumentFolder();
+// The running program's folder, also before the application object exists.
+QString programFolder();

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const QString info = commandLineInfo(arguments); !info.isEmpty()) {
+    if (const QString info = commandLineInfo(arguments, documentFolders(QString())); !info.isEmpty()) {
         std::fputs(info.toLocal8Bit().constData(), stdout);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "app/AppLifecycle.h"
 #include "alerts/ComNetMails.h"
 #include "common/AppPaths.h"
+#include "common/Dialogs.h"
 #include "common/Shell.h"
 #include "common/Types.h"
 #include "common/Version.h"
@@ -112,15 +113,26 @@ void MainActions::addFaultActions()
 void MainActions::addHelpActions()
 {
     add(QStringLiteral("ActAppHelp"), QStringLiteral("Index de l'aide"), {}, false);
-    add(QStringLiteral("ActAppReadme"), QStringLiteral("Lisez-moi"),
-        [this] { m.shell.openDocument(documentFile(m.paths.AppPath, QStringLiteral("A_Lire.txt"))); });
+    add(QStringLiteral("ActAppReadme"), QStringLiteral("Lisez-moi"), [this] { openDocument(QStringLiteral("A_Lire.txt")); });
     add(QStringLiteral("ActAppDoc"), QStringLiteral("Document de présentation..."),
-        [this] { m.shell.openDocument(documentFile(m.paths.AppPath, QStringLiteral("Korvanel.pdf"))); });
+        [this] { openDocument(QStringLiteral("Korvanel.pdf")); });
     add(QStringLiteral("ActAppAbout"), QStringLiteral("A propos..."), [this] {
         AboutWindow about(mainVersion(), m_window);
         limitSizeToScreen(&about);
         about.exec();
     });
+}
+
+// ActAppReadme, ActAppDoc: a document found nowhere is said so, not left to an opener that shows nothing.
+void MainActions::openDocument(const QString &fileName)
+{
+    const QStringList folders = documentFolders(m.paths.AppPath);
+    const QString file = documentFile(folders, fileName);
+    if (file.isEmpty())
+        m.dialogs.message(Dialogs::Kind::Error, QStringLiteral("Le document \"%1\" est introuvable. Dossiers consultés : %2")
+                                                    .arg(fileName, folders.join(QStringLiteral(", "))));
+    else
+        m.shell.openDocument(file);
 }
 
 // ActFileOpenRecPath: the folder written in the panel's destination control, when it exists.

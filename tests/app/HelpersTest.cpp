@@ -1,10 +1,14 @@
 // The small helpers every subsystem relies on, and the recorder accessors.
 #include "AppFixture.h"
+#include "app/AppHome.h"
 #include "common/Misc.h"
 #include "common/ScreenFit.h"
 #include "recording/Recorders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -156,4 +160,47 @@ TEST(ScreenFit, PlacementIsShrunkThenMovedInsideTheArea)
     for (const Case &c : cases)
         EXPECT_EQ(rectText(fitToArea(c.placement, c.available)), rectText(c.expected))
             << rectText(c.placement) << " in " << rectText(c.available);
+}
+
+// Catches a document looked for in one folder only, a later folder that wins over an earlier one,
+// a folder named like the document taken for it, and a path given for a document that is nowhere
+// (the menu then opens nothing and --help names a file that is not there).
+TEST(AppHome, DocumentsComeFromTheFirstFolderThatHoldsThem)
+{
+    QTemporaryDir root;
+    const QString home = root.path() + "/home/", beside = root.path() + "/bin/", installed = root.path() + "/share/";
+    const QStringList folders = {home, beside, installed};
+    for (const QString &folder : folders)
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(beside + "Korvanel.pdf"));
+    struct Case { QStringList holding; QString expected; };
+    const Case cases[] = {
+        {{}, ""}, {{installed}, installed}, {{beside}, beside}, {{beside, installed}, beside},
+        {{home, beside, installed}, home}, {{home, installed}, home},
+    };
+    for (const Case &c : cases) {
+        for (const QString &folder : folders)
+            QFile::remove(folder + "A_Lire.txt");
+        for (const QString &folder : c.holding) {
+            QFile file(folder + "A_Lire.txt");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString expected = c.expected.isEmpty() ? QString() : c.expected + "A_Lire.txt";
+        EXPECT_EQ(documentFile(folders, "A_Lire.txt"), expected) << c.holding.join(' ').toStdString();
+    }
+    EXPECT_EQ(documentFile(folders, "Korvanel.pdf"), QString());
+}
+
+// Catches --help naming a document that is not there, or leaving out one that is.
+TEST(AppHome, HelpNamesOnlyTheDocumentsThatAreThere)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/";
+    QFile readMe(folder + "A_Lire.txt");
+    ASSERT_TRUE(readMe.open(QIODevice::WriteOnly));
+    const QString help = commandLineInfo({"korvanel", "--help"}, {folder});
+    EXPECT_TRUE(help.contains("Lisez-moi : " + folder + "A_Lire.txt\n")) << help.toStdString();
+    EXPECT_FALSE(help.contains("Korvanel.pdf")) << help.toStdString();
+    const QString bare = commandLineInfo({"korvanel", "--help"}, {root.path() + "/nothing/"});
+    EXPECT_FALSE(bare.contains("A_Lire.txt") || bare.contains("Lisez-moi :")) << bare.toStdString();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program itself on an operator's bad day: a close asked for at any moment of start-up, a
 second program on the same home, and command-line mistakes."""
-import glob, os, shutil, subprocess, sys, tempfile, time
+import glob, os, re, shutil, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from korvanel_program import holds_home, ini, start, terminate, wait_for  # noqa: E402
@@ -88,6 +88,12 @@ def command_line(root):
         check(result.returncode == 0, "%s exited with %d: %r" % (arg, result.returncode, result.stderr))
         check(result.stdout.decode().startswith(expected), "%s printed %r" % (arg, result.stdout))
     check(set(os.listdir(os.path.dirname(os.path.abspath(exe)))) == beside, "--help or --version wrote beside the program")
+    # The build puts the read-me beside the program: --help names it there, and names nothing that is not there.
+    help_text = subprocess.run([exe, "--help"], capture_output=True, env=bare, timeout=60).stdout.decode()
+    named = re.findall(r"^(?:Lisez-moi|Guide de l'utilisateur) : (.*)$", help_text, re.M)
+    check(os.path.join(os.path.dirname(os.path.abspath(exe)), "A_Lire.txt") in [os.path.abspath(p) for p in named],
+          "--help does not name the read-me beside the program: %r" % help_text)
+    check(all(os.path.isfile(p) for p in named), "--help names a document that is not there: %r" % named)
     a_file = os.path.join(root, "a-file")
     open(a_file, "w").close()
     for args, expected in ((["--home"], "L'option --home demande un dossier"),

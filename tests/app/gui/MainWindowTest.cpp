@@ -374,16 +374,21 @@ TEST(MainWindow, MenusPointToTheActions)
     EXPECT_FALSE(w.action("ActAppHelp")->isEnabled());
 }
 
-// Catches the Aide menu's documents looked for only beside the program (an installed program keeps
-// them in the package's folder) or a copy in the home folder that does not win.
-TEST(MainWindow, HelpDocumentsFromTheHomeElseTheInstalledFolder)
+// Catches the Aide menu handing the opener a document that is nowhere (nothing happens on the
+// screen) instead of saying so, or a copy in the home folder that does not win.
+TEST(MainWindow, HelpDocumentsFromTheHomeOrAMessage)
 {
     WindowFixture w;
     const QString home = w.f.app->paths().AppPath;
+    for (const char *name : {"A_Lire.txt", "Korvanel.pdf"})
+        if (!documentFile(documentFolders(QString()), QString::fromLatin1(name)).isEmpty())
+            GTEST_SKIP() << name << " is beside the test program or installed";
     w.action("ActAppReadme")->trigger();
     w.action("ActAppDoc")->trigger();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + installedDocumentFolder() + "A_Lire.txt")) << w.f.shell.calls.join(", ").toStdString();
-    EXPECT_TRUE(w.f.shell.calls.contains("open:" + installedDocumentFolder() + "Korvanel.pdf"));
+    EXPECT_TRUE(w.f.shell.calls.filter("open:").isEmpty()) << w.f.shell.calls.join(", ").toStdString();
+    ASSERT_EQ(w.f.dialogs.messages.size(), 2);
+    EXPECT_TRUE(w.f.dialogs.messages[0].startsWith("Le document \"A_Lire.txt\" est introuvable."));
+    EXPECT_TRUE(w.f.dialogs.messages[1].contains(installedDocumentFolder())) << w.f.dialogs.messages[1].toStdString();
     for (const char *name : {"A_Lire.txt", "Korvanel.pdf"}) {
         QFile file(home + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
