@@ -97,8 +97,10 @@ void MainPresenter::composeInputs(const RecorderData &rec, RecorderPanelView &r)
     const FolderCheck &dir = rec.run.OutputDirCheck;
     r.outputDir = rec.settings.OutputDir;
     r.outputDirHintVisible = dir.Checked && (!dir.Exists || dir.CdRom);
-    r.outputDirHint = !dir.Exists ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
-                                  : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD").arg(dir.Drive);
+    if (dir.Checked)
+        r.outputDirHint = !dir.Exists
+                              ? QStringLiteral("Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant")
+                              : QStringLiteral("Répertoire non autorisé : lecteur \"%1\" = lecteur CD ou DVD").arg(dir.Drive);
     // The folder's own check decides once it was made; before it, a usable input does.
     r.powerEnabled = dir.Checked ? dir.Exists && !dir.CdRom : !a.Devices.isEmpty();
 }

@@ -47,7 +47,9 @@ struct RecorderPanelView {
     bool activeButtonOn = false;
     bool powerEnabled = true;     // the power button: a usable device and destination folder
     QString outputDir;            // the destination folder
-    QString outputDirHint;        // why the destination folder cannot be used yet
+    // Why the destination folder cannot be used yet; until the folder is first checked, the hidden
+    // label's design text.
+    QString outputDirHint = QStringLiteral("Répertoire inexistant, appuyez sur ENTREE pour le créer ");
     bool outputDirHintVisible = false;
     QStringList devices;          // input devices the engine accepted
     int deviceIndex = -1;

@@ -45,15 +45,19 @@ void Multimedia::initialise()
         outputFormats(rec);
     }
     connectMeter();
-    for (Recorder &rec : m_recorders) {
-        AudioCtl *engine = rec.engine();
-        if (!engine)
-            continue;
-        try {
-            engine->SetStreamEnabled(true);
-        } catch (const AudioCtlError &e) {
-            m_journal.addError(QString::fromUtf8(e.what()));
-        }
+}
+
+bool Multimedia::startStream(Recorder &rec)
+{
+    AudioCtl *engine = rec.engine();
+    if (!engine)
+        return false;
+    try {
+        engine->SetStreamEnabled(true);
+        return true;
+    } catch (const AudioCtlError &e) {
+        m_journal.addError(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
@@ -286,11 +290,15 @@ void Multimedia::setMonitorInput(Recorder &rec, const QString &deviceName)
     }
 }
 
+// The meter reads the peaks of the recorders' capture streams on its own timer, so connecting it
+// starts those streams; it is connected when at least one of them runs.
 void Multimedia::connectMeter()
 {
-    // The meter reads the engine's peaks on its own timer: there is nothing to wait for.
     m_debug.writeDebugLine(QStringLiteral("Connect PPM meter..."));
-    m_debug.writeDebugLine(QStringLiteral("Connect PPM meter : OK."));
+    bool connected = false;
+    for (Recorder &rec : m_recorders)
+        connected = startStream(rec) || connected;
+    m_debug.writeDebugLine(connected ? QStringLiteral("Connect PPM meter : OK.") : QStringLiteral("Connect PPM meter : Err!"));
 }
 
 void Multimedia::selectDevice(Recorder &rec, int selected)

@@ -73,6 +73,7 @@ public:
 
 private:
     void setLinePosition(Recorder &rec, int position);
+    bool startStream(Recorder &rec);   // false when it cannot run; an engine's refusal is journaled
     void readParameterSets(AudioCtl &engine, AudioChoice &audio, int format);
     void changed(Recorder &rec);
 

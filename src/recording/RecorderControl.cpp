@@ -170,20 +170,26 @@ void RecorderControl::activate(Recorder &rec)
     asOneChange([&] { activateNow(rec); });
 }
 
+// An activation that cannot take (no engine to record with, or a recorder already active) leaves
+// the recorder as it was and says so.
 void RecorderControl::activateNow(Recorder &rec)
 {
     JournalSink &log = m.journal;
     const QString prefix = rec.namePrefix(m.prefs);
-    rec.run.CanRecord = true;
-    rec.run.RecStartErrorCount = 0;
     log.addEvent(prefix + QStringLiteral("Activation enregistreur..."));
     log.addEvent(prefix + QStringLiteral("Interface audio = ") + currentDeviceName(rec));
     if (rec.run.Audio.LineIndex >= 0)
         log.addEvent(prefix + QStringLiteral("Entrée audio = ") + currentLineName(rec));
     log.addEvent(prefix + QStringLiteral("Format audio = ") + formatText(rec));
+    if (!rec.engine() || !rec.run.activate()) {
+        log.addError(prefix + QStringLiteral("Erreur détectée durant le processus d'activation."));
+        refreshAfter(rec);
+        return;
+    }
+    rec.run.CanRecord = true;
+    rec.run.RecStartErrorCount = 0;
     rec.run.StopRequest = false;
     rec.run.Status = RecordingStatus::Waiting;
-    rec.run.activate();
     log.addOk(prefix + QStringLiteral("Enregistreur activé."));
     log.addOk(prefix + (m.prefs.AudioFileAutoSplit
                                 ? QStringLiteral("Découpage automatique des fichiers audio activé.")

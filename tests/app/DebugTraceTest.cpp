@@ -88,6 +88,33 @@ TEST(DebugTrace, RefusedDeviceEndsInErr)
     EXPECT_EQ(f.app->view().get().recorder.devices, QStringList{"Entrée ligne"});
 }
 
+// Catches a level meter traced as connected although no capture stream can run for it to read,
+// and a connected one traced as failed.
+TEST(DebugTrace, MeterConnectionFollowsTheCaptureStream)
+{
+    for (const bool streamFails : {false, true}) {
+        SCOPED_TRACE(streamFails);
+        AppFixture f;
+        writeIni(f, "[System]\nAppDebug=1\n");
+        f.app.reset();
+        AppSeams seams{&f.clock, &f.splashPauses, &f.dialogs, &f.shell,
+                       {QStringLiteral("TScriptedAudioCtl"), [streamFails]() -> std::unique_ptr<AudioCtl> {
+                            auto engine = std::make_unique<ScriptedAudioCtl>();
+                            if (streamFails)
+                                engine->failing.insert(QStringLiteral("SetStreamEnabled"));
+                            return engine;
+                        }},
+                       &f.volumes};
+        f.app = std::make_unique<KorvanelApp>(f.dir.path(), QStringList{}, seams);
+        ASSERT_EQ(f.app->lifecycle().start(), 0);
+        const QStringList lines = traceLines(f);
+        const qsizetype connecting = lines.indexOf("Connect PPM meter...");
+        ASSERT_GE(connecting, 0);
+        EXPECT_EQ(lines.value(connecting + 1), streamFails ? "Connect PPM meter : Err!" : "Connect PPM meter : OK.");
+        EXPECT_EQ(f.journalContains("échec simulé de SetStreamEnabled"), streamFails);
+    }
+}
+
 // Catches a start-up stopped by a trace file it cannot open, or one message box per line.
 TEST(DebugTrace, ReadOnlyTraceShowsOneMessageAndStartupGoesOn)
 {

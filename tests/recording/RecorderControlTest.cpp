@@ -4,6 +4,8 @@
 #include "common/IniFile.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,47 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
     EXPECT_TRUE(f.app->view().get().recorder.seriesLeft.isEmpty());   // the level chart is emptied
     EXPECT_TRUE(f.app->view().get().recorder.seriesRight.isEmpty());
+}
+
+// Catches an activation that cannot take reported as a success: a recorder without an engine made
+// active (it could never record), or one already recording shown as waiting again. The recorder
+// stays as it was, the journal says the activation failed, and no restart flag is written.
+TEST(Activation, AnActivationThatCannotTakeLeavesTheRecorderAsItWas)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Named &)> before;
+        bool activeAfter;
+        RecordingStatus statusAfter;
+        const char *flagAfter;
+    };
+    const std::vector<Case> cases = {
+        {"no engine", [](Named &f) { f.firstRecorder().setEngine(nullptr); }, false, RecordingStatus::Inactive,
+         "<absent>"},
+        {"already recording",
+         [](Named &f) {
+             f.rec().activate(f.firstRecorder());
+             f.tickAt(f.at(14, 10, 0));
+             ASSERT_TRUE(f.firstRecorder().run.recording());
+         },
+         true, RecordingStatus::Recording, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Named f;
+        f.app->userPrefs().AppStartDoStartRec = true;
+        c.before(f);
+        const int from = f.mark();
+        f.rec().switchPower(f.firstRecorder(), true);
+        const QStringList lines = f.lines(from);
+        EXPECT_EQ(lines.value(lines.size() - 1), "[Erreur] Studio - Erreur détectée durant le processus d'activation.")
+            << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains("[-] Studio - Enregistreur activé."));
+        EXPECT_EQ(f.firstRecorder().run.active(), c.activeAfter);
+        EXPECT_EQ(f.firstRecorder().run.Status, c.statusAfter);
+        EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(c.statusAfter));
+        EXPECT_EQ(activeOnAppStart(f), c.flagAfter);
+    }
 }
 
 // Catches the restart flag not following AppStartDoStartRec, or left True by a deactivation.

@@ -385,6 +385,7 @@ TEST_P(AutoRestart, ReactivatesAfterACrashOrOnRequest)
     const RestartCase c = GetParam();
     Active f;
     f.app->userPrefs().AppStartDoStartRec = true;
+    f.rec().deactivate(f.firstRecorder());
     f.rec().activate(f.firstRecorder());   // writes ActiveOnAppStart
     if (c.closedNormally) {
         ASSERT_TRUE(f.app->lifecycle().requestClose(false));

@@ -288,6 +288,18 @@ TEST(MainWindow, CpuGaugeIsLitUpToTheLoadAndGreyWhenSwitchedOff)
     EXPECT_EQ(colourAt(0.15), QColor(0x80, 0x80, 0x80));
 }
 
+// Catches the folder warning's design text lost: before the folder was first checked the hidden
+// label holds "Répertoire inexistant, appuyez sur ENTREE pour le créer ", not a verdict on a folder
+// nobody looked at.
+TEST(MainWindow, FolderWarningHoldsItsDesignTextUntilTheFolderIsChecked)
+{
+    WindowFixture w;
+    w.f.app->presenter().refreshRecorder(w.f.firstRecorder());
+    ASSERT_FALSE(w.f.firstRecorder().run.OutputDirCheck.Checked);
+    EXPECT_FALSE(w.panel().lblOutputDir2->isVisible());
+    EXPECT_EQ(w.panel().lblOutputDir2->text(), QStringLiteral("Répertoire inexistant, appuyez sur ENTREE pour le créer "));
+}
+
 // Catches a missing folder that shows no warning, or an Enter key that does not offer to create
 // it (and then hide the warning).
 TEST(MainWindow, MissingFolderWarningAndEnterCreatesIt)
