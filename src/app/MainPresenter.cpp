@@ -45,7 +45,8 @@ StatusLook MainPresenter::statusLook(RecordingStatus status)
     const QString waiting = QStringLiteral("Enregistrement en attente");
     switch (status) {
     case RecordingStatus::Waiting: return {waiting, Colors::Silver, Colors::Black, false};
-    case RecordingStatus::Stopped: return {waiting, Colors::Maroon, Colors::Black, false};
+    // White, not black: black text on maroon cannot be read on a real screen.
+    case RecordingStatus::Stopped: return {waiting, Colors::Maroon, Colors::White, false};
     case RecordingStatus::Recording: return {QStringLiteral("Enregistrement en cours"), Colors::Red, Colors::Yellow, true};
     case RecordingStatus::Inactive: break;
     }

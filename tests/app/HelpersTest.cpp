@@ -1,6 +1,7 @@
 // The small helpers every subsystem relies on, and the recorder accessors.
 #include "AppFixture.h"
 #include "app/AppHome.h"
+#include "app/MainPresenter.h"
 #include "common/Misc.h"
 #include "common/ScreenFit.h"
 #include "recording/Recorders.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,22 @@ struct LocaleGuard {
     explicit LocaleGuard(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
     ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
 };
+
+// Relative luminance of a 0xRRGGBB colour, as screen readability guidelines define it.
+double luminance(Rgb c)
+{
+    const auto channel = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double contrastRatio(Rgb a, Rgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 }
 
 // Catches a weekday numbering that starts on Sunday or at 0.
@@ -203,4 +222,25 @@ TEST(AppHome, HelpNamesOnlyTheDocumentsThatAreThere)
     EXPECT_FALSE(help.contains("Korvanel.pdf")) << help.toStdString();
     const QString bare = commandLineInfo({"korvanel", "--help"}, {root.path() + "/nothing/"});
     EXPECT_FALSE(bare.contains("A_Lire.txt") || bare.contains("Lisez-moi :")) << bare.toStdString();
+}
+
+// Catches a recorder status line whose text colour cannot be read on its background (black on maroon
+// was): every status look keeps at least the 3:1 contrast a short status text needs.
+TEST(MainPresenter, EveryStatusLookIsReadable)
+{
+    const struct {
+        RecordingStatus status;
+        const char *text;
+    } cases[] = {
+        {RecordingStatus::Inactive, "Enregistreur désactivé"},
+        {RecordingStatus::Waiting, "Enregistrement en attente"},
+        {RecordingStatus::Stopped, "Enregistrement en attente"},
+        {RecordingStatus::Recording, "Enregistrement en cours"},
+    };
+    for (const auto &c : cases) {
+        const StatusLook look = MainPresenter::statusLook(c.status);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(look.text, QString::fromUtf8(c.text));
+        EXPECT_GE(contrastRatio(look.foreground, look.background), 3.0);
+    }
 }
