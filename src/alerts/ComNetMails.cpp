@@ -227,7 +227,8 @@ void ComNetMails::sendTestMail(const MailAlertState &dialogSettings)
 }
 
 // A failure shows its reason, and recipients left out are named; the label then stays until the next
-// test so that the operator can read it. A plain success is hidden after a second.
+// test, or until the page is left, so that the operator can read it. A plain success is hidden after
+// a second.
 void ComNetMails::showTestResult(const MailResult &result)
 {
     QString text = result.ok ? QStringLiteral("OK.") : QStringLiteral("Echec ! ") + result.reason;
@@ -239,6 +240,11 @@ void ComNetMails::showTestResult(const MailResult &result)
             if (shown == m_testLabelShown)   // not a later test's label
                 setTestLabel({});
         });
+}
+
+void ComNetMails::clearTestMailLabel()
+{
+    setTestLabel({});
 }
 
 void ComNetMails::setTestLabel(const TestMailLabel &label)

@@ -66,6 +66,8 @@ public:
     // the connection's security; the counters stay as they are.
     static void copySettings(const MailAlertState &from, MailAlertState &to);
     const TestMailLabel &testMailLabel() const { return m_testLabel; }
+    // The page was left: its test mail's label is hidden.
+    void clearTestMailLabel();
 
     static QString testMailSiteLine();
     bool idle() const { return !m_busy && m_queue.empty(); }

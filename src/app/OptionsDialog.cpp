@@ -186,6 +186,11 @@ void OptionsDialog::sendTestMail()
     m.mails.sendTestMail(current().settings.ComNet.Mails);
 }
 
+void OptionsDialog::pageChanged()
+{
+    m.mails.clearTestMailLabel();
+}
+
 void OptionsDialog::refreshMails()
 {
     OptionsMailsView &v = m_view.mails;

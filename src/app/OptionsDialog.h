@@ -73,6 +73,8 @@ public:
     void setMailVerifyCertificate(bool verify);
     void setMailAllowPlainLogin(bool allow);
     void sendTestMail();
+    // Another page is shown: a test mail's result, kept there to be read, is put away.
+    void pageChanged();
 
 private:
     OptRecorder &current() { return m_work.at(size_t(m_view.recorderTab)); }

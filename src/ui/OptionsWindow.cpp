@@ -101,6 +101,7 @@ OptionsWindow::OptionsWindow(OptionsDialog &logic, ComNetMails &mails, QAction *
     for (int i = 0; i < pages.size(); ++i)
         m_pages->addTab(pages[i], names[i]);
     layout->addWidget(m_pages, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { m.pageChanged(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,9 +2,12 @@
 // file, what Cancel leaves alone, the programme page's working rows and dated-slot files, and the
 // enabled states and captions that follow the controls.
 #include "AppFixture.h"
+#include "alerts/ComNetMails.h"
 #include "app/OptionsDialog.h"
 #include "common/IniFile.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -337,4 +340,39 @@ TEST_F(Options, OkReachesTheRunningProgram)
     EXPECT_FALSE(s.FaultLeft);
     EXPECT_TRUE(f.journalContains(QStringLiteral("Niv. BF G < -30.0 dB")));
     EXPECT_EQ(f.app->journal().tblFaults().rowHeight(), 24);
+}
+
+// Catches a failed test mail whose label loses its reason, or stays on the mail page after the
+// operator has moved to another page; a new attempt shows its own result again.
+TEST_F(Options, AFailedTestMailShowsItsReasonUntilThePageIsLeft)
+{
+    const struct {
+        const char *host, *to, *reason;
+    } cases[] = {
+        {"", "regie@radio.test", "serveur SMTP absent ou illisible"},
+        {"127.0.0.1", "", "aucun destinataire lisible"},
+    };
+    ComNetMails &mails = f.app->mails();
+    const auto sendAndWait = [&] {
+        dlg().sendTestMail();
+        const QDeadlineTimer deadline(10000);
+        while (!mails.idle() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(mails.idle());
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        dlg().setMailText(MailText::Host, QString::fromUtf8(c.host));
+        dlg().setMailText(MailText::ToAddresses, QString::fromUtf8(c.to));
+        const ComNetMails::TestMailLabel failed{true, QStringLiteral("Echec ! ") + QString::fromUtf8(c.reason),
+                                                0xFF0000};
+        sendAndWait();
+        EXPECT_EQ(mails.testMailLabel(), failed) << mails.testMailLabel().text.toStdString();
+        dlg().pageChanged();
+        EXPECT_FALSE(mails.testMailLabel().visible);
+        sendAndWait();
+        EXPECT_EQ(mails.testMailLabel(), failed) << mails.testMailLabel().text.toStdString();
+    }
+    cancel();
 }
