@@ -111,7 +111,7 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
         return;
     if (result.ok) {
         ++sender().settings.ComNet.Mails.Count;
-        refreshResetAction(sender());
+        refreshResetAction();
     }
     if (m_current.kind == Kind::Alert)
         journalAlertResult(result);
@@ -161,7 +161,7 @@ void ComNetMails::detectSmtpServer()
 
 void ComNetMails::checkMailAtStartup(bool lookForServer)
 {
-    refreshResetAction(sender());
+    refreshResetAction();
     if (lookForServer) {
         m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
         detectSmtpServer();
@@ -182,7 +182,7 @@ void ComNetMails::setMailCounter(MailAlertState &mails, bool resetCount, bool co
 void ComNetMails::setMailCounter(RecorderData &rec, bool resetCount, bool counterReset)
 {
     setMailCounter(rec.settings.ComNet.Mails, resetCount, counterReset);
-    refreshResetAction(rec);
+    refreshResetAction();
 }
 
 bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
@@ -191,7 +191,7 @@ bool ComNetMails::resetActionEnabled(const MailAlertState &mails)
 }
 
 // The presenter computes the action's enabled state from the count, with the other reset actions.
-void ComNetMails::refreshResetAction(const RecorderData &)
+void ComNetMails::refreshResetAction()
 {
     m_view.refreshFaultLabel();
 }

@@ -54,7 +54,7 @@ public:
     // The counter on its record (the tick's midnight reset uses this form), and on its recorder.
     static void setMailCounter(MailAlertState &mails, bool resetCount, bool counterReset);
     void setMailCounter(RecorderData &rec, bool resetCount, bool counterReset);
-    void refreshResetAction(const RecorderData &rec);
+    void refreshResetAction();
     static bool resetActionEnabled(const MailAlertState &mails);
     // "Reset compteur mails envoyés": every recorder's counter.
     void resetAllCounters();

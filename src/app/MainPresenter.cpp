@@ -1,5 +1,6 @@
 #include "app/MainPresenter.h"
 
+#include "alerts/ComNetMails.h"
 #include "common/Clock.h"
 #include "common/Version.h"
 #include "recording/Multimedia.h"
@@ -195,7 +196,7 @@ void MainPresenter::clearLevelHistory(const RecorderData &rec)
 bool MainPresenter::anyMailCounted() const
 {
     for (const Recorder &rec : m_recorders)
-        if (rec.settings.ComNet.Mails.Count > 0)
+        if (ComNetMails::resetActionEnabled(rec.settings.ComNet.Mails))
             return true;
     return false;
 }
