@@ -48,6 +48,12 @@ def terminate(proc):
     assert code == 0, "exit code %d" % code
 
 
+# The run follows its slot file by name; an hour change during it renames that file. Start after
+# the hour rather than in its last minute.
+seconds_to_hour = 3600 - time.time() % 3600
+if seconds_to_hour < 60:
+    time.sleep(seconds_to_hour + 2)
+
 with tempfile.TemporaryDirectory() as home:
     rec = os.path.join(home, "rec")
     os.makedirs(rec)
