@@ -44,7 +44,8 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
 KorvanelApp::~KorvanelApp()
 {
     m_journal->sendMailAlert = nullptr;   // the mail alerts go first
-    m_recorder->onRecordingStopped = nullptr;   // and the player
+    m_recorder->onRecordingStarted = nullptr;   // and the player
+    m_recorder->onRecordingStopped = nullptr;
 }
 
 // In dependency order: each part is built from the recorders, the records, the seams and the parts
@@ -105,7 +106,11 @@ void KorvanelApp::buildSubsystems()
     };
     m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{
         m_recorders.data(), m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});
-    m_recorder->onRecordingStopped = [player = m_player.get()](Recorder &rec) { player->recordingStopped(rec); };
+    m_recorder->onRecordingStarted = [player = m_player.get()](Recorder &rec) { player->recordingStarted(rec); };
+    m_recorder->onRecordingStopped = [player = m_player.get()](Recorder &rec, const QString &recordedAs,
+                                                                const QString &finalName) {
+        player->recordingStopped(rec, recordedAs, finalName);
+    };
     m_lifecycle = std::make_unique<AppLifecycle>(AppLifecycle::Parts{
         m_state, m_paths, m_prefs, m_recorders, *m_counters, clock, splashPauses, shell, dialogs, *m_journal,
         *m_debug, *m_prefsStore, *m_settings, *m_multimedia, *m_recorder, *m_levelMeter, *m_mails, view,

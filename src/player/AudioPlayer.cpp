@@ -79,20 +79,23 @@ void AudioPlayer::showRecorder(const RecorderData &rec)
     searchFiles(true);
 }
 
-// A refresh asked for while a file is being opened (its wait lets the tick run) follows the opening.
 void AudioPlayer::refreshGrid()
 {
-    if (m_transport.loading()) {
-        m_refreshPending = true;
-        return;
-    }
     showRecorder(*m_rec);
 }
 
-void AudioPlayer::recordingStopped(const RecorderData &rec)
+void AudioPlayer::recordingStarted(const RecorderData &rec)
+{
+    followFiles(rec);
+}
+
+// The operator's setting asks for a full refresh, which chooses the first file again.
+void AudioPlayer::recordingStopped(const RecorderData &rec, const QString &recordedAs, const QString &finalName)
 {
     if (m.prefs.RefreshAudioPlayerGridOnRecStop && &rec == m_rec)
         refreshGrid();
+    else
+        followFiles(rec, recordedAs, finalName);
 }
 
 void AudioPlayer::selectSlot(int col, int row)
@@ -129,6 +132,15 @@ void AudioPlayer::searchFiles(bool all)
 {
     if (m.state.AppStarting)
         return;
+    collectFiles(all);
+    publish();
+    loadSelectedFile();
+}
+
+// The list (and, for a search of every file, the grid) from the files found now; the first file
+// found is chosen.
+void AudioPlayer::collectFiles(bool all)
+{
     m_searchAll = all;
     if (all)
         m_view.grid.initGrid(today());
@@ -150,8 +162,44 @@ void AudioPlayer::searchFiles(bool all)
     // The label describes the slot as the new grid counts it.
     if (all)
         showSelection();
+}
+
+// While the window is shown, the grid, the list and the label follow the recorder's files: a
+// recording that starts, one that ends under another name. The file chosen stays chosen (under its
+// new name) and goes on playing; one that is gone gives way to the first file listed.
+void AudioPlayer::followFiles(const RecorderData &rec, const QString &renamedFrom, const QString &renamedTo)
+{
+    if (!m_shown || &rec != m_rec || m.state.AppStarting)
+        return;
+    QString chosen = selectedPath();
+    if (!renamedFrom.isEmpty() && chosen == renamedFrom) {
+        chosen = renamedTo;
+        m_transport.fileRenamed(renamedTo);
+    }
+    const bool slotShown = !m_searchAll;
+    collectFiles(true);
+    if (slotShown)
+        collectFiles(false);
+    showSelection();
+    const int index = int(filePaths().indexOf(chosen));
+    if (!chosen.isEmpty() && index >= 0) {
+        m_view.fileIndex = index;
+        publish();
+        return;
+    }
     publish();
     loadSelectedFile();
+}
+
+void AudioPlayer::setShown(bool shown)
+{
+    m_shown = shown;
+}
+
+QString AudioPlayer::selectedPath() const
+{
+    const int index = m_view.fileIndex;
+    return index >= 0 && index < m_found.size() ? m_found[index].path : QString();
 }
 
 void AudioPlayer::addFoundFile(const QString &file)
@@ -177,15 +225,11 @@ void AudioPlayer::addFoundFile(const QString &file)
 // The file is opened where the search found it, in a subfolder too.
 void AudioPlayer::loadSelectedFile()
 {
-    const int index = m_view.fileIndex;
-    if (index < 0 || index >= m_found.size())
+    const QString path = selectedPath();
+    if (path.isEmpty())
         m_transport.unload();
     else
-        m_transport.loadFile(m_found[index].path, *m_rec);
-    if (m_refreshPending) {
-        m_refreshPending = false;
-        refreshGrid();
-    }
+        m_transport.loadFile(path, *m_rec);
 }
 
 void AudioPlayer::selectFile(int index)

@@ -65,8 +65,11 @@ public:
     QString namePrefix();
     void searchFiles(bool all);
     void refreshGrid();
-    // A recording of the recorder has ended (and has its final name).
-    void recordingStopped(const RecorderData &rec);
+    // A recording of the recorder has started, or has ended and has its final name.
+    void recordingStarted(const RecorderData &rec);
+    void recordingStopped(const RecorderData &rec, const QString &recordedAs, const QString &finalName);
+    // The window is shown: the browser follows the recorder's files.
+    void setShown(bool shown);
 
     // Operator events: a recorder tab, a grid cell, a list entry, Previous and Next.
     void selectRecorder(int tab);
@@ -86,6 +89,9 @@ private:
 
     void showRecorder(const RecorderData &rec);
     void showSelection();
+    void collectFiles(bool all);
+    void followFiles(const RecorderData &rec, const QString &renamedFrom = {}, const QString &renamedTo = {});
+    QString selectedPath() const;
     void addFoundFile(const QString &file);
     void loadSelectedFile();
     QDate today() const;
@@ -102,5 +108,5 @@ private:
     int m_hourStart = 0;
     int m_hourStop = 1;
     bool m_searchAll = false;
-    bool m_refreshPending = false;
+    bool m_shown = false;
 };

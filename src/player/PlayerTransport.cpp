@@ -4,7 +4,10 @@
 #include "player/MediaPlayback.h"
 #include "common/RecorderData.h"
 
+#include <QFileInfo>
+
 #include <climits>
+#include <utility>
 
 namespace {
 constexpr qint64 kMsPerDay = 86400000;
@@ -27,6 +30,20 @@ PlayerTransport::PlayerTransport(const AppSettings &prefs, const AppState &state
 {
     m_timer.setInterval(kTimerMs);
     connect(&m_timer, &QTimer::timeout, this, &PlayerTransport::timerTick);
+    if (m_playback) {
+        m_playback->onOpened = [this](bool playable) { opened(playable); };
+        m_playback->onLengthChanged = [this](qint64 ms) { lengthChanged(ms); };
+        m_playback->onEnded = [this] { ended(); };
+    }
+}
+
+PlayerTransport::~PlayerTransport()
+{
+    if (!m_playback)
+        return;
+    m_playback->onOpened = nullptr;
+    m_playback->onLengthChanged = nullptr;
+    m_playback->onEnded = nullptr;
 }
 
 void PlayerTransport::publish()
@@ -49,18 +66,7 @@ void PlayerTransport::setTransportEnabled(bool opened)
     m_view.backEnabled = m_view.stepEnabled = false;
 }
 
-bool PlayerTransport::open(const QString &file)
-{
-    m_info.MPOpened = false;
-    if (m_playback) {
-        m_playback->close();
-        m_info.MPOpened = m_playback->open(file);
-    }
-    setTransportEnabled(m_info.MPOpened);
-    return m_info.MPOpened;
-}
-
-// Opening waits for the media back end with events processed: `loading` tells callers meanwhile.
+// Opening answers later: meanwhile the labels say so and only Previous and Next act.
 void PlayerTransport::loadFile(const QString &file, const RecorderData &rec)
 {
     m_timer.stop();
@@ -69,28 +75,83 @@ void PlayerTransport::loadFile(const QString &file, const RecorderData &rec)
     m_held = false;
     m_info = RecordingFileInfo{};
     RecordingNames::recordingFileInfo(file, m_info);
+    m_file = file;
+    m_namePrefix = rec.namePrefix(m_prefs);
+    m_resumeAtMs = -1;
+    setTransportEnabled(false);
+    m_view.start = m_view.end = m_view.duration = m_view.position = PlayerMediaView::kNoTime;
+    m_view.fileName = kOpening;
+    publish();
+    openMedia(file);
+}
+
+void PlayerTransport::openMedia(const QString &file)
+{
+    m_openedSize = QFileInfo(file).size();
+    if (!m_playback) {
+        opened(false);
+        return;
+    }
     m_loading = true;
-    open(file);
+    m_playback->open(file);
+}
+
+void PlayerTransport::opened(bool playable)
+{
     m_loading = false;
-    m_info.FileLength = m_info.MPOpened ? int(qBound<qint64>(0, m_playback->lengthMs(), qint64(INT_MAX))) : 0;
-    m_view.sliderMax = m_info.FileLength;
-    if (m_info.MPOpened)
-        showLoaded(rec);
-    else
+    m_info.MPOpened = playable;
+    setTransportEnabled(playable);
+    if (!playable) {
+        m_resumeAtMs = -1;
         showNotPlayable();
+        publish();
+        return;
+    }
+    lengthChanged(m_playback->lengthMs());
     m_timer.setInterval(kTimerMs);
-    if (m_info.MPOpened)
-        m_timer.start();
+    m_timer.start();
+    if (m_resumeAtMs >= 0) {
+        m_playback->seek(std::exchange(m_resumeAtMs, -1));
+        m_playback->play();
+    }
     publish();
 }
 
-void PlayerTransport::showLoaded(const RecorderData &rec)
+void PlayerTransport::lengthChanged(qint64 ms)
+{
+    if (!m_info.MPOpened)
+        return;
+    m_info.FileLength = int(qBound<qint64>(0, ms, qint64(INT_MAX)));
+    m_view.sliderMax = m_info.FileLength;
+    showLoaded();
+    publish();
+}
+
+// A recording still being written has grown since it was opened: playing goes on from where it
+// stopped, in what has been written since.
+void PlayerTransport::ended()
+{
+    if (!m_info.MPOpened || QFileInfo(m_file).size() <= m_openedSize)
+        return;
+    m_timer.stop();
+    const qint64 reached = m_playback->positionMs();
+    m_resumeAtMs = reached > 0 ? reached : m_info.FileLength;
+    openMedia(m_file);
+}
+
+void PlayerTransport::fileRenamed(const QString &file)
+{
+    m_file = file;
+    m_info.FileName = file;
+}
+
+void PlayerTransport::showLoaded()
 {
     m_view.start = timeAfterStart(0);
     m_view.end = timeAfterStart(m_info.FileLength);
     m_view.duration = clockText(m_info.FileLength);
     m_view.fileName = QStringLiteral("%1 - %2, de %3 à %4")
-                          .arg(rec.namePrefix(m_prefs),
+                          .arg(m_namePrefix,
                                toQDateTime(m_info.DTCreation).toString(QStringLiteral("dd/MM/yyyy")), m_view.start,
                                m_view.end);
 }
@@ -105,6 +166,9 @@ void PlayerTransport::showNotPlayable()
 void PlayerTransport::unload()
 {
     m_timer.stop();
+    m_loading = false;
+    m_resumeAtMs = -1;
+    m_file.clear();
     if (m_playback)
         m_playback->close();
     m_info = RecordingFileInfo{};

@@ -38,17 +38,22 @@ public:
     static constexpr int kTimerMs = 500;
     static constexpr int kHeldTimerMs = 100;
     static inline const QString kNotPlayable = QStringLiteral("<Fichier sélectionné non écoutable>");
+    static inline const QString kOpening = QStringLiteral("<Ouverture du fichier sélectionné...>");
 
     // Without a media player (`playback` null) no file opens.
     PlayerTransport(const AppSettings &prefs, const AppState &state, MediaPlayback *playback);
+    ~PlayerTransport() override;
 
     const PlayerMediaView &view() const { return m_view; }
     const RecordingFileInfo &PlayerFileInfo() const { return m_info; }
     const QTimer &timer() const { return m_timer; }
+    // An opening is under way: the media player has not answered yet.
     bool loading() const { return m_loading; }
 
-    // `rec` is the recorder whose name prefixes the file label.
+    // Starts opening the file; `rec` is the recorder whose name prefixes the file label.
     void loadFile(const QString &file, const RecorderData &rec);
+    // The file loaded took another name (the player goes on reading it).
+    void fileRenamed(const QString &file);
     // No file chosen: the player is emptied and its labels cleared.
     void unload();
     void play();
@@ -69,8 +74,11 @@ signals:
     void changed();
 
 private:
-    bool open(const QString &file);
-    void showLoaded(const RecorderData &rec);
+    void openMedia(const QString &file);
+    void opened(bool playable);
+    void lengthChanged(qint64 ms);
+    void ended();
+    void showLoaded();
     void showNotPlayable();
     void setTransportEnabled(bool opened);
     QString timeAfterStart(qint64 ms) const;
@@ -83,6 +91,10 @@ private:
     PlayerMediaView m_view;
     PlayerMediaView m_published;
     QTimer m_timer;
+    QString m_file;
+    QString m_namePrefix;
+    qint64 m_openedSize = 0;   // the file's size when it was opened
+    qint64 m_resumeAtMs = -1;  // where playing goes on once the grown file is open again
     bool m_held = false;
     bool m_loading = false;
 };

@@ -322,10 +322,13 @@ void RecorderControl::splitAtClockJump(Recorder &rec, qint64 jumpMs)
 // The file has its final name, then its command; the player hears of it.
 void RecorderControl::fileFinished(Recorder &rec, const RecordedFile &file)
 {
-    if (QFileInfo::exists(file.FileName))
-        m.finishedHook.fileFinished(rec, m.names.renameRecordingFile(rec, file));
+    QString finalName = file.FileName;
+    if (QFileInfo::exists(file.FileName)) {
+        finalName = m.names.renameRecordingFile(rec, file);
+        m.finishedHook.fileFinished(rec, finalName);
+    }
     if (onRecordingStopped)
-        onRecordingStopped(rec);
+        onRecordingStopped(rec, file.FileName, finalName);
 }
 
 // The engine has closed the file of the last split: its stop time in its name is the end of its
@@ -475,6 +478,8 @@ void RecorderControl::startSlotRecording(Recorder &rec)
             rec.run.RecStartErrorCount = 0;
             m.journal.addOk(prefix + QStringLiteral("Enregistrement en cours."));
             rec.run.Status = RecordingStatus::Recording;
+            if (onRecordingStarted)
+                onRecordingStarted(rec);
         } else {
             recStartFailed(rec);
         }

@@ -50,8 +50,10 @@ public:
 
     explicit RecorderControl(const Parts &parts) : m(parts) {}
 
-    // Told at the end of every recording, once its file has its final name (the player's grid).
-    std::function<void(Recorder &rec)> onRecordingStopped;
+    // Told when a recording starts, and at the end of every recording once its file, recorded as
+    // `recordedAs`, has its final name (the player follows them).
+    std::function<void(Recorder &rec)> onRecordingStarted;
+    std::function<void(Recorder &rec, const QString &recordedAs, const QString &finalName)> onRecordingStopped;
 
     // The power button now reads `on`: activates or deactivates, refused without a usable input.
     // The operator's switch makes a missing destination folder; an automatic activation leaves it to

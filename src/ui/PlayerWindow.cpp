@@ -3,6 +3,8 @@
 #include "ui/RgbColor.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -246,6 +248,18 @@ void PlayerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setColumnWidths();
+}
+
+void PlayerWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_player.setShown(true);
+}
+
+void PlayerWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_player.setShown(false);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent *event)

@@ -341,26 +341,90 @@ TEST_P(RefreshOnStop, EndOfRecordingRefreshesTheGridWhenSet)
 
 INSTANTIATE_TEST_SUITE_P(Setting, RefreshOnStop, testing::Bool());
 
-// Catches a refresh asked for while a file is being opened (the opening waits with events
-// processed, so the tick can end a recording meanwhile) that opens another file inside the first
-// opening, or that is lost.
-TEST(AudioPlayer, RefreshDuringAnOpeningFollowsIt)
+// Catches an opening that holds the caller until the media player answers, labels or buttons that
+// do not show the opening under way, and an earlier opening's answer shown for the file chosen
+// after it (a refresh at the end of a recording while a file opens).
+TEST(AudioPlayer, OpeningIsAnsweredLaterAndARefreshSupersedesIt)
 {
     PlayerFixture f;
     f.app->userPrefs().RefreshAudioPlayerGridOnRecStop = true;
-    f.write("Korvanel01_{0}_09h-10h.mp3");
-    int deepest = 0;
-    f.playback.duringOpen = [&] {
-        deepest = std::max(deepest, f.playback.openDepth);
-        if (f.playback.opened().size() == 1) {
-            f.write("Korvanel01_{0}_10h-11h.mp3");
-            f.player().recordingStopped(f.firstRecorder());
-        }
-    };
+    f.playback.answerAtOnce = false;
+    const QString first = f.write("Korvanel01_{0}_09h-10h.mp3");
     f.player().searchFiles(true);
-    EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(f.playback.opened().size(), 2);
+    const PlayerMediaView &m = f.player().transport().view();
+    EXPECT_EQ(m.fileName, "<Ouverture du fichier sélectionné...>");
+    EXPECT_FALSE(m.playEnabled || m.pauseEnabled || m.stopEnabled);
+    EXPECT_TRUE(f.player().transport().loading());
+
+    const QString second = f.write("Korvanel01_{0}_10h-11h.mp3");
+    f.player().recordingStopped(f.firstRecorder(), second, second);
+    EXPECT_EQ(f.playback.opened(), QStringList({"open:" + first, "open:" + second}));
     EXPECT_EQ(f.player().view().grid.count(11, 1), 1);
+    f.playback.answer();
+    EXPECT_EQ(f.player().transport().PlayerFileInfo().FileName, second);
+    EXPECT_TRUE(m.playEnabled);
+    EXPECT_EQ(m.start, "10h00m00s");
+    EXPECT_FALSE(f.playback.answerPending());
+}
+
+// Catches a recording still being written that stops playing at the end it had when opened, a
+// file that did not grow opened again, and a length learned later that the labels and the slider
+// do not follow.
+TEST(AudioPlayer, GrowingRecordingPlaysOnAndItsLengthIsFollowed)
+{
+    PlayerFixture f;
+    f.playback.length = 20000;
+    const QString file = f.write("Korvanel01_{0}_14h-15h.wav", QByteArray(1000, 'a'));
+    f.player().searchFiles(true);
+    PlayerTransport &t = f.player().transport();
+    t.play();
+
+    f.playback.position = 20000;
+    f.playback.reachEnd();
+    EXPECT_EQ(f.playback.opened().size(), 1);
+
+    f.write("Korvanel01_{0}_14h-15h.wav", QByteArray(3000, 'a'));
+    f.playback.length = 60000;
+    f.playback.reachEnd();
+    EXPECT_EQ(f.playback.opened(), QStringList({"open:" + file, "open:" + file}));
+    EXPECT_EQ(f.playback.calls.mid(f.playback.calls.size() - 2), QStringList({"seek:20000", "play"}));
+    EXPECT_EQ(t.view().sliderMax, 60000);
+    EXPECT_EQ(t.view().end, "14h01m00s");
+
+    f.playback.learnLength(61500);
+    EXPECT_EQ(t.view().sliderMax, 61500);
+    EXPECT_EQ(t.view().duration, "00h01m01s");
+}
+
+// Catches a shown player that does not follow the recorder's files: a new recording not listed nor
+// lit, a renamed file still offered under its old name, the file being played opened again (which
+// would stop it), and a hidden player that searches at every recording.
+TEST(AudioPlayer, ShownPlayerFollowsNewAndRenamedRecordings)
+{
+    PlayerFixture f;
+    const QString playing = f.write("Korvanel01_{0}_14h-15h.wav", QByteArray(1000, 'a'));
+    f.player().setShown(true);
+    f.player().searchFiles(true);
+    ASSERT_EQ(f.player().filePaths(), QStringList({playing}));
+
+    const QString renamed = f.folder + f.expand("Korvanel01_{0}_14h00m00s-15h00m05s.wav");
+    ASSERT_TRUE(QFile::rename(playing, renamed));
+    const QString next = f.write("Korvanel01_{0}_15h-16h.wav", QByteArray(1000, 'a'));
+    f.player().recordingStopped(f.firstRecorder(), playing, renamed);
+    f.player().recordingStarted(f.firstRecorder());
+    EXPECT_EQ(f.player().filePaths(), QStringList({next, renamed}));
+    EXPECT_EQ(f.player().view().fileIndex, 1);
+    EXPECT_EQ(f.player().view().grid.count(16, 1), 1);
+    EXPECT_EQ(f.playback.opened().size(), 1);
+
+    f.write("Korvanel01_{0}_14h00m00s-15h00m05s.wav", QByteArray(3000, 'a'));
+    f.playback.reachEnd();
+    EXPECT_EQ(f.playback.opened().last(), "open:" + renamed);
+
+    f.player().setShown(false);
+    f.write("Korvanel01_{0}_16h-17h.wav");
+    f.player().recordingStarted(f.firstRecorder());
+    EXPECT_EQ(f.player().filePaths().size(), 2);
 }
 
 // Catches the main window's action not showing the window or not searching.

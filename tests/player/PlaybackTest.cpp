@@ -1,13 +1,15 @@
 // The browser on the real media player (Qt Multimedia, GStreamer back end) playing to the private
 // PulseAudio null sink: one short recording per format, written by the capture engine's own
 // encoders into a subfolder of the destination folder, found by the search, loaded, played and
-// sought; and files the player cannot play. Skipped without PULSE_SERVER.
+// sought; recordings still being written or cut short by a kill, played and followed as they grow;
+// and files the player cannot play. Skipped without PULSE_SERVER.
 #include "PlayerTestSupport.h"
 #include "player/playback/QtMediaPlayback.h"
 #include "recording/engine/Encoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -32,17 +34,44 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
-// A 440 Hz tone of kSeconds in the format's first parameter set, through the engine's encoder.
-bool encode(int format, const QString &path)
+// Seconds of a 440 Hz tone in the format's first parameter set.
+std::vector<int16_t> tone(const ParamSet &set, int seconds)
 {
-    const ParamSet &set = FormatCatalog::sets(format).front();
-    const size_t frames = size_t(set.rate) * kSeconds;
+    const size_t frames = size_t(set.rate) * size_t(seconds);
     std::vector<int16_t> samples(frames * size_t(set.channels));
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < set.channels; ++c)
             samples[i * size_t(set.channels) + size_t(c)] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(i) / set.rate));
-    std::unique_ptr<Encoder> encoder = Encoder::create(format, set);
-    return encoder && encoder->open(path, FileTags()) && encoder->write(samples.data(), frames) && encoder->close();
+    return samples;
+}
+
+// A file being written by the engine's encoder: what is written is synced, as the writer does.
+struct GrowingFile {
+    GrowingFile(int format, const QString &path)
+        : set(FormatCatalog::sets(format).front()), encoder(Encoder::create(format, set)), opened(encoder && encoder->open(path, FileTags()))
+    {
+    }
+    ~GrowingFile() { encoder->close(); }
+    bool add(int seconds)
+    {
+        const std::vector<int16_t> samples = tone(set, seconds);
+        return opened && encoder->write(samples.data(), samples.size() / size_t(set.channels)) && encoder->sync();
+    }
+    ParamSet set;
+    std::unique_ptr<Encoder> encoder;
+    bool opened;
+};
+
+// kSeconds of the tone, through the engine's encoder, closed.
+bool encode(int format, const QString &path)
+{
+    GrowingFile file(format, path);
+    return file.add(kSeconds) && file.encoder->close();
+}
+
+bool finishOpening(PlayerTransport &t)
+{
+    return waitFor([&] { return !t.loading(); }, QtMediaPlayback::kOpenTimeoutMs + 2000);
 }
 
 // A browser like the program's, on the real media player.
@@ -76,6 +105,7 @@ TEST_P(RealPlayback, RecordingLoadsPlaysAndSeeks)
     RealPlayer real(f);
     real.player.searchFiles(true);
     PlayerTransport &t = real.player.transport();
+    ASSERT_TRUE(finishOpening(t));
 
     ASSERT_TRUE(t.PlayerFileInfo().MPOpened) << t.view().fileName.toStdString();
     EXPECT_EQ(t.PlayerFileInfo().FileName, file);
@@ -89,6 +119,54 @@ TEST_P(RealPlayback, RecordingLoadsPlaysAndSeeks)
     waitFor([] { return false; }, 150);
     t.timerTick();
     EXPECT_NEAR(t.PlayerFileInfo().FilePosition, 2500, 500);
+    t.stop();
+}
+
+// Catches a recording being written, or one cut short by a kill, that the player refuses (an MP3
+// whose first frame counts no audio yet, an unfinished WMA or FLAC states no length), an opening
+// that holds the caller until the back end answers, and a growing recording whose playing stops at
+// the end it had when it was opened.
+TEST_P(RealPlayback, RecordingInProgressOrKilledPlaysAndFollowsItsGrowth)
+{
+    if (pulseMissing())
+        GTEST_SKIP() << "PULSE_SERVER is unset";
+    const FormatCase c = GetParam();
+    PlayerFixture f;
+    const QString killed = f.write(QString("Korvanel01_{0}_13h-14h.") + c.ext, "");
+    const QString growing = f.write(QString("Korvanel01_{0}_14h-15h.") + c.ext, "");
+    {
+        GrowingFile cut(c.format, killed);
+        ASSERT_TRUE(cut.add(kSeconds));
+        QFile::remove(killed + ".tmp");
+        ASSERT_TRUE(QFile::copy(killed, killed + ".tmp"));
+    }
+    ASSERT_TRUE(QFile::remove(killed) && QFile::rename(killed + ".tmp", killed));   // as the kill left it
+    GrowingFile live(c.format, growing);
+    ASSERT_TRUE(live.add(2));
+    RealPlayer real(f);
+    real.player.searchFiles(true);
+    PlayerTransport &t = real.player.transport();
+    ASSERT_EQ(real.player.filePaths(), QStringList({growing, killed}));
+
+    real.player.selectFile(1);
+    EXPECT_TRUE(t.loading());
+    ASSERT_TRUE(finishOpening(t));
+    ASSERT_TRUE(t.PlayerFileInfo().MPOpened) << "killed " << c.ext;
+    // A fragmented MP4's length comes once measured, after the opening.
+    EXPECT_TRUE(waitFor([&] { return std::abs(t.PlayerFileInfo().FileLength - kSeconds * 1000) <= c.lengthToleranceMs; }, 3000))
+        << "killed " << c.ext << " length " << t.PlayerFileInfo().FileLength;
+    t.play();
+    EXPECT_TRUE(waitFor([&] { t.timerTick(); return t.PlayerFileInfo().FilePosition > 3000; }, 8000))
+        << c.ext << " killed stopped at " << t.PlayerFileInfo().FilePosition << " of " << t.PlayerFileInfo().FileLength;
+
+    real.player.selectFile(0);
+    ASSERT_TRUE(finishOpening(t));
+    ASSERT_TRUE(t.PlayerFileInfo().MPOpened) << "growing " << c.ext;
+    EXPECT_GT(t.PlayerFileInfo().FileLength, 0);
+    t.play();
+    ASSERT_TRUE(live.add(3));
+    EXPECT_TRUE(waitFor([&] { t.timerTick(); return t.PlayerFileInfo().FilePosition > 2000 + 500; }, 8000))
+        << c.ext << " stopped at " << t.PlayerFileInfo().FilePosition << " of " << t.PlayerFileInfo().FileLength;
     t.stop();
 }
 
@@ -118,10 +196,8 @@ TEST_P(CorruptFile, ShowsNotPlayable)
     PlayerFixture f;
     f.write(QString("Korvanel01_{0}_09h-10h.") + c.ext, c.content);
     RealPlayer real(f);
-    QElapsedTimer timer;
-    timer.start();
     real.player.searchFiles(true);
-    EXPECT_LE(timer.elapsed(), QtMediaPlayback::kOpenTimeoutMs + 1000);
+    EXPECT_TRUE(finishOpening(real.player.transport()));
     const PlayerMediaView &m = real.player.transport().view();
     EXPECT_EQ(m.fileName, "<Fichier sélectionné non écoutable>");
     EXPECT_EQ(m.duration, "--:--:--");
