@@ -69,7 +69,11 @@ void GuiShell::createWindows()
     m_main = std::make_unique<MainWindow>(partsOf(*m_app));
     QObject::connect(m_main.get(), &MainWindow::closing, m_main.get(), [this] { saveOnClose(); });
     // The meter polls the engine only while the operator can see it.
-    new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
+    new WindowShownWatch(m_main.get(), [this](bool onScreen) {
+        m_app->levelMeter().setDisplayed(onScreen);
+        if (onScreen && std::exchange(m_logAwaitsMainFrame, false))
+            placeLogBelowMain();
+    });
     m_main->show();
     m_log = std::make_unique<LogWindow>(m_app->journal());
     m_player = std::make_unique<PlayerWindow>(m_app->player());
@@ -109,9 +113,19 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
     if (logSaved) {
         applySavedPlacement(m_log.get(), QStringLiteral("fmLog"));
     } else {
-        const QRect frame = m_main->frameGeometry();
-        setGeometryOnScreen(m_log.get(), QRect(2, frame.top() + frame.height() + 6, frame.width() + 4, 340));
+        placeLogBelowMain();
+        m_logAwaitsMainFrame = true;
     }
+}
+
+// The journal's title bar goes under the main window's frame, which is known once the window
+// system has decorated the main window: the placement is made again when it comes on screen.
+void GuiShell::placeLogBelowMain()
+{
+    const QRect mainFrame = m_main->frameGeometry();
+    const QMargins logFrame = windowFrameMargins(m_log.get());
+    setGeometryOnScreen(m_log.get(), QRect(2 + logFrame.left(), mainFrame.bottom() + 1 + 6 + logFrame.top(),
+                                           mainFrame.width() + 4, 340));
 }
 
 void GuiShell::applySavedPlacement(QWidget *window, const QString &section)

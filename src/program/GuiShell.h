@@ -13,6 +13,7 @@
 #include "ui/PlayerWindow.h"
 
 #include <memory>
+#include <utility>
 
 class KorvanelApp;
 class QWidget;
@@ -42,13 +43,14 @@ public:
 private:
     void keepSplashShown(unsigned ms) override;
     void applySavedPlacement(QWidget *window, const QString &section);
+    void placeLogBelowMain();
     void saveOnClose();
     void savePlayerPlacement();
-
 
     KorvanelApp *m_app = nullptr;
     std::unique_ptr<AboutWindow> m_splash;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<PlayerWindow> m_player;
+    bool m_logAwaitsMainFrame = false;   // the journal's default placement, made again once decorated
 };

@@ -132,7 +132,15 @@ void MainActions::openDocument(const QString &fileName)
         m.dialogs.message(Dialogs::Kind::Error, QStringLiteral("Le document \"%1\" est introuvable. Dossiers consultés : %2")
                                                     .arg(fileName, folders.join(QStringLiteral(", "))));
     else
-        m.shell.openDocument(file);
+        openWithDesktop(file);
+}
+
+// The desktop may have no application for the file (a station machine without a PDF reader).
+void MainActions::openWithDesktop(const QString &path)
+{
+    if (!m.shell.openDocument(path))
+        m.dialogs.message(Dialogs::Kind::Error,
+                          QStringLiteral("Impossible d'ouvrir \"%1\" : aucune application du bureau ne l'a accepté.").arg(path));
 }
 
 // ActFileOpenRecPath: the folder written in the panel's destination control, when it exists.
@@ -140,7 +148,7 @@ void MainActions::exploreRecordings()
 {
     const QString folder = MainPresenter::panelRecorder(m.recorders).settings.OutputDir;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        m.shell.openDocument(folder);
+        openWithDesktop(folder);
 }
 
 // ActAppOptions: whatever the answer, the settings file then holds the values in force.

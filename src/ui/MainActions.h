@@ -33,6 +33,7 @@ private:
     void addHelpActions();
     void exploreRecordings();
     void openOptions();
+    void openWithDesktop(const QString &path);
     void openDocument(const QString &fileName);
 
     const MainWindowParts &m;

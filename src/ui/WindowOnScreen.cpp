@@ -37,6 +37,11 @@ QMargins frameMarginsFor(const QWidget *window)
 }
 } // namespace
 
+QMargins windowFrameMargins(const QWidget *window)
+{
+    return frameMarginsFor(window);
+}
+
 QRect availableAreaFor(const QWidget *window, const QRect &rect)
 {
     QScreen *screen = QGuiApplication::screenAt(rect.center());

@@ -3,6 +3,7 @@
 // a saved placement is shrunk and moved to fit, and a default size is kept within the screen. What
 // the settings file holds stays as it was until the operator moves or resizes the window. UI thread.
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -14,6 +15,9 @@ QRect availableAreaFor(const QWidget *window, const QRect &rect);
 void applyPlacementOnScreen(QWidget *window, const QRect &saved);
 // Applies a placement of the program's own choosing, fitted.
 void setGeometryOnScreen(QWidget *window, const QRect &rect);
+// The window's frame (title bar, borders) around its inside; one not decorated yet is given the
+// frame of the program's other windows.
+QMargins windowFrameMargins(const QWidget *window);
 // Keeps the window's size within its screen, leaving the position to the window system (dialogs
 // centred over their parent).
 void limitSizeToScreen(QWidget *window);

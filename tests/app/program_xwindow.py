@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""The real window under a real X server (Xvfb), driven with the mouse and the keyboard as an
-operator would (xdotool): every menu opened, the options dialog opened and closed with OK, the
+"""The real window under a real X server (Xvfb): at the first start, under a real window manager
+(twm, which frames each window with a title bar), the journal window placed under the main
+window's frame; then, driven with the mouse and the keyboard as an operator would (xdotool), every
+menu opened, the options dialog opened and closed with OK, the
 drives window, the journal and the about box, the format changed, the recorder activated (it
 records) and deactivated, then the program closed from its tool bar. No crash, exit code 0, and
 not one Qt warning on the error output. Screenshots go to the folder given as second argument.
-Needs Xvfb and xdotool (scripts/install-deps) and a PulseAudio server (scripts/pulse-env); exits 77
+Needs Xvfb, twm and xdotool (scripts/install-deps) and a PulseAudio server (scripts/pulse-env); exits 77
 (skipped) without them."""
 import glob, os, re, shutil, subprocess, sys, tempfile, time
 
@@ -14,8 +16,8 @@ from korvanel_program import ini, journal_text, wait_for  # noqa: E402
 exe = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="korvanel-x-")
 os.makedirs(shots, exist_ok=True)
-if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import")):
-    print("program xwindow: skipped, Xvfb, xdotool or ImageMagick is missing")
+if not (shutil.which("Xvfb") and shutil.which("twm") and shutil.which("xdotool") and shutil.which("import")):
+    print("program xwindow: skipped, Xvfb, twm, xdotool or ImageMagick is missing")
     sys.exit(77)
 if not os.environ.get("PULSE_SERVER"):
     print("program xwindow: skipped, PULSE_SERVER is unset")
@@ -79,6 +81,27 @@ def open_and_close(main, tool, title, name, closing_keys=("Escape",)):
     assert wait_for(lambda: not window(title), 20), "the window \"%s\" did not close" % title
 
 
+def frame_of(wid):
+    """The window's frame (the window manager's parent window) as (left, top, right, bottom)."""
+    parent = re.search(r"Parent window id: (0x[0-9a-f]+)", subprocess.run(
+        ["xwininfo", "-children", "-id", wid], capture_output=True, text=True).stdout).group(1)
+    info = subprocess.run(["xwininfo", "-id", parent], capture_output=True, text=True).stdout
+    x, y, w, h = (int(re.search(label + r":\s+(-?\d+)", info).group(1))
+                  for label in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    return x, y, x + w, y + h
+
+
+def start_twm(home):
+    """twm that places each window where the program asks, without waiting for a click."""
+    rc = os.path.join(home, "twmrc")
+    with open(rc, "w") as f:
+        f.write('UsePPosition "on"\nRandomPlacement\nNoGrabServer\n')
+        # Xvfb has no font files: the fonts it builds in.
+        for item in ("TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"):
+            f.write('%s "fixed"\n' % item)
+    return subprocess.Popen(["twm", "-f", rc], env=dict(os.environ, LANG="C", LC_ALL="C"), stderr=subprocess.DEVNULL)
+
+
 def start_xvfb():
     read, write = os.pipe()
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -95,6 +118,7 @@ os.environ["QT_QPA_PLATFORM"] = "xcb"
 proc = None
 failures = []
 with tempfile.TemporaryDirectory() as home:
+    wm = start_twm(home)
     rec = os.path.join(home, "rec")
     os.makedirs(rec)
     path = os.path.join(home, "Korvanel.ini")
@@ -108,6 +132,14 @@ with tempfile.TemporaryDirectory() as home:
         assert wait_for(lambda: "Bienvenue" in journal_text(home), 60), "the start-up did not end"
         time.sleep(1)
         shot("main")
+        assert wait_for(lambda: window("^Journal"), 20), "the journal window is not shown at the first start"
+        main_frame, log_frame = frame_of(main), frame_of(window("^Journal"))
+        assert log_frame[1] >= main_frame[3], \
+            "the journal window (frame %s) covers the main window (frame %s)" % (log_frame, main_frame)
+        # The rest is driven without the window manager, whose focus follows the pointer.
+        wm.terminate()
+        wm.wait(timeout=30)
+        time.sleep(0.5)
 
         for name, point in MENUS.items():
             before = visible_windows()
@@ -149,6 +181,8 @@ with tempfile.TemporaryDirectory() as home:
         if proc and proc.poll() is None:
             subprocess.run(["import", "-window", "root", os.path.join(shots, "failure.png")], check=False)
             proc.kill()
+        wm.terminate()
+        wm.wait(timeout=30)
         xvfb.terminate()
         xvfb.wait(timeout=30)
     errors.seek(0)

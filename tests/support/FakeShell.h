@@ -21,7 +21,8 @@ public:
     bool openDocument(const QString &path) override
     {
         calls << "open:" + path;
-        return true;
+        return opens;
     }
     QStringList calls;
+    bool opens = true;   // false: the desktop has no application for the file
 };

@@ -387,7 +387,8 @@ TEST(MainWindow, MenusPointToTheActions)
 }
 
 // Catches the Aide menu handing the opener a document that is nowhere (nothing happens on the
-// screen) instead of saying so, or a copy in the home folder that does not win.
+// screen) instead of saying so, a copy in the home folder that does not win, and an opener that
+// refuses the document left unsaid.
 TEST(MainWindow, HelpDocumentsFromTheHomeOrAMessage)
 {
     WindowFixture w;
@@ -409,6 +410,12 @@ TEST(MainWindow, HelpDocumentsFromTheHomeOrAMessage)
     w.action("ActAppReadme")->trigger();
     w.action("ActAppDoc")->trigger();
     EXPECT_EQ(w.f.shell.calls, QStringList({"open:" + home + "A_Lire.txt", "open:" + home + "Korvanel.pdf"}));
+
+    w.f.shell.opens = false;
+    w.action("ActAppDoc")->trigger();
+    ASSERT_EQ(w.f.dialogs.messages.size(), 3);
+    EXPECT_EQ(w.f.dialogs.messages[2],
+              "Impossible d'ouvrir \"" + home + "Korvanel.pdf\" : aucune application du bureau ne l'a accepté.");
 }
 
 // Catches the player's action left disabled or not reaching the player (shown, full search).
