@@ -1,5 +1,6 @@
 #include "ui/RecorderPanel.h"
 
+#include "app/MainPresenter.h"
 #include "common/Dialogs.h"
 #include "common/MainViewState.h"
 #include "ui/MainWindowParts.h"
@@ -13,6 +14,7 @@
 #include "storage/DiskSpace.h"
 #include "storage/RecordingNames.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -27,6 +29,7 @@
 namespace {
 QString css(Rgb rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QChar('0')); }
 
+// The drop-down list is as wide as its longest item.
 void setItems(QComboBox *box, const QStringList &items, int index)
 {
     QSignalBlocker block(box);
@@ -36,8 +39,27 @@ void setItems(QComboBox *box, const QStringList &items, int index)
     if (shown != items) {
         box->clear();
         box->addItems(items);
+        int widest = 0;
+        for (const QString &item : items)
+            widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(item));
+        box->view()->setMinimumWidth(widest + 2 * box->view()->frameWidth() + 16);   // the item's margins
     }
     box->setCurrentIndex(index);
+}
+
+// The status label keeps the width of its longest text (in bold), so the panel is not laid out
+// again when the state changes.
+void holdWidthForStatuses(QLabel *label)
+{
+    QFont bold = label->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (RecordingStatus status : {RecordingStatus::Inactive, RecordingStatus::Waiting, RecordingStatus::Stopped,
+                                   RecordingStatus::Recording})
+        widest = std::max(widest, metrics.horizontalAdvance(MainPresenter::statusLook(status).text));
+    label->setMinimumWidth(widest + 8);   // the sheet's padding
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 }
 
 // Style sheets cost a re-polish: set one only when it changes.
@@ -78,6 +100,8 @@ void RecorderPanel::buildChoices(QGridLayout *grid)
     lstOutputFormat1 = new QComboBox(this);
     lstOutputFormat1->setToolTip(QStringLiteral("Format d'enregistrement"));
     lstOutputParams1 = new QComboBox(this);
+    // Sized on the parameter sets of the format in force, not on those it had when first shown.
+    lstOutputParams1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     edOutputDir1 = new QLineEdit(this);
     edOutputDir1->setToolTip(QStringLiteral("Emplacement archivage audio"));
     edOutputDir1->setPlaceholderText(QStringLiteral("Aucun emplacement d'archivage spécifié"));
@@ -130,6 +154,7 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
     elapsedLayout->addWidget(DT1, 0, Qt::AlignCenter);
     lblStatus1 = new QLabel(this);
     lblStatus1->setAlignment(Qt::AlignCenter);
+    holdWidthForStatuses(lblStatus1);
     vuDisk1 = new QProgressBar(this);
     vuDisk1->setRange(0, 100);
     vuDisk1->setTextVisible(false);

@@ -25,8 +25,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QAbstractItemView>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,49 @@ TEST(MainWindow, ActiveStateLocksInputsAndSwapsActions)
     for (QWidget *input : w.inputs()) {
         EXPECT_TRUE(input->isEnabled()) << input->metaObject()->className();
         EXPECT_EQ(backgroundOf(input), QColor(214, 231, 255)) << input->metaObject()->className();
+    }
+}
+
+// Catches a panel laid out again when the state changes (controls that move or change width as
+// the status text does), and an MP3 parameter set cut short in its box or in its drop-down list.
+TEST(MainWindow, PanelLayoutHoldsAcrossStatesAndShowsWholeParameters)
+{
+    WindowFixture w;
+    KorvanelApp &app = *w.f.app;
+    app.multimedia().captureDevices(firstRecorder(app));
+    app.multimedia().selectDevice(firstRecorder(app), 0);
+    app.multimedia().selectFormat(firstRecorder(app), afMP3);
+    const QList<QWidget *> controls = w.inputs() + QList<QWidget *>{w.panel().btnStart1, w.panel().VuMeter1, w.panel().vuChart1,
+                                                                   w.panel().lblStatus1, w.panel().vuDisk1};
+    const auto geometries = [&] {
+        QApplication::processEvents();
+        QList<QRect> rects;
+        for (QWidget *c : controls)
+            rects << c->geometry();
+        return rects;
+    };
+    const auto paramsShownWhole = [&] {
+        QComboBox *box = w.panel().lstOutputParams1;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        return text.width() >= box->fontMetrics().horizontalAdvance(box->currentText());
+    };
+    ASSERT_TRUE(w.panel().lstOutputParams1->currentText().contains("Stéréo"));
+
+    w.setActive(false);
+    const QList<QRect> inactive = geometries();
+    EXPECT_TRUE(paramsShownWhole()) << w.panel().lstOutputParams1->width();
+    QComboBox *params = w.panel().lstOutputParams1;
+    int longest = 0;
+    for (int i = 0; i < params->count(); ++i)
+        longest = std::max(longest, params->view()->fontMetrics().horizontalAdvance(params->itemText(i)));
+    EXPECT_GE(params->view()->minimumWidth(), longest);
+    for (RecordingStatus status : {RecordingStatus::Recording, RecordingStatus::Waiting, RecordingStatus::Stopped}) {
+        w.setActive(true);
+        app.view().update([&](MainView &v) { v.recorder.status = MainPresenter::statusLook(status); });
+        EXPECT_EQ(geometries(), inactive) << "status " << int(status);
+        EXPECT_TRUE(paramsShownWhole());
     }
 }
 
