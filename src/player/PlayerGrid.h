@@ -41,7 +41,8 @@ public:
     static QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
     static QString hourText(int col) { return QStringLiteral("%1h").arg(col - 1, 2, 10, QLatin1Char('0')); }
     // Width of every hour column for a grid of that client width.
-    static int hourColumnWidth(int clientWidth) { return qMax(0, (clientWidth - 76) / kHours); }
+    // The hours share what the date column leaves of the grid's inside.
+    static int hourColumnWidth(int gridWidth) { return qMax(0, (gridWidth - kDateColumnWidth) / kHours); }
 
     bool operator==(const PlayerGrid &) const = default;
 

@@ -6,6 +6,7 @@
 #include "journal/Journal.h"
 #include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
+#include "program/WindowFrameWatch.h"
 #include "program/WindowShownWatch.h"
 #include "supervision/LevelMeter.h"
 #include "ui/HtmlHint.h"
@@ -69,9 +70,9 @@ void GuiShell::createWindows()
     m_main = std::make_unique<MainWindow>(partsOf(*m_app));
     QObject::connect(m_main.get(), &MainWindow::closing, m_main.get(), [this] { saveOnClose(); });
     // The meter polls the engine only while the operator can see it.
-    new WindowShownWatch(m_main.get(), [this](bool onScreen) {
-        m_app->levelMeter().setDisplayed(onScreen);
-        if (onScreen && std::exchange(m_logAwaitsMainFrame, false))
+    new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
+    new WindowFrameWatch(m_main.get(), [this] {
+        if (std::exchange(m_logAwaitsMainFrame, false))
             placeLogBelowMain();
     });
     m_main->show();
@@ -119,7 +120,7 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
 }
 
 // The journal's title bar goes under the main window's frame, which is known once the window
-// system has decorated the main window: the placement is made again when it comes on screen.
+// system has framed the main window: the placement is made again then.
 void GuiShell::placeLogBelowMain()
 {
     const QRect mainFrame = m_main->frameGeometry();
@@ -187,5 +188,7 @@ void GuiShell::saveOnClose()
         savePlayerPlacement();
     m_app->lifecycle().saveWindowPlacements(placementOf(m_main.get()), placementOf(m_log.get()),
                                             m_app->journal().window().view().pnlLogHeight);
-    QApplication::quit();
+    // Not quit(): it asks every window to close first, and the player and the journal, which only
+    // hide, would refuse and keep the program running.
+    QApplication::exit(0);
 }

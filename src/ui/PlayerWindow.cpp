@@ -76,6 +76,7 @@ PlayerWindow::PlayerWindow(AudioPlayer &player, QWidget *parent) : QWidget(paren
 void PlayerWindow::buildGrid()
 {
     AdvStringGrid1 = new QTableWidget(PlayerGrid::kDays + 1, PlayerGrid::kHours + 1, this);
+    AdvStringGrid1->viewport()->installEventFilter(this);
     AdvStringGrid1->horizontalHeader()->hide();
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -239,15 +240,17 @@ void PlayerWindow::renderMedia()
 void PlayerWindow::setColumnWidths()
 {
     AdvStringGrid1->setColumnWidth(0, PlayerGrid::kDateColumnWidth);
-    const int hourWidth = PlayerGrid::hourColumnWidth(width());
+    const int hourWidth = PlayerGrid::hourColumnWidth(AdvStringGrid1->viewport()->width());
     for (int col = 1; col <= PlayerGrid::kHours; ++col)
         AdvStringGrid1->setColumnWidth(col, hourWidth);
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent *event)
+// The grid's inside is resized by the layout after the window: its columns follow it.
+bool PlayerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    setColumnWidths();
+    if (watched == AdvStringGrid1->viewport() && event->type() == QEvent::Resize)
+        setColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayerWindow::showEvent(QShowEvent *event)

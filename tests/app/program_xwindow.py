@@ -26,9 +26,10 @@ if not os.environ.get("PULSE_SERVER"):
 # Where the main window's controls sit, from its top-left corner (fixed font and style: Fusion with
 # DejaVu). The tool bar's buttons are about 28 pixels wide, so a click lands well inside each one.
 MENUS = {"Fichier": (30, 8), "Enregistreur": (101, 8), "Défauts": (175, 8), "Outils": (231, 8), "Aide": (273, 8)}
-TOOLS = {"log": (86, 34), "drives": (122, 34), "start": (184, 34), "stop": (213, 34), "options": (286, 34),
+TOOLS = {"log": (86, 34), "drives": (122, 34), "player": (152, 34), "start": (184, 34), "stop": (213, 34), "options": (286, 34),
          "close": (321, 34)}
 FORMAT_BOX = (150, 233)
+PLAYER_PLAY = (24, 680)   # from the player window's top-left corner
 # Lines Qt writes when something is wrong with a widget, a painter, a layout or a connection.
 QT_WARNING = re.compile(r"^(QWidget|QObject|QPainter|QLayout|QPixmap|QFont|QAction|QMenu|QXcb|qt\.|Qt:|QMetaObject|"
                         r"QBackingStore|QAccessible|QSocketNotifier|QTimer)|Warning|warning")
@@ -168,6 +169,15 @@ with tempfile.TemporaryDirectory() as home:
         assert wait_for(lambda: glob.glob(os.path.join(rec, "Korvanel01_*")), 30), "the recorder does not record"
         time.sleep(3)
         shot("recording")
+        click(main, TOOLS["player"])   # the hour being recorded, played
+        assert wait_for(lambda: window("^Enregistrements audio"), 20), "the player did not open"
+        player = window("^Enregistrements audio")
+        time.sleep(2)
+        click(player, PLAYER_PLAY)
+        time.sleep(3)
+        shot("player")
+        xdo("windowmove", player, 0, 340)   # off the main window's tool bar
+        time.sleep(0.5)
         click(main, TOOLS["stop"])
         assert wait_for(lambda: not [n for n in os.listdir(rec) if re.search(r"_\d\dh-\d\dh\.", n)], 30), \
             "the recording did not stop: %s" % os.listdir(rec)

@@ -453,6 +453,6 @@ TEST(PlayerGrid, LooksAndWidths)
     EXPECT_EQ(g.look(1, 0, 24, 2), (CellLook{"00h", PlayerGrid::kButtonFace, Colors::Black}));
     EXPECT_EQ(g.look(0, 31, 24, 2), (CellLook{"04/02/2024", PlayerGrid::kButtonFace, Colors::Black}));
     EXPECT_EQ(g.look(0, 0, 24, 2).text, "");
-    EXPECT_EQ(PlayerGrid::hourColumnWidth(76 + 24 * 30 + 23), 30);
+    EXPECT_EQ(PlayerGrid::hourColumnWidth(72 + 24 * 30 + 23), 30);
     EXPECT_EQ(PlayerGrid::hourColumnWidth(50), 0);
 }

@@ -67,7 +67,7 @@ TEST(PlayerWindow, RendersTheGridAndForwardsClicks)
 }
 
 // Catches transport buttons and labels out of step with the transport, a slider release that does
-// not seek, and column widths that ignore the window's width.
+// not seek, and column widths that ignore the grid's width or leave the last hours outside it.
 TEST(PlayerWindow, TransportAndSlider)
 {
     WindowFixture w;
@@ -81,10 +81,16 @@ TEST(PlayerWindow, TransportAndSlider)
     emit w.window->ProgressBar1->sliderReleased();
     EXPECT_TRUE(w.f.playback.calls.contains("seek:1800000"));
 
-    w.window->resize(76 + 24 * 28, 600);
-    QApplication::processEvents();
-    EXPECT_EQ(w.window->AdvStringGrid1->columnWidth(0), 72);
-    EXPECT_EQ(w.window->AdvStringGrid1->columnWidth(5), 28);
+    QTableWidget *grid = w.window->AdvStringGrid1;
+    for (int width : {760, 720, 1000}) {
+        w.window->resize(width, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->columnWidth(0), 72);
+        EXPECT_EQ(grid->columnWidth(5), (grid->viewport()->width() - 72) / 24);
+        const int lastRight = grid->columnViewportPosition(24) + grid->columnWidth(24);
+        EXPECT_LE(lastRight, grid->viewport()->width()) << "window " << width;
+        EXPECT_GE(lastRight, grid->viewport()->width() - 24) << "window " << width;
+    }
 }
 
 // Catches a close that destroys the window or does not announce itself (its placement is saved then).

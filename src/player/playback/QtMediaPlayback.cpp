@@ -22,7 +22,7 @@ QtMediaPlayback::QtMediaPlayback()
 
 QtMediaPlayback::~QtMediaPlayback()
 {
-    stopMeasuring();
+    close();
 }
 
 // Made at the first opening, so a program whose player is never used never loads the back end.

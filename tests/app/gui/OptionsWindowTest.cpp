@@ -92,7 +92,7 @@ TEST(OptionsWindow, PlannerDrawnWithMouseAndKeysThenOk)
     QTest::keyClick(p, Qt::Key_Space);                                   // the same key takes it away
     QTest::mouseClick(p, Qt::RightButton, {}, p->cellRect(4, 12).center());
     EXPECT_TRUE(p->items().isEmpty());
-    w.drag(p->cellRect(0, 22).center(), p->cellRect(0, 23).center());   // to midnight, today
+    w.drag(p->cellRect(0, 22).center(), p->cellRect(1, 2).center());    // over midnight: stops at 24h
     EXPECT_EQ(w.file(false), QString());                                 // nothing in force before OK
     w.drag(p->cellRect(3, 6).center(), p->cellRect(3, 9).center());
     w.drag(p->cellRect(8, 14).center(), p->cellRect(8, 15).center());
