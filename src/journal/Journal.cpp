@@ -159,20 +159,26 @@ bool Journal::reopenDayFile(const QString &file, const QString &when)
     return true;
 }
 
-void Journal::saveJournal(const QString &file, bool closingApp)
+bool Journal::saveJournal(const QString &file, bool closingApp)
 {
     addInfo(hyphens());
     addEvent(closingApp ? QStringLiteral("Fermeture fichier (arrêt normal application).")
                            : QStringLiteral("Sauvegarde fichier (minuit)."));
     addInfo(hyphens());
-    saveJournalFile(file);
+    return saveRichText(m_reLog, file);
 }
 
+// The lines in memory are let go only once they are in their file: a day file that cannot be
+// written (a full disk) keeps them, and they reach the next day file with the rest as soon as it
+// can be written.
 void Journal::backupJournal()
 {
-    saveJournal(LogAppFileName, false);
+    const bool saved = saveJournal(LogAppFileName, false);
     setDayFile();
-    loadJournal(LogAppFileName, false);
+    if (saved)
+        loadJournal(LogAppFileName, false);
+    else
+        m_dayFileFailing = true;
     LogAppBackupDone = true;
 }
 

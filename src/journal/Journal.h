@@ -48,7 +48,8 @@ public:
     QString journalPath() const;
     QString setDayFile();
     void loadJournal(const QString &file, bool openingApp);
-    void saveJournal(const QString &file, bool closingApp);
+    // False when the file could not be written.
+    bool saveJournal(const QString &file, bool closingApp);
     void backupJournal();
     void loadJournalFile(const QString &file);
     void saveJournalFile(const QString &file);

@@ -177,9 +177,11 @@ void AudioPlayer::followFiles(const RecorderData &rec, const QString &renamedFro
         m_transport.fileRenamed(renamedTo);
     }
     const bool slotShown = !m_searchAll;
+    m_following = true;
     collectFiles(true);
     if (slotShown)
         collectFiles(false);
+    m_following = false;
     showSelection();
     const int index = int(filePaths().indexOf(chosen));
     if (!chosen.isEmpty() && index >= 0) {
@@ -209,7 +211,8 @@ void AudioPlayer::addFoundFile(const QString &file)
         return;
     RecordingFileInfo info;
     if (!RecordingNames::recordingFileInfo(file, info)) {
-        m.journal.addWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
+        if (!m_following)   // said at the operator's search, not again at every recording
+            m.journal.addWarning(QStringLiteral("Erreur détectée lors de l'analyse du fichier \"%1\"").arg(name));
         return;
     }
     const QDate created = toQDateTime(info.DTCreation).date();

@@ -109,4 +109,5 @@ private:
     int m_hourStop = 1;
     bool m_searchAll = false;
     bool m_shown = false;
+    bool m_following = false;   // a search that follows the recordings, not the operator's
 };

@@ -179,6 +179,28 @@ TEST(DayFile, DeletedFolderIsMadeAgainWithTheWholeDay)
     EXPECT_EQ(day.count(QStringLiteral("de nouveau écrit")), 1) << day.toStdString();
 }
 
+// Catches the midnight save letting the lines in memory go when the day file could not be written:
+// the view is emptied for the new day only once the lines are in their file.
+TEST(DayFile, MidnightSaveKeepsTheLinesItCouldNotWrite)
+{
+    JournalFixture f;
+    f.clock.set(realMonthTime(9, 0));
+    f.journal().createForWindow();
+    const QString path = f.journal().LogAppFileName;
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);   // a file in the folder's place: nothing can be written
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.journal().addEvent(QStringLiteral("gardée en mémoire"));
+    f.journal().backupJournal();
+    ASSERT_TRUE(QFile::remove(folder));
+    f.journal().addEvent(QStringLiteral("de nouveau"));
+    const QString day = fileTexts(f.journal().LogAppFileName).join('\n');
+    EXPECT_TRUE(day.contains(QStringLiteral("gardée en mémoire"))) << day.toStdString();
+    EXPECT_EQ(day.count(QStringLiteral("impossible à écrire")), 1) << day.toStdString();
+}
+
 // Catches the lines kept in memory lost when a full disk refused an append: the first write once
 // there is room again must bring the whole day, not the newest line alone, whether the refused
 // append left the file whole or tore its end. A file size limit stands in for the full disk.

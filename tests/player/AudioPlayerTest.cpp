@@ -398,14 +398,17 @@ TEST(AudioPlayer, GrowingRecordingPlaysOnAndItsLengthIsFollowed)
 
 // Catches a shown player that does not follow the recorder's files: a new recording not listed nor
 // lit, a renamed file still offered under its old name, the file being played opened again (which
-// would stop it), and a hidden player that searches at every recording.
+// would stop it), a badly named file journaled again at every recording, and a hidden player that
+// searches at every recording.
 TEST(AudioPlayer, ShownPlayerFollowsNewAndRenamedRecordings)
 {
     PlayerFixture f;
     const QString playing = f.write("Korvanel01_{0}_14h-15h.wav", QByteArray(1000, 'a'));
+    f.write("Korvanel01_sans_date.wav");
     f.player().setShown(true);
     f.player().searchFiles(true);
     ASSERT_EQ(f.player().filePaths(), QStringList({playing}));
+    ASSERT_EQ(f.warnings().size(), 1);
 
     const QString renamed = f.folder + f.expand("Korvanel01_{0}_14h00m00s-15h00m05s.wav");
     ASSERT_TRUE(QFile::rename(playing, renamed));
@@ -416,6 +419,7 @@ TEST(AudioPlayer, ShownPlayerFollowsNewAndRenamedRecordings)
     EXPECT_EQ(f.player().view().fileIndex, 1);
     EXPECT_EQ(f.player().view().grid.count(16, 1), 1);
     EXPECT_EQ(f.playback.opened().size(), 1);
+    EXPECT_EQ(f.warnings().size(), 1);   // the badly named file is not journaled at every recording
 
     f.write("Korvanel01_{0}_14h00m00s-15h00m05s.wav", QByteArray(3000, 'a'));
     f.playback.reachEnd();
