@@ -1,6 +1,8 @@
 #include "recording/engine/AlsaAudioCtl.h"
 
 #include "recording/engine/AlsaCapturePcm.h"
+#include "recording/engine/PulseCapturePcm.h"
+#include "recording/engine/PulseSourceList.h"
 
 #include <QFile>
 #include <QLocale>
@@ -22,14 +24,25 @@ QString seconds(uint64_t frames, int decimals)
 } // namespace
 
 AlsaAudioCtl::AlsaAudioCtl(const EngineConfig &config)
-    : m_makePcm(config.makePcm ? config.makePcm : [] { return std::unique_ptr<CapturePcm>(new AlsaCapturePcm); }),
+    : m_makePcm(config.makePcm),
       m_ring(config.ringFrames),
       m_monitorRing(44100 / 2),
       m_capture(m_ring, m_monitorRing, m_gaps, config.waitForWriter, config.sourceFrames),
       m_writer(m_ring, m_gaps),
       m_monitor(m_monitorRing)
 {
-    m_devices = AlsaDeviceList::enumerate();
+    m_devices = serverSources();
+    for (AlsaDevice &device : AlsaDeviceList::enumerate())
+        m_devices.push_back(std::move(device));
+}
+
+// The sound server's own sources come first, each by its description; they have no ALSA mixer.
+std::vector<AlsaDevice> AlsaAudioCtl::serverSources()
+{
+    std::vector<AlsaDevice> devices;
+    for (const PulseSource &source : PulseSourceList::enumerate())
+        devices.push_back({source.description, PulseCapturePcm::NamePrefix + source.name, QByteArray()});
+    return devices;
 }
 
 AlsaAudioCtl::~AlsaAudioCtl()
@@ -283,7 +296,13 @@ void AlsaAudioCtl::ResumeRecord()
 
 std::unique_ptr<CapturePcm> AlsaAudioCtl::openPcm(const AlsaDevice &device, QString *error)
 {
-    std::unique_ptr<CapturePcm> pcm = m_makePcm();
+    std::unique_ptr<CapturePcm> pcm;
+    if (m_makePcm)
+        pcm = m_makePcm();
+    else if (PulseCapturePcm::handles(device.pcm))
+        pcm = std::make_unique<PulseCapturePcm>();
+    else
+        pcm = std::make_unique<AlsaCapturePcm>();
     if (pcm->open(device.pcm, error) < 0)
         return nullptr;
     return pcm;

@@ -1,5 +1,5 @@
 #pragma once
-// The real capture engine on ALSA: one capture stream (capture thread -> lock-free ring ->
+// The real capture engine on the sound server's sources and ALSA's devices: one capture stream (capture thread -> lock-free ring ->
 // writer thread) tapped by the level meter, the listening output and the file being recorded.
 // All public operations run on the UI thread; failures cross this boundary as AudioCtlError.
 
@@ -18,7 +18,7 @@ struct EngineConfig {
     size_t ringFrames = 10 * 44100;   // capture ring: 10 s of audio
     bool waitForWriter = false;       // tests and benches with an unpaced source: a full ring waits
     uint64_t sourceFrames = 0;        // tests and benches: the input ends after this many frames
-    CapturePcmFactory makePcm;        // tests: a scripted input in place of ALSA's PCM
+    CapturePcmFactory makePcm;        // tests: a scripted input in place of the device's own
 };
 
 class AlsaAudioCtl : public AudioCtl {
@@ -69,6 +69,7 @@ public:
     double captureCpuSeconds() const { return m_capture.cpuSeconds(); }
 
 private:
+    static std::vector<AlsaDevice> serverSources();
     const AlsaDevice &device() const;
     void requireDevice() const;
     std::unique_ptr<CapturePcm> openPcm(const AlsaDevice &device, QString *error);

@@ -1,0 +1,203 @@
+// The capture engine on the sound server's own sources, through libpulse, on a private PulseAudio
+// daemon of the test's own (scripts/pulse-env): the sources listed by description before the ALSA
+// devices, monitors after inputs; a tone recorded from a source; a source removed while recording
+// (its module unloaded) and back, and the server itself gone and back, each reported, filled with
+// silence and taken back. Skipped without PULSE_SERVER or KORVANEL_SOURCE_DIR.
+#include "EngineTestKit.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString ToneSource = QStringLiteral("Monitor of KorvanelTone");
+
+class PulseSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("KORVANEL_SOURCE_DIR"))
+            GTEST_SKIP() << "PULSE_SERVER or KORVANEL_SOURCE_DIR is unset (run through ctest with a daemon)";
+        EngineTestKit::setUp();
+        m_script = qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/scripts/pulse-env");
+        m_own = EngineTestKit::tempDir() + QStringLiteral("/pulse-own");
+        ASSERT_EQ(QProcess::execute(m_script, {QStringLiteral("start"), m_own}), 0);
+        m_shared = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_own) + "/runtime/native");
+        loadToneSink();
+        m_raw = EngineTestKit::tempDir() + QStringLiteral("/tone.raw");
+        const std::vector<int16_t> tone = EngineTestKit::sine(size_t(44100) * 60, -12, -12);
+        QFile raw(m_raw);
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(reinterpret_cast<const char *>(tone.data()), qint64(tone.size() * sizeof(int16_t)));
+    }
+    void TearDown() override
+    {
+        stopFeeder();
+        if (!m_own.isEmpty()) {
+            QProcess::execute(m_script, {QStringLiteral("stop"), m_own});
+            qputenv("PULSE_SERVER", m_shared);
+        }
+    }
+
+    static int pactl(const QStringList &arguments) { return QProcess::execute(QStringLiteral("pactl"), arguments); }
+    void loadToneSink()
+    {
+        QProcess load;
+        load.start(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=korvanel_tone", "rate=44100",
+                                             "channels=2", "sink_properties=device.description=KorvanelTone"});
+        load.waitForFinished();
+        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+    }
+    void startFeeder()
+    {
+        m_feeder = std::make_unique<QProcess>();
+        // Half a second ahead, so a feeder starved for a moment on a loaded machine leaves no hole.
+        m_feeder->start(QStringLiteral("pacat"), {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                                                  "--latency-msec=500", "--device=korvanel_tone", m_raw});
+        ASSERT_TRUE(m_feeder->waitForStarted());
+    }
+    void stopFeeder()
+    {
+        if (m_feeder) {
+            m_feeder->kill();
+            m_feeder->waitForFinished();
+            m_feeder.reset();
+        }
+    }
+    QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
+
+    static QList<AudioEngineEvent> waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs)
+    {
+        QList<AudioEngineEvent> seen;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            seen += engine.TakeEvents();
+            for (const auto &e : seen)
+                if (e.kind == kind)
+                    return seen;
+            QThread::msleep(50);
+        }
+        return seen;
+    }
+    static double peakOf(const Decoded &d, size_t fromFrame, size_t frames)
+    {
+        int peak = 0;
+        for (size_t i = fromFrame * 2; i < std::min(d.samples.size(), (fromFrame + frames) * 2); ++i)
+            peak = std::max(peak, std::abs(int(d.samples[i])));
+        return peak;
+    }
+
+    QString m_script, m_own, m_raw, m_module;
+    QByteArray m_shared;
+    std::unique_ptr<QProcess> m_feeder;
+};
+
+// Catches server sources missing from the list, shown by their server name, monitors mixed with
+// inputs, or listed after the ALSA devices.
+TEST_F(PulseSourceTest, SourcesComeFirstByDescriptionMonitorsAfterInputs)
+{
+    ASSERT_EQ(pactl({"load-module", "module-null-source", "source_name=korvanel_line"}), 0);   // "Null Input"
+    AlsaAudioCtl engine;
+    QStringList names;
+    for (int i = 0; i < engine.GetDeviceCount(); ++i)
+        names << engine.GetDeviceName(i);
+    const qsizetype line = names.indexOf("Null Input"), tone = names.indexOf(ToneSource),
+                    alsa = names.indexOf("PulseAudio Sound Server");
+    ASSERT_GE(line, 0) << names.join(", ").toStdString();
+    ASSERT_GE(tone, 0) << names.join(", ").toStdString();
+    ASSERT_GE(alsa, 0) << names.join(", ").toStdString();
+    EXPECT_LT(line, tone);
+    EXPECT_LT(tone, alsa);
+    EXPECT_FALSE(names.join(",").contains("korvanel_line"));
+}
+
+// Catches a source that records silence, or less or more than the time it recorded.
+TEST_F(PulseSourceTest, RecordsTheSourcesSignal)
+{
+    startFeeder();
+    AlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
+    const QString file = path(QStringLiteral("tone.wav"));
+    engine.SetOutputFileName(file);
+    engine.StartRecord(2, 44100);
+    QElapsedTimer wall;
+    wall.start();
+    QThread::msleep(3000);
+    engine.StopRecord();
+    const Decoded d = EngineTestKit::decode(file);
+    ASSERT_GT(d.seconds(), 2.0);
+    EXPECT_NEAR(d.seconds(), double(wall.elapsed()) / 1000.0, 0.6);
+    EXPECT_GT(peakOf(d, size_t(d.rate), size_t(d.rate)), 32767 * 0.2);   // -12 dBFS is about 0.25
+}
+
+// Catches a removed source that goes unreported or is replaced by another one silently (the server
+// would move the stream), a file not filled with silence for the time the source was away, and a
+// source not taken back when it returns under a new index.
+TEST_F(PulseSourceTest, RemovedSourceIsLostThenTakenBackWhenItReturns)
+{
+    startFeeder();
+    AlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
+    const QString file = path(QStringLiteral("removed.wav"));
+    engine.SetOutputFileName(file);
+    engine.StartRecord(2, 44100);
+    QElapsedTimer wall;
+    wall.start();
+    while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
+        QThread::msleep(200);
+    stopFeeder();
+    ASSERT_EQ(pactl({"unload-module", m_module}), 0);
+    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
+
+    loadToneSink();
+    startFeeder();
+    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
+    QThread::msleep(2000);
+    engine.StopRecord();
+    const double recorded = double(wall.elapsed()) / 1000.0;
+    const Decoded d = EngineTestKit::decode(file);
+    EXPECT_NEAR(d.seconds(), recorded, 0.6) << events.last().text.toStdString();
+    EXPECT_GT(peakOf(d, d.samples.size() / 2 - size_t(d.rate), size_t(d.rate) / 2), 32767 * 0.2);   // the tone again
+}
+
+// Catches a server that goes away unreported, and one that returns without its source taken back.
+TEST_F(PulseSourceTest, ServerGoneAndBackIsLostThenTakenBack)
+{
+    AlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
+    const QString file = path(QStringLiteral("server.wav"));
+    engine.SetOutputFileName(file);
+    engine.StartRecord(2, 44100);
+    QElapsedTimer wall;
+    wall.start();
+    while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
+        QThread::msleep(200);
+    QProcess::execute(m_script, {QStringLiteral("stop"), m_own});
+    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
+
+    ASSERT_EQ(QProcess::execute(m_script, {QStringLiteral("start"), m_own}), 0);
+    loadToneSink();
+    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
+    QThread::msleep(1000);
+    engine.StopRecord();
+    EXPECT_NEAR(EngineTestKit::decode(file).seconds(), double(wall.elapsed()) / 1000.0, 0.6);
+}
+
+} // namespace
