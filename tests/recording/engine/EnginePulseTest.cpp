@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -58,11 +59,22 @@ TEST_F(EnginePulseTest, KilledWriterLeavesFilesDecodableToTwoSecondsBeforeTheKil
         p->start(helper, {QString::number(f), path(QStringLiteral("killed.%1").arg(QLatin1String(extensions[f])))});
         writers.push_back(std::move(p));
     }
-    for (int f = 0; f < afCount; ++f) {
-        ASSERT_TRUE(writers[size_t(f)]->waitForReadyRead(20000))
-            << extensions[f] << ": " << writers[size_t(f)]->readAllStandardError().toStdString();
-        started[size_t(f)].start();
+    // Each writer's time starts when it says it records, whichever says so first: waiting for them
+    // in turn would start a writer that was ready early too late.
+    std::vector<bool> ready(afCount, false);
+    QElapsedTimer waiting;
+    waiting.start();
+    while (std::count(ready.begin(), ready.end(), true) < afCount && waiting.elapsed() < 20000) {
+        for (int f = 0; f < afCount; ++f) {
+            QProcess &writer = *writers[size_t(f)];
+            if (!ready[size_t(f)] && (writer.bytesAvailable() > 0 || writer.waitForReadyRead(5))) {
+                ready[size_t(f)] = true;
+                started[size_t(f)].start();
+            }
+        }
     }
+    for (int f = 0; f < afCount; ++f)
+        ASSERT_TRUE(ready[size_t(f)]) << extensions[f] << ": " << writers[size_t(f)]->readAllStandardError().toStdString();
     QThread::msleep(5000);
     std::vector<double> recorded;   // seconds each writer had been recording when killed
     for (int f = 0; f < afCount; ++f) {
