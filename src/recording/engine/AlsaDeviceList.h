@@ -10,7 +10,7 @@
 
 struct AlsaDevice {
     QString name;      // shown to the operator, unique
-    QByteArray pcm;    // ALSA PCM name to open
+    QByteArray pcm;    // what the capture input opens: an ALSA PCM, or a server source ("pulse-source:...")
     QByteArray ctl;    // ALSA control (mixer) name
 };
 

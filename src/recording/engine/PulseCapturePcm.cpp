@@ -83,8 +83,8 @@ bool PulseCapturePcm::connectContext(QString *error)
 // ends instead of moving to another one (which would record another input under this one's name).
 bool PulseCapturePcm::connectStream(const QByteArray &source, QString *error)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
-    m_stream = pa_stream_new(m_context, "Enregistrement", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, Rate, 2};
+    m_stream = pa_stream_new(m_context, "Enregistrement", &sampleFormat, nullptr);
     if (!m_stream) {
         setError(error, QStringLiteral("flux de capture refusé"), pa_context_errno(m_context));
         return false;

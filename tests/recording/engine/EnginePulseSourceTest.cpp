@@ -73,21 +73,18 @@ protected:
         }
     }
     QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
-
-    static QList<AudioEngineEvent> waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs)
+    static void startOnToneSource(AlsaAudioCtl &engine, const QString &file)
     {
-        QList<AudioEngineEvent> seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            seen += engine.TakeEvents();
-            for (const auto &e : seen)
-                if (e.kind == kind)
-                    return seen;
-            QThread::msleep(50);
-        }
-        return seen;
+        engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
+        engine.SetOutputFileName(file);
+        engine.StartRecord(2, 44100);
     }
+    static void waitForASecond(const QString &file, const QElapsedTimer &wall)
+    {
+        while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
+            QThread::msleep(200);
+    }
+
     static double peakOf(const Decoded &d, size_t fromFrame, size_t frames)
     {
         int peak = 0;
@@ -125,10 +122,8 @@ TEST_F(PulseSourceTest, RecordsTheSourcesSignal)
 {
     startFeeder();
     AlsaAudioCtl engine;
-    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
     const QString file = path(QStringLiteral("tone.wav"));
-    engine.SetOutputFileName(file);
-    engine.StartRecord(2, 44100);
+    startOnToneSource(engine, file);
     QElapsedTimer wall;
     wall.start();
     QThread::msleep(3000);
@@ -146,23 +141,21 @@ TEST_F(PulseSourceTest, RemovedSourceIsLostThenTakenBackWhenItReturns)
 {
     startFeeder();
     AlsaAudioCtl engine;
-    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
     const QString file = path(QStringLiteral("removed.wav"));
-    engine.SetOutputFileName(file);
-    engine.StartRecord(2, 44100);
+    startOnToneSource(engine, file);
     QElapsedTimer wall;
     wall.start();
-    while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
-        QThread::msleep(200);
+    // The first read of a fresh server can stall: the test goes on once the file holds a second.
+    waitForASecond(file, wall);
     stopFeeder();
     ASSERT_EQ(pactl({"unload-module", m_module}), 0);
-    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    auto events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
 
     loadToneSink();
     startFeeder();
-    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
     QThread::msleep(2000);
@@ -177,22 +170,20 @@ TEST_F(PulseSourceTest, RemovedSourceIsLostThenTakenBackWhenItReturns)
 TEST_F(PulseSourceTest, ServerGoneAndBackIsLostThenTakenBack)
 {
     AlsaAudioCtl engine;
-    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
     const QString file = path(QStringLiteral("server.wav"));
-    engine.SetOutputFileName(file);
-    engine.StartRecord(2, 44100);
+    startOnToneSource(engine, file);
     QElapsedTimer wall;
     wall.start();
-    while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
-        QThread::msleep(200);
+    // The first read of a fresh server can stall: the test goes on once the file holds a second.
+    waitForASecond(file, wall);
     QProcess::execute(m_script, {QStringLiteral("stop"), m_own});
-    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    auto events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
 
     ASSERT_EQ(QProcess::execute(m_script, {QStringLiteral("start"), m_own}), 0);
     loadToneSink();
-    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
     QThread::msleep(1000);

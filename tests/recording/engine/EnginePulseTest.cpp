@@ -29,21 +29,6 @@ protected:
 
     QString path(const QString &name) const { return EngineTestKit::tempDir() + QLatin1Char('/') + name; }
 
-    static QList<AudioEngineEvent> waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs)
-    {
-        QList<AudioEngineEvent> seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            seen += engine.TakeEvents();
-            for (const auto &e : seen) {
-                if (e.kind == kind)
-                    return seen;
-            }
-            QThread::msleep(50);
-        }
-        return seen;
-    }
 };
 
 // Catches a format whose file is unreadable, misses more than 2 s, or lost the metadata written at
@@ -156,7 +141,7 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     while (EngineTestKit::decode(file).seconds() < 1.0 && wall.elapsed() < 15000)
         QThread::msleep(200);
     QProcess::execute(script, {QStringLiteral("stop"), own});
-    auto events = waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
+    auto events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceLost, 10000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceLost);
     EXPECT_TRUE(events.last().text.contains(PulseName));
@@ -164,7 +149,7 @@ TEST_F(EnginePulseTest, LostServerIsReportedFileStaysReadableAndDeviceComesBack)
     EXPECT_GE(atLoss, 1.0);   // readable while the device is away
 
     ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), own}), 0);
-    events = waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
+    events = EngineTestKit::waitEvent(engine, AudioEngineEvent::DeviceBack, 15000);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
     EXPECT_TRUE(events.last().text.contains(QStringLiteral(" s de silence ajoutées)"))) << events.last().text.toStdString();

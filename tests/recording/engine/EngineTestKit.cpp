@@ -1,5 +1,8 @@
 #include "EngineTestKit.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "recording/engine/EngineFactory.h"
 
 #include <QDir>
@@ -206,4 +209,19 @@ BroadcastChunk EngineTestKit::broadcastChunk(const QString &path)
     }
     sf_close(file);
     return chunk;
+}
+
+QList<AudioEngineEvent> EngineTestKit::waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs)
+{
+    QList<AudioEngineEvent> seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        seen += engine.TakeEvents();
+        for (const auto &e : seen)
+            if (e.kind == kind)
+                return seen;
+        QThread::msleep(50);
+    }
+    return seen;
 }

@@ -46,6 +46,8 @@ public:
     // Left channel counts frames, right channel carries the high bits: every frame is unique.
     static std::vector<int16_t> ramp(size_t frames);
 
+    // The engine's events up to the first of `kind`, or all those of `timeoutMs` when none comes.
+    static QList<AudioEngineEvent> waitEvent(AudioCtl &engine, AudioEngineEvent::Kind kind, int timeoutMs);
     // Waits (up to `timeoutMs`) until the engine has captured `frames`.
     static bool waitCaptured(AlsaAudioCtl &engine, quint64 frames, int timeoutMs = 30000);
 
