@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+
 void GuiShell::splashCreate()
 {
     qApp->installEventFilter(new HtmlHint(qApp));
@@ -71,10 +73,6 @@ void GuiShell::createWindows()
     QObject::connect(m_main.get(), &MainWindow::closing, m_main.get(), [this] { saveOnClose(); });
     // The meter polls the engine only while the operator can see it.
     new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
-    new WindowFrameWatch(m_main.get(), [this] {
-        if (std::exchange(m_logAwaitsMainFrame, false))
-            placeLogBelowMain();
-    });
     m_main->show();
     m_log = std::make_unique<LogWindow>(m_app->journal());
     m_player = std::make_unique<PlayerWindow>(m_app->player());
@@ -115,12 +113,20 @@ void GuiShell::formsSetDefaultPlacement(bool mainSaved, bool logSaved)
         applySavedPlacement(m_log.get(), QStringLiteral("fmLog"));
     } else {
         placeLogBelowMain();
-        m_logAwaitsMainFrame = true;
+        followFramingUntilPlaced();
     }
 }
 
-// The journal's title bar goes under the main window's frame, which is known once the window
-// system has framed the main window: the placement is made again then.
+// The journal's title bar goes under the main window's frame. Both frames are known only once the
+// window system has framed each window, which it may do before or after this placement, and it may
+// still move the main window for a moment: the journal follows until then.
+void GuiShell::followFramingUntilPlaced()
+{
+    const auto place = [this] { placeLogBelowMain(); };
+    new WindowFrameWatch(m_main.get(), place, std::chrono::seconds(10));
+    new WindowFrameWatch(m_log.get(), place);
+}
+
 void GuiShell::placeLogBelowMain()
 {
     const QRect mainFrame = m_main->frameGeometry();

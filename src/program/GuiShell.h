@@ -43,6 +43,7 @@ public:
 private:
     void keepSplashShown(unsigned ms) override;
     void applySavedPlacement(QWidget *window, const QString &section);
+    void followFramingUntilPlaced();
     void placeLogBelowMain();
     void saveOnClose();
     void savePlayerPlacement();
@@ -52,5 +53,4 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<PlayerWindow> m_player;
-    bool m_logAwaitsMainFrame = false;   // the journal's default placement, made again once decorated
 };

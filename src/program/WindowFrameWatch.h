@@ -1,10 +1,14 @@
 #pragma once
-// Tells a callback once, when the window system has framed a window (title bar and borders around
-// it): a placement that depends on the frame can be made then. A window system that frames nothing
-// never answers. UI thread.
+// Tells a callback when the window system has framed a window (title bar and borders around it): a
+// placement that depends on the frame can be made then; a window framed already is told at once.
+// While the window system settles (it may frame a window late, then move it), the callback can be
+// told again at each move or resize of the framed window for a while. A window system that frames
+// nothing never answers. UI thread.
 
+#include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -13,12 +17,18 @@ class WindowFrameWatch : public QObject {
     Q_OBJECT
 
 public:
-    WindowFrameWatch(QWidget *window, std::function<void()> onFramed);
+    WindowFrameWatch(QWidget *window, std::function<void()> onFramed,
+                     std::chrono::milliseconds followFor = std::chrono::milliseconds(0));
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool framed() const;
+    void tell();
+
     QWidget *m_window;
     std::function<void()> m_onFramed;
+    std::chrono::milliseconds m_followFor;
+    QElapsedTimer m_sinceFramed;
 };
