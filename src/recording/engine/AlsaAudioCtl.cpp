@@ -34,6 +34,7 @@ AlsaAudioCtl::AlsaAudioCtl(const EngineConfig &config)
     m_devices = serverSources();
     for (AlsaDevice &device : AlsaDeviceList::enumerate())
         m_devices.push_back(std::move(device));
+    chooseBlockSize();
 }
 
 // The sound server's own sources come first, each by its description; they have no ALSA mixer.
@@ -340,7 +341,14 @@ void AlsaAudioCtl::SetStreamEnabled(bool enabled)
         ensureCapture();
     }
     m_streamEnabled = enabled;
+    chooseBlockSize();
     releaseIfIdle();
+}
+
+// Short blocks while the levels are shown or the input is listened to; long ones otherwise.
+void AlsaAudioCtl::chooseBlockSize()
+{
+    m_capture.setLongBlocks(!m_streamEnabled && !m_monitor.running());
 }
 
 bool AlsaAudioCtl::IsStreamEnabled()
@@ -361,6 +369,7 @@ void AlsaAudioCtl::SetMonitorOutput(bool enabled)
     if (!enabled) {
         m_capture.setMonitor(false);
         m_monitor.stop();
+        chooseBlockSize();
         releaseIfIdle();
         return;
     }
@@ -375,6 +384,7 @@ void AlsaAudioCtl::SetMonitorOutput(bool enabled)
         throw;
     }
     m_capture.setMonitor(true);
+    chooseBlockSize();
 }
 
 bool AlsaAudioCtl::IsMonitorOutput()

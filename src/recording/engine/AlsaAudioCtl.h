@@ -75,6 +75,7 @@ private:
     std::unique_ptr<CapturePcm> openPcm(const AlsaDevice &device, QString *error);
     void ensureCapture();
     void releaseIfIdle();
+    void chooseBlockSize();
     bool holdingAfterStop() const;
     FileTags nextFileTags(bool joins) const;
     std::unique_ptr<Encoder> openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter);

@@ -1,6 +1,6 @@
 #pragma once
 // The few calls the capture thread makes on its input: open (configured for the engine's format
-// and started), wait, read, available, recover, start, close. ALSA in the program (AlsaCapturePcm); tests
+// and started), wait, read, available, recover, start, close, and the size of its blocks. ALSA in the program (AlsaCapturePcm); tests
 // replay failure patterns through a scripted one. Used by one thread at a time.
 
 #include <QByteArray>
@@ -31,6 +31,14 @@ public:
     virtual int recover(int err) = 0;
     // 0 when the stream runs afterwards (started now or already running), or a negative errno.
     virtual int start() = 0;
+    // How many frames the input should gather before it wakes its reader, on the running stream
+    // and without losing a frame. False from an input whose blocks are fixed (100 ms).
+    virtual bool setBlockFrames(size_t) { return false; }
+    // How late the input may hand frames it then delivers whole: a longer wait than this, without
+    // them, is a hole in the stream.
+    virtual size_t lateFrames() const { return 0; }
+    // From any thread: a wait in progress returns now (with 0), so that its reader can stop.
+    virtual void interrupt() {}
 };
 
 using CapturePcmFactory = std::function<std::unique_ptr<CapturePcm>()>;

@@ -7,14 +7,22 @@
 #include <pthread.h>
 
 namespace {
-constexpr int WaitSliceMs = 100;
 constexpr auto LostAfter = std::chrono::milliseconds(2000);   // no frame for this long: the input is lost
+constexpr auto LostAfterLongBlocks = std::chrono::milliseconds(3000);
 // A stream's first block may come late (a sound server's first read can stall about 2 s): until it
 // has come, the input is lost only after this allowance.
 constexpr auto FirstBlockAllowance = std::chrono::milliseconds(6000);
 constexpr int ReopenEveryMs = 1000;
 constexpr int FailPauseMs = 10;   // between calls that keep failing at once: no busy loop
-constexpr uint64_t MissedTolerance = CaptureThread::BlockFrames;   // timing noise, not a hole
+// Timing noise up to a tenth of a second, half a long block, or what the input may hand late, is no
+// hole.
+uint64_t missedToleranceFor(size_t blockFrames, size_t lateFrames)
+{
+    return std::max<uint64_t>({CaptureThread::BlockFrames, blockFrames / 2, lateFrames});
+}
+// A wait lasts a block and this margin: with long blocks, a block that comes a little late is no
+// stall.
+constexpr int WaitMarginMs = 100;
 } // namespace
 
 CaptureThread::CaptureThread(SpscRing &ring, SpscRing &monitorRing, GapQueue &gaps, bool waitForWriter,
@@ -39,6 +47,7 @@ void CaptureThread::start(std::unique_ptr<CapturePcm> pcm, const QByteArray &nam
     m_hadFrames = false;
     m_emptyCalls = 0;
     m_lostReported = false;
+    m_blockFrames = 0;
     m_stop.store(false);
     m_thread = std::thread([this] { run(); });
 }
@@ -49,6 +58,7 @@ void CaptureThread::stop()
         return;
     m_stop.store(true);
     m_ring.wakeProducer();
+    m_pcm->interrupt();
     m_thread.join();
     m_pcm.reset();
 }
@@ -91,7 +101,8 @@ void CaptureThread::run()
 // once are spaced out.
 void CaptureThread::readStep()
 {
-    size_t wanted = BlockFrames;
+    size_t wanted = blockFramesWanted();
+    const int waitMs = int(wanted * 1000 / Rate) + (wanted > BlockFrames ? WaitMarginMs : 0);
     if (m_sourceFrames > 0) {
         if (m_readFrames >= m_sourceFrames) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -100,7 +111,7 @@ void CaptureThread::readStep()
         }
         wanted = size_t(std::min<uint64_t>(wanted, m_sourceFrames - m_readFrames));
     }
-    const int ready = m_pcm->wait(WaitSliceMs);
+    const int ready = m_pcm->wait(waitMs);
     const long n = ready > 0 ? m_pcm->read(m_block.data(), wanted) : ready;
     const Clock::time_point now = Clock::now();
     if (n > 0) {
@@ -113,12 +124,26 @@ void CaptureThread::readStep()
         return;
     }
     const bool started = m_hadFrames || m_lostReported;
-    if (now - m_lastProgress >= (started ? LostAfter : FirstBlockAllowance)) {
+    const auto lostAfter = m_blockFrames == LongBlockFrames ? LostAfterLongBlocks : LostAfter;
+    if (now - m_lastProgress >= (started ? lostAfter : FirstBlockAllowance)) {
         lose();
         return;
     }
     if (ready != 0 && ++m_emptyCalls > 1)
         sleepUnlessStopped(FailPauseMs);
+}
+
+// The block size asked of the input, told again when it changes and after each opening; an input
+// with fixed blocks keeps short ones.
+size_t CaptureThread::blockFramesWanted()
+{
+    const bool longBlocks = m_longBlocks.load(std::memory_order_acquire);
+    if (longBlocks != m_longBlocksAsked || m_blockFrames == 0) {
+        m_longBlocksAsked = longBlocks;
+        const size_t wanted = longBlocks ? LongBlockFrames : BlockFrames;
+        m_blockFrames = m_pcm->setBlockFrames(wanted) ? wanted : BlockFrames;
+    }
+    return m_blockFrames;
 }
 
 // Frames that follow a hole: what the time since the last frame holds beyond these frames and
@@ -129,7 +154,7 @@ void CaptureThread::countMissed(size_t frames, Clock::time_point now)
     const uint64_t elapsed = uint64_t(std::max<int64_t>(us, 0)) * Rate / 1000000;
     const long ready = m_pcm->available();
     const uint64_t covered = frames + uint64_t(std::max(ready, 0L));
-    if (elapsed > covered + MissedTolerance)
+    if (elapsed > covered + missedToleranceFor(m_blockFrames, m_pcm->lateFrames()))
         m_missedFrames += elapsed - covered;
 }
 
@@ -170,8 +195,10 @@ void CaptureThread::tryReopen()
 {
     if (!sleepUnlessStopped(ReopenEveryMs))
         return;
-    if (m_pcm->open(m_name, nullptr) >= 0)
+    if (m_pcm->open(m_name, nullptr) >= 0) {
         m_lastProgress = Clock::now();
+        m_blockFrames = 0;
+    }
 }
 
 void CaptureThread::note(const DeviceEvent &event)

@@ -1,7 +1,8 @@
 #pragma once
 // The capture thread: reads the input (2 channels, 44100 Hz, S16) and copies each block into the
 // recording ring and, while listening, into the listening ring; measures per-channel peaks 10
-// times a second and the highest of each second. It wakes once per ALSA period (100 ms). An input
+// times a second and the highest of each second. It wakes once per block: 100 ms, or about a
+// second when nothing needs the levels at once (an input that can change its block size on the run). An input
 // that gives no frame for 2 s, whatever its calls answer, is lost: it is closed and reopened about
 // once a second. A stream just started has 6 s to give its first frame (a sound server's first
 // read can stall). When frames come after a start, a failure, a wait that timed out or a reopen,
@@ -28,6 +29,7 @@ class CaptureThread {
 public:
     static constexpr unsigned Rate = 44100;
     static constexpr size_t BlockFrames = Rate / 10;
+    static constexpr size_t LongBlockFrames = Rate;
     static constexpr size_t PeakFrames = Rate / 10;
 
     // The input was lost (`gapFrames` 0) or gives frames again after `gapFrames` missed.
@@ -57,12 +59,15 @@ public:
     double cpuSeconds() const;
     void setGain(float gain) { m_gain.store(gain, std::memory_order_relaxed); }
     void setMonitor(bool on) { m_monitor.store(on, std::memory_order_release); }
+    // Long blocks when no one watches the levels or listens: fewer wake-ups, same stream.
+    void setLongBlocks(bool on) { m_longBlocks.store(on, std::memory_order_release); }
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void run();
     void readStep();
+    size_t blockFramesWanted();
     void framesArrived(size_t frames, Clock::time_point now);
     void countMissed(size_t frames, Clock::time_point now);
     void lose();
@@ -86,7 +91,9 @@ private:
 
     // Capture thread only.
     uint64_t m_readFrames = 0;
-    std::array<int16_t, BlockFrames * 2> m_block{};
+    std::array<int16_t, LongBlockFrames * 2> m_block{};
+    size_t m_blockFrames = 0;           // the input's block size (0: to be asked)
+    bool m_longBlocksAsked = false;
     int m_peakLeft = 0;
     int m_peakRight = 0;
     size_t m_peakCount = 0;
@@ -104,6 +111,7 @@ private:
     SpscQueue<DeviceEvent, 32> m_deviceEvents;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_monitor{false};
+    std::atomic<bool> m_longBlocks{false};
     std::atomic<float> m_gain{1.0f};
     std::atomic<float> m_left{0};
     std::atomic<float> m_right{0};

@@ -10,8 +10,16 @@
 namespace {
 constexpr uint32_t Rate = 44100;
 constexpr size_t FrameBytes = 4;                       // 2 channels of 16 bits
-constexpr size_t BufferBytes = 2 * Rate * FrameBytes;  // two seconds
-constexpr uint32_t BlockBytes = Rate / 10 * FrameBytes;
+constexpr size_t BufferBytes = 4 * Rate * FrameBytes;  // four seconds: a late reader of long blocks
+
+pa_buffer_attr captureAttributes(uint32_t blockBytes)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.fragsize = blockBytes;
+    attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
+    return attr;
+}
 
 void setError(QString *error, const QString &what, int err)
 {
@@ -36,7 +44,7 @@ int PulseCapturePcm::open(const QByteArray &name, QString *error)
         std::lock_guard lock(m_mutex);
         m_buffer.assign(BufferBytes, 0);
         m_readAt = m_filled = 0;
-        m_ended = m_overrun = false;
+        m_ended = m_overrun = m_interrupted = false;
     }
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
@@ -91,10 +99,7 @@ bool PulseCapturePcm::connectStream(const QByteArray &source, QString *error)
     }
     pa_stream_set_state_callback(m_stream, &PulseCapturePcm::streamStateChanged, this);
     pa_stream_set_read_callback(m_stream, &PulseCapturePcm::streamReadable, this);
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.fragsize = BlockBytes;
-    attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
+    const pa_buffer_attr attr = captureAttributes(m_blockBytes);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(m_stream, source.constData(), &attr, flags) < 0) {
         setError(error, QStringLiteral("source \"%1\" refusée").arg(QString::fromUtf8(source)), pa_context_errno(m_context));
@@ -205,7 +210,9 @@ long PulseCapturePcm::errorNow() const
 int PulseCapturePcm::wait(int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
-    m_ready.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_filled > 0 || m_ended || m_overrun; });
+    m_ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                     [this] { return m_filled > 0 || m_ended || m_overrun || m_interrupted; });
+    m_interrupted = false;
     if (const long err = errorNow())
         return int(err);
     return m_filled > 0 ? 1 : 0;
@@ -252,4 +259,30 @@ int PulseCapturePcm::start()
 {
     std::lock_guard lock(m_mutex);
     return m_ended ? -ENODEV : 0;
+}
+
+// The server applies new buffer attributes to the running stream: what it holds is pushed as before,
+// so the change loses and repeats nothing.
+bool PulseCapturePcm::setBlockFrames(size_t frames)
+{
+    m_blockBytes = uint32_t(frames * FrameBytes);
+    if (!m_loop)
+        return true;
+    pa_threaded_mainloop_lock(m_loop);
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        const pa_buffer_attr attr = captureAttributes(m_blockBytes);
+        if (pa_operation *op = pa_stream_set_buffer_attr(m_stream, &attr, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    return true;
+}
+
+void PulseCapturePcm::interrupt()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_interrupted = true;
+    }
+    m_ready.notify_all();
 }

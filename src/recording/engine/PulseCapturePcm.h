@@ -1,7 +1,8 @@
 #pragma once
 // The capture input on a source of the desktop's sound server (PulseAudio, or PipeWire through its
-// pulse server), on libpulse's threaded main loop: the server pushes blocks of about 100 ms into a
-// two-second buffer that the capture thread reads. The stream is tied to its source: a source that
+// pulse server), on libpulse's threaded main loop: the server pushes blocks of the size the capture
+// thread asks (100 ms or a second, changed on the running stream) into a four-second buffer that
+// the capture thread reads. The stream is tied to its source: a source that
 // is removed, or a server that goes away, ends it, and wait and read then answer -ENODEV, so the
 // capture thread handles the loss and the reopening as it does an ALSA device's. A buffer the
 // capture thread let fill up answers -EPIPE once, as an ALSA overrun does. Opened on the UI thread
@@ -33,6 +34,10 @@ public:
     long available() override;
     int recover(int err) override;
     int start() override;
+    bool setBlockFrames(size_t frames) override;
+    void interrupt() override;
+    // The server may push a block a few tenths of a second late, then all of it.
+    size_t lateFrames() const override { return 44100 / 2; }
 
 private:
     static void contextStateChanged(pa_context *context, void *self);
@@ -56,4 +61,6 @@ private:
     size_t m_filled = 0;
     bool m_ended = false;         // the stream failed or the server went away
     bool m_overrun = false;       // frames were dropped since the last read
+    bool m_interrupted = false;   // the next wait returns at once
+    uint32_t m_blockBytes = 44100 / 10 * 4;   // what the stream gathers before it pushes
 };

@@ -2,7 +2,8 @@
 // daemon of the test's own (scripts/pulse-env): the sources listed by description before the ALSA
 // devices, monitors after inputs; a tone recorded from a source; a source removed while recording
 // (its module unloaded) and back, and the server itself gone and back, each reported, filled with
-// silence and taken back. Skipped without PULSE_SERVER or KORVANEL_SOURCE_DIR.
+// silence and taken back; the stream's block size changed on the run without a lost or doubled
+// frame. Skipped without PULSE_SERVER or KORVANEL_SOURCE_DIR.
 #include "EngineTestKit.h"
 
 #include <QElapsedTimer>
@@ -33,10 +34,13 @@ protected:
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_own) + "/runtime/native");
         loadToneSink();
         m_raw = EngineTestKit::tempDir() + QStringLiteral("/tone.raw");
-        const std::vector<int16_t> tone = EngineTestKit::sine(size_t(44100) * 60, -12, -12);
+        writeRaw(EngineTestKit::sine(size_t(44100) * 60, -12, -12));
+    }
+    void writeRaw(const std::vector<int16_t> &samples)
+    {
         QFile raw(m_raw);
         ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
-        raw.write(reinterpret_cast<const char *>(tone.data()), qint64(tone.size() * sizeof(int16_t)));
+        raw.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(int16_t)));
     }
     void TearDown() override
     {
@@ -52,7 +56,7 @@ protected:
     {
         QProcess load;
         load.start(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=korvanel_tone", "rate=44100",
-                                             "channels=2", "sink_properties=device.description=KorvanelTone"});
+                                             "format=s16le", "channels=2", "sink_properties=device.description=KorvanelTone"});
         load.waitForFinished();
         m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
     }
@@ -189,6 +193,37 @@ TEST_F(PulseSourceTest, ServerGoneAndBackIsLostThenTakenBack)
     QThread::msleep(1000);
     engine.StopRecord();
     EXPECT_NEAR(EngineTestKit::decode(file).seconds(), double(wall.elapsed()) / 1000.0, 0.6);
+}
+
+// A ramp played through the sink comes back bit for bit from its monitor. Catches a frame lost or
+// repeated when the block size changes on the running stream (long blocks while nothing shows the
+// levels, short ones while the meter is on screen).
+TEST_F(PulseSourceTest, BlockSizeChangesLoseAndRepeatNoFrame)
+{
+    writeRaw(EngineTestKit::ramp(size_t(44100) * 60));
+    startFeeder();
+    AlsaAudioCtl engine;
+    const QString file = path(QStringLiteral("join.wav"));
+    startOnToneSource(engine, file);
+    QElapsedTimer wall;
+    wall.start();
+    waitForASecond(file, wall);
+    for (int change = 0; change < 8; ++change) {
+        engine.SetStreamEnabled(change % 2 == 0);
+        QThread::msleep(700 + 130 * change);
+    }
+    engine.StopRecord();
+    const Decoded d = EngineTestKit::decode(file);
+    const size_t frames = d.samples.size() / 2;
+    const auto value = [&](size_t frame) {
+        return (uint32_t(uint16_t(d.samples[2 * frame + 1])) << 16) | uint16_t(d.samples[2 * frame]);
+    };
+    size_t first = 0;
+    while (first < frames && value(first) == 0)
+        ++first;
+    ASSERT_GT(frames - first, size_t(44100) * 6) << "the ramp was not recorded";
+    for (size_t i = first; i + 1 < frames; ++i)
+        ASSERT_EQ(value(i + 1), value(i) + 1) << "at " << double(i) / 44100 << " s";
 }
 
 } // namespace
