@@ -53,14 +53,16 @@ bool SettingsApply::keepInputAndFormatWhileRecording(Recorder &rec)
     return true;
 }
 
-// The stored device, then the stored line when the device offers it, else its first line.
+// The stored device (found by its key when it has one, whatever it is called now), then the stored
+// line when the device offers it, else its first line.
 void SettingsApply::applyAudioInput(Recorder &rec)
 {
     const QString line = rec.settings.InputDeviceLine;
-    const QString saved = rec.settings.InputDevice;
+    const QString savedKey = rec.settings.InputDeviceKey;
+    const QString saved = m.multimedia.deviceNameFor(rec, savedKey, rec.settings.InputDevice);
     m.multimedia.setAudioDevice(rec, saved);
     if (!rec.run.InputDeviceOK || rec.settings.InputDevice != saved)
-        m.multimedia.waitForDevice(rec, saved);
+        m.multimedia.waitForDevice(rec, saved, savedKey);
     const QStringList lines = rec.run.Audio.Lines;
     const int i = int(lines.indexOf(line));
     if (i >= 0)

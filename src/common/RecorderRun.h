@@ -50,6 +50,7 @@ public:
     bool PausedByLoad = false;        // paused by a processor overload: resumed when it ends
     bool InputDeviceOK = false;
     QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
+    QString InputDeviceWantedKey;
     bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour
     QString FallbackDir;              // where new files go while the destination is missing or is a file ("": none)
     bool OutputDirCanBeUsed = false;

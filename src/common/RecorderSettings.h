@@ -13,6 +13,7 @@ struct RecorderSettings {
     DatedSlots ProgListAdvanced{};
     bool Stereo = false;                 // saved back as read; the encoding follows the parameter set alone
     QString InputDevice;
+    QString InputDeviceKey;              // what finds the device again when its shown name changed
     QString InputDeviceLine;
     int OutputFormatIdx = 0;
     QString OutputParamsStr;

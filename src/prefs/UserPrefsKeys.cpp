@@ -137,6 +137,16 @@ Entry inputDeviceKey()
             }};
 }
 
+// The key of a device that is not there yet stays the saved one.
+Entry inputDeviceKeyKey()
+{
+    return {Sect::Rec, "AudioInputDeviceKey", READER { t.rec.settings.InputDeviceKey = ini.readString(sec, k, QString()); },
+            WRITER {
+                const bool waiting = !t.rec.run.InputDeviceWanted.isEmpty();
+                ini.writeString(sec, k, waiting ? t.rec.run.InputDeviceWantedKey : t.rec.settings.InputDeviceKey);
+            }};
+}
+
 #undef READER
 #undef WRITER
 
@@ -169,6 +179,7 @@ const std::vector<Entry> &recorderKeys()
             intKey<int>(Sect::Files, "AudioFileOverlapSeconds", 0, PREF(AudioFileOverlapSeconds), 0, 60),
             boolKey(Sect::Rec, "Active", false, REC(ActiveWhenSaved)),
             inputDeviceKey(),
+            inputDeviceKeyKey(),
             stringKey(Sect::Rec, "AudioInputDeviceLine", QString(), REC(InputDeviceLine)),
             boolKey(Sect::Rec, "Stereo", true, REC(Stereo)),
             intKey<int>(Sect::Rec, "OutputFormat", 1, REC(OutputFormatIdx)),

@@ -53,6 +53,9 @@ public:
     // Input devices and their lines.
     virtual int GetDeviceCount() = 0;
     virtual QString GetDeviceName(int nID) = 0;
+    // What names the device across restarts, where its shown name may change or repeat (a sound
+    // server's source name); the shown name where there is nothing better.
+    virtual QString GetDeviceKey(int nID) { return GetDeviceName(nID); }
     virtual void SetDeviceIndex(int nID) = 0;
     virtual int GetDeviceIndex() = 0;
     virtual int GetDeviceLineCount() = 0;

@@ -117,11 +117,28 @@ void Multimedia::setAudioDevice(Recorder &rec, const QString &deviceName)
     }
 }
 
-void Multimedia::waitForDevice(Recorder &rec, const QString &deviceName)
+QString Multimedia::deviceNameFor(Recorder &rec, const QString &key, const QString &deviceName)
+{
+    AudioCtl *engine = rec.engine();
+    if (!engine || key.isEmpty())
+        return deviceName;
+    try {
+        const int count = engine->GetDeviceCount();
+        for (int i = 0; i < count; ++i)
+            if (engine->GetDeviceKey(i) == key)
+                return engine->GetDeviceName(i);
+    } catch (const AudioCtlError &) {
+        // The list changed while it was read: the name stands.
+    }
+    return deviceName;
+}
+
+void Multimedia::waitForDevice(Recorder &rec, const QString &deviceName, const QString &key)
 {
     if (deviceName.isEmpty() || rec.run.InputDeviceWanted == deviceName)
         return;
     rec.run.InputDeviceWanted = deviceName;
+    rec.run.InputDeviceWantedKey = key;
     m_journal.addWarning(QStringLiteral("%1Interface audio \"%2\" indisponible : nouvelle tentative toutes les %3 secondes.")
                                  .arg(rec.namePrefix(m_prefs), deviceName, QString::number(DeviceRetrySeconds)));
 }
@@ -131,7 +148,7 @@ bool Multimedia::retryWantedDevice(Recorder &rec)
     AudioCtl *engine = rec.engine();
     if (rec.run.InputDeviceWanted.isEmpty() || rec.run.recording() || !engine)
         return false;
-    const QString wanted = rec.run.InputDeviceWanted;
+    const QString wanted = deviceNameFor(rec, rec.run.InputDeviceWantedKey, rec.run.InputDeviceWanted);
     try {
         engine->SetDeviceIndex(engineIndexOf(*engine, wanted));
     } catch (const AudioCtlError &) {
@@ -171,6 +188,7 @@ bool Multimedia::selectCaptureDevice(Recorder &rec, const QString &deviceName)
         rec.run.InputDeviceOK = false;
         engine->SetDeviceIndex(engineIndex);
         rec.settings.InputDevice = deviceName;
+        rec.settings.InputDeviceKey = engine->GetDeviceKey(engineIndex);
         deviceLines(rec, deviceName);
         if (!rec.run.Audio.Lines.isEmpty())
             selectCaptureLine(rec, rec.run.Audio.Lines.first());

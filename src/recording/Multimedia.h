@@ -38,9 +38,11 @@ public:
     void selectCaptureLine(Recorder &rec, const QString &lineName);
     void setDeviceLineLevel(Recorder &rec, const QString &lineName, int level);
     void setAudioDevice(Recorder &rec, const QString &deviceName);
+    // The shown name of the device offered now that `key` finds, else `deviceName`.
+    QString deviceNameFor(Recorder &rec, const QString &key, const QString &deviceName);
     // The saved device was refused when the settings were applied (a sound server not started yet):
     // remembers it and journals it once.
-    void waitForDevice(Recorder &rec, const QString &deviceName);
+    void waitForDevice(Recorder &rec, const QString &deviceName, const QString &key);
     // Tries the awaited device again, quietly; true when it was selected (journaled once).
     bool retryWantedDevice(Recorder &rec);
     void setAudioDeviceLine(Recorder &rec, int lineIndex, const QString &lineName);

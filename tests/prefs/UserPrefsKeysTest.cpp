@@ -50,6 +50,7 @@ const KeyCase kKeys[] = {
     {"Files", "AudioFilePurgeAuto", true, "0", false, PREF(AudioFilePurgeAuto)},
     {"Rec1", "Active", false, "0", false, REC(run.active())},   // the live state wins: see LoadingNeverActivates...
     {"Rec1", "AudioInputDevice", "", "Carte USB", "Carte USB", REC(settings.InputDevice)},
+    {"Rec1", "AudioInputDeviceKey", "", "pulse-source:usb-1", "pulse-source:usb-1", REC(settings.InputDeviceKey)},
     {"Rec1", "AudioInputDeviceLine", "", "Ligne", "Ligne", REC(settings.InputDeviceLine)},
     {"Rec1", "Stereo", true, "0", false, REC(settings.Stereo)},
     {"Rec1", "OutputFormat", 1, "8", 8, REC(settings.OutputFormatIdx)},
@@ -176,8 +177,8 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
     EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
     // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command,
-    // the overlap, Visible and the three keys of the mails' security.
-    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 3);
+    // the overlap, Visible, the input's key and the three keys of the mails' security.
+    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 1 + 3);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.

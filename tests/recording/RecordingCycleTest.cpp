@@ -301,6 +301,45 @@ TEST(AutoRestart, WaitsForTheSavedDeviceAndRecordsWhenItComes)
     EXPECT_TRUE(k.run.InputDeviceWanted.isEmpty());
 }
 
+// Two identical interfaces are told apart by their shown names, which depend on which of them the
+// sound server lists: after a restart the saved one may show under another name. Catches a device
+// looked for by that name alone (the other interface, or none), both at start-up and when an
+// awaited device comes back.
+TEST(AutoRestart, TheSavedDeviceIsFoundByItsKeyUnderAnotherName)
+{
+    RecordingFixture f;
+    Recorder &k = f.firstRecorder();
+    const QString codec = QStringLiteral("USB Audio CODEC"), line = QStringLiteral("Entrée ligne");
+    const QString first = codec + QStringLiteral(" (usb-1)"), second = codec + QStringLiteral(" (usb-2)");
+    const auto restartWith = [&](const QList<ScriptedAudioCtl::Device> &devices, const QMap<QString, QString> &keys) {
+        f.engine->devices = devices;
+        f.engine->deviceKeys = keys;
+        f.app->multimedia().captureDevices(k);   // as at a start, before the settings are read
+        k.run.InputDeviceOK = false;
+    };
+    restartWith({{first, true, {}}, {second, true, {}}},
+                {{first, QStringLiteral("pulse-source:usb-1")}, {second, QStringLiteral("pulse-source:usb-2")}});
+    k.settings.InputDevice = codec;   // what usb-2 was called when it was the only one
+    k.settings.InputDeviceKey = QStringLiteral("pulse-source:usb-2");
+    f.app->settings().applySettings();
+    EXPECT_EQ(f.engine->deviceIndex, 1);
+    EXPECT_EQ(k.settings.InputDevice, second);
+
+    restartWith({{line, true, {}}}, {});   // usb-2 unplugged: awaited under the name it had
+    k.settings.InputDevice = second;
+    k.settings.InputDeviceKey = QStringLiteral("pulse-source:usb-2");
+    f.app->settings().applySettings();
+    ASSERT_EQ(k.run.InputDeviceWanted, second);
+    f.engine->devices.append({codec, true, {}});   // back alone, under its plain name
+    f.engine->deviceKeys = {{codec, QStringLiteral("pulse-source:usb-2")}};
+    for (int s = 1; s <= 6; ++s)
+        f.tickAt(f.at(14, 20, s));
+    EXPECT_TRUE(k.run.InputDeviceWanted.isEmpty());
+    EXPECT_EQ(f.engine->deviceIndex, 1);
+    EXPECT_EQ(k.settings.InputDevice, codec);
+    EXPECT_EQ(k.settings.InputDeviceKey, QStringLiteral("pulse-source:usb-2"));
+}
+
 // Catches a full disk that silently stops recording until the next hour (or deactivates the
 // recorder for good) while the panel still says it records: the failure is journaled, the file is
 // closed and the recorder waits, active and shown as not recording, checking quietly every few

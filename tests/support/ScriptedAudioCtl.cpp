@@ -29,6 +29,13 @@ QString ScriptedAudioCtl::GetDeviceName(int nID)
     return devices[nID].name;
 }
 
+QString ScriptedAudioCtl::GetDeviceKey(int nID)
+{
+    if (nID < 0 || nID >= devices.size())
+        throw AudioCtlError("no such device");
+    return deviceKeys.value(devices[nID].name, devices[nID].name);
+}
+
 void ScriptedAudioCtl::SetDeviceIndex(int nID)
 {
     call("SetDeviceIndex", QString::number(nID));

@@ -22,6 +22,7 @@ public:
 
     int GetDeviceCount() override;
     QString GetDeviceName(int nID) override;
+    QString GetDeviceKey(int nID) override;
     void SetDeviceIndex(int nID) override;
     int GetDeviceIndex() override;
     int GetDeviceLineCount() override;
@@ -55,6 +56,7 @@ public:
 
     // Configuration.
     QList<Device> devices;
+    QMap<QString, QString> deviceKeys;  // a device's name -> its key (none: the name)
     QMap<int, QStringList> paramSets;   // format index -> parameter set names
     QSet<QString> failing;              // operation names that throw
     bool writeFiles = true;             // StartRecord creates the output file, like a real engine

@@ -80,6 +80,12 @@ QString AlsaAudioCtl::GetDeviceName(int nID)
     return m_devices[size_t(nID)].name;
 }
 
+QString AlsaAudioCtl::GetDeviceKey(int nID)
+{
+    GetDeviceName(nID);
+    return QString::fromUtf8(m_devices[size_t(nID)].pcm);
+}
+
 void AlsaAudioCtl::SetDeviceIndex(int nID)
 {
     const QString name = GetDeviceName(nID);

@@ -28,6 +28,7 @@ public:
 
     int GetDeviceCount() override;
     QString GetDeviceName(int nID) override;
+    QString GetDeviceKey(int nID) override;
     void SetDeviceIndex(int nID) override;
     int GetDeviceIndex() override;
     int GetDeviceLineCount() override;
