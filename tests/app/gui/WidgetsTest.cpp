@@ -105,6 +105,68 @@ TEST(LevelChartWidget, LeftDrawsLowRightDrawsHigh)
     EXPECT_EQ(misplaced, 0);
 }
 
+// The chart's history at `time`: the 128 levels up to it, steep, irregular and meeting at the
+// middle line. A glitch is one level unlike the usual history; it moves left with the history.
+static QList<double> chartHistory(int time, bool right, int glitchAt)
+{
+    QList<double> levels;
+    for (int t = time - LevelChartWidget::XMax; t <= time; ++t) {
+        const double usual = (quint32(t) * 2654435761u >> 20) % 501 / 10.0 + (right ? 50.0 : 0.0);
+        levels << (t == glitchAt ? 100.0 - usual : usual);
+    }
+    return levels;
+}
+
+// Catches a chart whose scrolled image drifts from what it shows: columns scrolled by the wrong
+// step, stale pixels left in a margin or at the right edge, the old end's cap kept inside the line,
+// a series taken for moved when only one channel moved or a point in the middle changed, a moved
+// series drawn over a resized image, two moves between paints counted as one. After every step the
+// chart is pixel for pixel a new chart given only that step's series, at widths of 1 to 3 pixels a
+// point and one narrower than the scale, and every point lies where toWidget() says.
+TEST(LevelChartWidget, ScrolledChartMatchesAWholePaint)
+{
+    struct Step { int time; QSize size; int leftGlitch = -1, rightGlitch = -1; bool painted = true; };
+    const Step steps[] = {
+        {300, {256, 60}}, {301, {256, 60}}, {303, {256, 60}}, {310, {256, 60}},
+        {311, {256, 60}, -1, -1, false}, {313, {256, 60}},   // moved twice between two paints
+        {314, {256, 60}, 250},                                // moved, and a point in the middle changed
+        {315, {256, 60}, 250}, {320, {256, 60}, 250}, {321, {256, 60}, 250, 321},
+        {322, {256, 60}, 250, 300},                           // only the left channel moved
+        {323, {400, 71}, 250, 300}, {324, {400, 71}, 250, 300}, {340, {400, 71}, 250, 300},
+        {341, {200, 45}, 250, 300}, {342, {200, 45}, 250, 300}, {469, {200, 45}}, {470, {200, 45}},
+        {471, {100, 40}}, {472, {100, 40}},
+    };
+    const auto rgb = [](const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto greenNear = [](const QImage &image, QPoint at) {   // a line's vertex may fall between pixels
+        for (int y = at.y() - 1; y <= at.y() + 1; ++y)
+            for (int x = at.x() - 1; x <= at.x() + 1; ++x)
+                if (image.rect().contains(x, y) && image.pixelColor(x, y) == QColor(128, 255, 0))
+                    return true;
+        return false;
+    };
+    LevelChartWidget chart;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step &s = steps[i];
+        const QList<double> left = chartHistory(s.time, false, s.leftGlitch);
+        const QList<double> right = chartHistory(s.time, true, s.rightGlitch);
+        chart.resize(s.size);
+        chart.setSeries(left, right);
+        if (!s.painted)
+            continue;
+        const QImage shown = rgb(chart.grab());
+        LevelChartWidget whole;
+        whole.resize(s.size);
+        whole.setSeries(left, right);
+        ASSERT_EQ(shown, rgb(whole.grab())) << "step " << i;
+        for (int x = 0; x <= LevelChartWidget::XMax; ++x) {
+            const QPoint at = chart.toWidget(x, left[x]).toPoint();
+            if (left[x] < 40 && shown.rect().contains(at)) {
+                EXPECT_TRUE(greenNear(shown, at)) << "step " << i << " point " << x;
+            }
+        }
+    }
+}
+
 // Catches an elapsed time clipped once it outgrows the size its label was fixed to (a recording
 // not split by the hour passes 99 hours), or a label that shrinks back and makes the window jump.
 TEST(TickingLabel, GrowsForALongerTextAndNeverShrinks)
