@@ -8,6 +8,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -41,8 +43,10 @@ AlsaAudioCtl::AlsaAudioCtl(const EngineConfig &config)
 std::vector<AlsaDevice> AlsaAudioCtl::serverSources()
 {
     std::vector<AlsaDevice> devices;
-    for (const PulseSource &source : PulseSourceList::enumerate())
+    for (PulseSource &source : PulseSourceList::enumerate()) {
         devices.push_back({source.description, PulseCapturePcm::NamePrefix + source.name, QByteArray()});
+        m_serverSources[devices.back().pcm] = std::move(source);
+    }
     return devices;
 }
 
@@ -100,6 +104,9 @@ void AlsaAudioCtl::SetDeviceIndex(int nID)
     m_device = nID;
     m_lines.open(m_devices[size_t(nID)].ctl);
     m_lines.select(0);
+    const auto source = m_serverSources.find(m_devices[size_t(nID)].pcm);
+    m_ports = source != m_serverSources.end() ? source->second.ports : std::vector<PulseSource::Port>();
+    m_port = source != m_serverSources.end() ? source->second.activePort : 0;
     m_capture.setGain(m_lines.softwareGain());
     if (wasRunning)
         m_capture.start(std::move(pcm), m_devices[size_t(nID)].pcm);
@@ -113,21 +120,21 @@ int AlsaAudioCtl::GetDeviceIndex()
 int AlsaAudioCtl::GetDeviceLineCount()
 {
     requireDevice();
-    return m_lines.count();
+    return choosesPorts() ? int(m_ports.size()) : m_lines.count();
 }
 
 QString AlsaAudioCtl::GetDeviceLineName(int nID)
 {
     requireDevice();
-    if (nID < 0 || nID >= m_lines.count())
+    if (nID < 0 || nID >= GetDeviceLineCount())
         refuse(QStringLiteral("Entrée audio #%1 inexistante").arg(nID));
-    return m_lines.name(nID);
+    return choosesPorts() ? m_ports[size_t(nID)].description : m_lines.name(nID);
 }
 
 void AlsaAudioCtl::SetDeviceLineIndex(int nID)
 {
     const QString name = GetDeviceLineName(nID);
-    if (!m_lines.select(nID))
+    if (choosesPorts() ? !selectPort(nID) : !m_lines.select(nID))
         refuse(QStringLiteral("Entrée audio \"%1\" refusée par l'interface").arg(name));
     m_capture.setGain(m_lines.softwareGain());
 }
@@ -135,7 +142,17 @@ void AlsaAudioCtl::SetDeviceLineIndex(int nID)
 int AlsaAudioCtl::GetDeviceLineIndex()
 {
     requireDevice();
-    return m_lines.selected();
+    return choosesPorts() ? m_port : m_lines.selected();
+}
+
+// The server switches the source's input; the stream on it goes on.
+bool AlsaAudioCtl::selectPort(int index)
+{
+    const QByteArray source = device().pcm.mid(int(std::strlen(PulseCapturePcm::NamePrefix)));
+    if (!PulseSourceList::setPort(source, m_ports[size_t(index)].name))
+        return false;
+    m_port = index;
+    return true;
 }
 
 void AlsaAudioCtl::SetDeviceLineVolume(int level)
@@ -260,7 +277,8 @@ void AlsaAudioCtl::StopRecord()
     if (!m_recording)
         return;
     QString error;
-    m_lastStopPosition = m_ring.writePos();
+    // A split's next file starts where this one stops: nothing held by the input is lost.
+    m_lastStopPosition = m_stopSplits ? m_ring.writePos() : positionOfNow();
     const bool ok = m_writer.stopFile(m_lastStopPosition, &error, true, m_stopSplits);
     m_stopSplits = false;
     m_leadInFrames = m_writer.leadInFrames();
@@ -270,6 +288,22 @@ void AlsaAudioCtl::StopRecord()
     m_lastStop = std::chrono::steady_clock::now();
     if (!ok)
         refuse(error);
+}
+
+// With long blocks the input still holds up to a second captured before now: the capture takes
+// short blocks and this waits, a second and a half at most, until the ring has it.
+uint64_t AlsaAudioCtl::positionOfNow()
+{
+    const uint64_t held = m_capture.heldByInput();
+    const uint64_t target = m_ring.writePos() + held;
+    if (held == 0)
+        return target;
+    m_capture.setLongBlocks(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (m_ring.writePos() < target && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    chooseBlockSize();
+    return std::min(target, m_ring.writePos());
 }
 
 void AlsaAudioCtl::SetSplitOverlap(int seconds)

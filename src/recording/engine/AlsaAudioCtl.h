@@ -9,10 +9,12 @@
 #include "recording/engine/CapturePcm.h"
 #include "recording/engine/CaptureThread.h"
 #include "recording/engine/MonitorOutput.h"
+#include "recording/engine/PulseSourceList.h"
 #include "recording/engine/RecordWriter.h"
 #include "recording/engine/SpscRing.h"
 
 #include <chrono>
+#include <map>
 
 struct EngineConfig {
     size_t ringFrames = 10 * 44100;   // capture ring: 10 s of audio
@@ -70,13 +72,16 @@ public:
     double captureCpuSeconds() const { return m_capture.cpuSeconds(); }
 
 private:
-    static std::vector<AlsaDevice> serverSources();
+    std::vector<AlsaDevice> serverSources();
+    bool choosesPorts() const { return !m_ports.empty(); }
+    bool selectPort(int index);
     const AlsaDevice &device() const;
     void requireDevice() const;
     std::unique_ptr<CapturePcm> openPcm(const AlsaDevice &device, QString *error);
     void ensureCapture();
     void releaseIfIdle();
     void chooseBlockSize();
+    uint64_t positionOfNow();
     bool holdingAfterStop() const;
     FileTags nextFileTags(bool joins) const;
     std::unique_ptr<Encoder> openEncoder(const FileTags &tags, std::unique_ptr<SampleConverter> *converter);
@@ -84,7 +89,10 @@ private:
 
     std::vector<AlsaDevice> m_devices;
     int m_device = -1;
-    AlsaMixerLines m_lines;
+    AlsaMixerLines m_lines;            // a server source's one line is its software gain
+    std::map<QByteArray, PulseSource> m_serverSources;   // by the device's pcm
+    std::vector<PulseSource::Port> m_ports;              // the server source's inputs, as its lines
+    int m_port = 0;
     int m_format = afWAV;
     int m_set = 0;
     QString m_fileName;

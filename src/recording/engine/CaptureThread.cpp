@@ -74,6 +74,15 @@ AudioPeaks CaptureThread::peaks() const
     return p;
 }
 
+uint64_t CaptureThread::heldByInput() const
+{
+    if (!m_thread.joinable() || !m_longBlocksInUse.load(std::memory_order_acquire))
+        return 0;
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+    const int64_t since = std::max<int64_t>(now - m_lastBlockAt.load(std::memory_order_acquire), 0);
+    return std::min<uint64_t>(uint64_t(since) * Rate / 1000000, LongBlockFrames);
+}
+
 double CaptureThread::cpuSeconds() const
 {
     clockid_t clock;
@@ -142,6 +151,7 @@ size_t CaptureThread::blockFramesWanted()
         m_longBlocksAsked = longBlocks;
         const size_t wanted = longBlocks ? LongBlockFrames : BlockFrames;
         m_blockFrames = m_pcm->setBlockFrames(wanted) ? wanted : BlockFrames;
+        m_longBlocksInUse.store(m_blockFrames == LongBlockFrames, std::memory_order_release);
     }
     return m_blockFrames;
 }
@@ -178,6 +188,8 @@ void CaptureThread::framesArrived(size_t frames, Clock::time_point now)
         m_lostReported = false;
     }
     m_hadFrames = true;
+    m_lastBlockAt.store(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count(),
+                        std::memory_order_release);
     m_readFrames += frames;
     handleBlock(frames);
 }

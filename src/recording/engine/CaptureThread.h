@@ -61,6 +61,9 @@ public:
     void setMonitor(bool on) { m_monitor.store(on, std::memory_order_release); }
     // Long blocks when no one watches the levels or listens: fewer wake-ups, same stream.
     void setLongBlocks(bool on) { m_longBlocks.store(on, std::memory_order_release); }
+    // Frames the input has captured but not handed yet: with long blocks, about the time since the
+    // last block; 0 with short ones.
+    uint64_t heldByInput() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -112,6 +115,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_monitor{false};
     std::atomic<bool> m_longBlocks{false};
+    std::atomic<bool> m_longBlocksInUse{false};
+    std::atomic<int64_t> m_lastBlockAt{0};   // steady clock, in microseconds
     std::atomic<float> m_gain{1.0f};
     std::atomic<float> m_left{0};
     std::atomic<float> m_right{0};

@@ -103,10 +103,13 @@ protected:
 };
 
 // Catches server sources missing from the list, shown by their server name, monitors mixed with
-// inputs, or listed after the ALSA devices.
+// inputs, listed after the ALSA devices, or two with one description shown alike (each takes its
+// server name then, the first one too).
 TEST_F(PulseSourceTest, SourcesComeFirstByDescriptionMonitorsAfterInputs)
 {
     ASSERT_EQ(pactl({"load-module", "module-null-source", "source_name=korvanel_line"}), 0);   // "Null Input"
+    for (const char *twin : {"source_name=korvanel_twin_a", "source_name=korvanel_twin_b"})
+        ASSERT_EQ(pactl({"load-module", "module-null-source", twin, "description=KorvanelTwin"}), 0);
     AlsaAudioCtl engine;
     QStringList names;
     for (int i = 0; i < engine.GetDeviceCount(); ++i)
@@ -119,6 +122,9 @@ TEST_F(PulseSourceTest, SourcesComeFirstByDescriptionMonitorsAfterInputs)
     EXPECT_LT(line, tone);
     EXPECT_LT(tone, alsa);
     EXPECT_FALSE(names.join(",").contains("korvanel_line"));
+    EXPECT_TRUE(names.contains("KorvanelTwin (korvanel_twin_a)")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("KorvanelTwin (korvanel_twin_b)")) << names.join(", ").toStdString();
+    EXPECT_EQ(engine.GetDeviceKey(int(line)), "pulse-source:korvanel_line");
 }
 
 // Catches a source that records silence, or less or more than the time it recorded.
