@@ -53,13 +53,16 @@ bool SettingsApply::keepInputAndFormatWhileRecording(Recorder &rec)
     return true;
 }
 
-// The stored device (found by its key when it has one, whatever it is called now), then the stored
-// line when the device offers it, else its first line.
+// The stored device (found by its key when it has one, whatever it is called now; none stored: the
+// one the device search chose, which is then saved), then the stored line when the device offers
+// it, else its first line.
 void SettingsApply::applyAudioInput(Recorder &rec)
 {
     const QString line = rec.settings.InputDeviceLine;
     const QString savedKey = rec.settings.InputDeviceKey;
-    const QString saved = m.multimedia.deviceNameFor(rec, savedKey, rec.settings.InputDevice);
+    const QString saved = rec.settings.InputDevice.isEmpty() && savedKey.isEmpty()
+                              ? rec.run.Audio.Devices.value(rec.run.Audio.DeviceIndex)
+                              : m.multimedia.deviceNameFor(rec, savedKey, rec.settings.InputDevice);
     m.multimedia.setAudioDevice(rec, saved);
     if (!rec.run.InputDeviceOK || rec.settings.InputDevice != saved)
         m.multimedia.waitForDevice(rec, saved, savedKey);

@@ -340,6 +340,26 @@ TEST(AutoRestart, TheSavedDeviceIsFoundByItsKeyUnderAnotherName)
     EXPECT_EQ(k.settings.InputDeviceKey, QStringLiteral("pulse-source:usb-2"));
 }
 
+// Catches a first start (no input stored) that journals a refused empty device and saves none,
+// so that a later start could take another input without a word.
+TEST(AutoRestart, WithNoStoredInputTheDetectedOneIsKeptAndSaved)
+{
+    RecordingFixture f;
+    Recorder &k = f.firstRecorder();
+    f.engine->devices = {{QStringLiteral("Monitor of Null Output"), true, {}}, {QStringLiteral("Entrée ligne"), true, {}}};
+    f.engine->deviceKeys = {{QStringLiteral("Monitor of Null Output"), QStringLiteral("pulse-source:null.monitor")}};
+    f.app->multimedia().captureDevices(k);
+    k.run.InputDeviceOK = false;
+    k.settings.InputDevice.clear();   // as read from a settings file without it
+    k.settings.InputDeviceKey.clear();
+    const int from = f.mark();
+    f.app->settings().applySettings();
+    EXPECT_TRUE(containing(f.lines(from), "Error").isEmpty()) << f.lines(from).join('\n').toStdString();
+    EXPECT_EQ(f.engine->deviceIndex, 0);
+    EXPECT_EQ(k.settings.InputDevice, QStringLiteral("Monitor of Null Output"));
+    EXPECT_EQ(k.settings.InputDeviceKey, QStringLiteral("pulse-source:null.monitor"));
+}
+
 // Catches a full disk that silently stops recording until the next hour (or deactivates the
 // recorder for good) while the panel still says it records: the failure is journaled, the file is
 // closed and the recorder waits, active and shown as not recording, checking quietly every few

@@ -45,6 +45,7 @@ void CaptureThread::start(std::unique_ptr<CapturePcm> pcm, const QByteArray &nam
     m_missedFrames = 0;
     m_checkMissed = true;
     m_hadFrames = false;
+    m_framesSinceOpen = false;
     m_emptyCalls = 0;
     m_lostReported = false;
     m_blockFrames = 0;
@@ -74,13 +75,21 @@ AudioPeaks CaptureThread::peaks() const
     return p;
 }
 
+void CaptureThread::setLongBlocks(bool on)
+{
+    if (!m_longBlocks.exchange(on, std::memory_order_acq_rel) || on || !m_thread.joinable())
+        return;
+    m_pcm->interrupt();
+}
+
 uint64_t CaptureThread::heldByInput() const
 {
     if (!m_thread.joinable() || !m_longBlocksInUse.load(std::memory_order_acquire))
         return 0;
     const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
-    const int64_t since = std::max<int64_t>(now - m_lastBlockAt.load(std::memory_order_acquire), 0);
-    return std::min<uint64_t>(uint64_t(since) * Rate / 1000000, LongBlockFrames);
+    const uint64_t since = uint64_t(std::max<int64_t>(now - m_lastBlockAt.load(std::memory_order_acquire), 0));
+    const uint64_t held = since * Rate / 1000000;
+    return held <= LongBlockFrames + LongBlockFrames / 2 ? std::min<uint64_t>(held, LongBlockFrames) : 0;
 }
 
 double CaptureThread::cpuSeconds() const
@@ -164,7 +173,9 @@ void CaptureThread::countMissed(size_t frames, Clock::time_point now)
     const uint64_t elapsed = uint64_t(std::max<int64_t>(us, 0)) * Rate / 1000000;
     const long ready = m_pcm->available();
     const uint64_t covered = frames + uint64_t(std::max(ready, 0L));
-    if (elapsed > covered + missedToleranceFor(m_blockFrames, m_pcm->lateFrames()))
+    // The first frames of an opening measure the time it had none; later, a block may come late.
+    const size_t late = m_framesSinceOpen ? m_pcm->lateFrames() : 0;
+    if (elapsed > covered + missedToleranceFor(m_blockFrames, late))
         m_missedFrames += elapsed - covered;
 }
 
@@ -188,6 +199,7 @@ void CaptureThread::framesArrived(size_t frames, Clock::time_point now)
         m_lostReported = false;
     }
     m_hadFrames = true;
+    m_framesSinceOpen = true;
     m_lastBlockAt.store(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count(),
                         std::memory_order_release);
     m_readFrames += frames;
@@ -210,6 +222,7 @@ void CaptureThread::tryReopen()
     if (m_pcm->open(m_name, nullptr) >= 0) {
         m_lastProgress = Clock::now();
         m_blockFrames = 0;
+        m_framesSinceOpen = false;
     }
 }
 

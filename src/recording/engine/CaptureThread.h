@@ -59,10 +59,11 @@ public:
     double cpuSeconds() const;
     void setGain(float gain) { m_gain.store(gain, std::memory_order_relaxed); }
     void setMonitor(bool on) { m_monitor.store(on, std::memory_order_release); }
-    // Long blocks when no one watches the levels or listens: fewer wake-ups, same stream.
-    void setLongBlocks(bool on) { m_longBlocks.store(on, std::memory_order_release); }
+    // Long blocks when no one watches the levels or listens: fewer wake-ups, same stream. Short
+    // ones are taken at once, not after the long block being waited for.
+    void setLongBlocks(bool on);
     // Frames the input has captured but not handed yet: with long blocks, about the time since the
-    // last block; 0 with short ones.
+    // last block; 0 with short ones, or when no block has come for longer than one takes.
     uint64_t heldByInput() const;
 
 private:
@@ -108,6 +109,7 @@ private:
     uint64_t m_missedFrames = 0;        // missed since then
     bool m_checkMissed = true;          // the next frames may follow a hole in the stream
     bool m_hadFrames = false;           // a hole before the stream's first frames is no overrun
+    bool m_framesSinceOpen = false;     // the input gave frames since it was last opened
     int m_emptyCalls = 0;               // calls in a row that returned at once without a frame
     bool m_lostReported = false;
 

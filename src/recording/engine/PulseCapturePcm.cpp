@@ -210,8 +210,9 @@ long PulseCapturePcm::errorNow() const
 int PulseCapturePcm::wait(int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
+    // A block may come in several pieces: the reader wakes once it is whole.
     m_ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                     [this] { return m_filled > 0 || m_ended || m_overrun || m_interrupted; });
+                     [this] { return m_filled >= m_blockBytes || m_ended || m_overrun || m_interrupted; });
     m_interrupted = false;
     if (const long err = errorNow())
         return int(err);

@@ -36,8 +36,8 @@ public:
     int start() override;
     bool setBlockFrames(size_t frames) override;
     void interrupt() override;
-    // The server may push a block a few tenths of a second late, then all of it.
-    size_t lateFrames() const override { return 44100 / 2; }
+    // The server may push a block up to a second and a half late, then all of it.
+    size_t lateFrames() const override { return 44100 * 3 / 2; }
 
 private:
     static void contextStateChanged(pa_context *context, void *self);

@@ -137,10 +137,11 @@ TEST_F(PulseSourceTest, RecordsTheSourcesSignal)
     QElapsedTimer wall;
     wall.start();
     QThread::msleep(3000);
+    const double recorded = double(wall.elapsed()) / 1000.0;   // a stop ends the file where it is asked
     engine.StopRecord();
     const Decoded d = EngineTestKit::decode(file);
     ASSERT_GT(d.seconds(), 2.0);
-    EXPECT_NEAR(d.seconds(), double(wall.elapsed()) / 1000.0, 0.6);
+    EXPECT_NEAR(d.seconds(), recorded, 0.6);
     EXPECT_GT(peakOf(d, size_t(d.rate), size_t(d.rate)), 32767 * 0.2);   // -12 dBFS is about 0.25
 }
 
@@ -169,17 +170,21 @@ TEST_F(PulseSourceTest, RemovedSourceIsLostThenTakenBackWhenItReturns)
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, AudioEngineEvent::DeviceBack);
     QThread::msleep(2000);
-    engine.StopRecord();
     const double recorded = double(wall.elapsed()) / 1000.0;
+    engine.StopRecord();
     const Decoded d = EngineTestKit::decode(file);
     EXPECT_NEAR(d.seconds(), recorded, 0.6) << events.last().text.toStdString();
     EXPECT_GT(peakOf(d, d.samples.size() / 2 - size_t(d.rate), size_t(d.rate) / 2), 32767 * 0.2);   // the tone again
 }
 
 // Catches a server that goes away unreported, and one that returns without its source taken back.
+// The meter is on, as with the window shown: with blocks of a second, what the server held when it
+// went away is not known, and the file's length is only right within about a second.
 TEST_F(PulseSourceTest, ServerGoneAndBackIsLostThenTakenBack)
 {
     AlsaAudioCtl engine;
+    engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, ToneSource));
+    engine.SetStreamEnabled(true);
     const QString file = path(QStringLiteral("server.wav"));
     startOnToneSource(engine, file);
     QElapsedTimer wall;
