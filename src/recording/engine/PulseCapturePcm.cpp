@@ -149,11 +149,14 @@ void PulseCapturePcm::endStream()
 }
 
 // The server's thread: every fragment it holds goes into the buffer. A hole in the server's
-// stream (no data pointer) is skipped: the capture thread counts the time it misses.
+// stream (no data pointer) is skipped: the capture thread counts the time it misses. The reader is
+// woken once a block is whole (another reader of the source may make the server push smaller
+// pieces).
 void PulseCapturePcm::takeFromServer()
 {
     const void *data = nullptr;
     size_t bytes = 0;
+    bool blockWhole = false;
     while (pa_stream_readable_size(m_stream) > 0 && pa_stream_peek(m_stream, &data, &bytes) == 0 && bytes > 0) {
         if (data) {
             std::lock_guard lock(m_mutex);
@@ -170,10 +173,12 @@ void PulseCapturePcm::takeFromServer()
                 done += chunk;
                 m_filled += chunk;
             }
+            blockWhole = m_filled >= m_blockBytes || m_overrun;
         }
         pa_stream_drop(m_stream);
     }
-    m_ready.notify_all();
+    if (blockWhole)
+        m_ready.notify_all();
 }
 
 void PulseCapturePcm::close()
@@ -266,12 +271,15 @@ int PulseCapturePcm::start()
 // so the change loses and repeats nothing.
 bool PulseCapturePcm::setBlockFrames(size_t frames)
 {
-    m_blockBytes = uint32_t(frames * FrameBytes);
+    {
+        std::lock_guard lock(m_mutex);
+        m_blockBytes = uint32_t(frames * FrameBytes);
+    }
     if (!m_loop)
         return true;
     pa_threaded_mainloop_lock(m_loop);
     if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
-        const pa_buffer_attr attr = captureAttributes(m_blockBytes);
+        const pa_buffer_attr attr = captureAttributes(uint32_t(frames * FrameBytes));
         if (pa_operation *op = pa_stream_set_buffer_attr(m_stream, &attr, nullptr, nullptr))
             pa_operation_unref(op);
     }

@@ -62,5 +62,5 @@ private:
     bool m_ended = false;         // the stream failed or the server went away
     bool m_overrun = false;       // frames were dropped since the last read
     bool m_interrupted = false;   // the next wait returns at once
-    uint32_t m_blockBytes = 44100 / 10 * 4;   // what the stream gathers before it pushes
+    uint32_t m_blockBytes = 44100 / 10 * 4;   // what the reader waits for
 };
