@@ -2,20 +2,37 @@
 # Cost of the whole program while it records, side by side with the tools a station could use
 # instead: the release program (offscreen, main window shown, level meter and chart on) records a
 # 1 kHz tone from a private PulseAudio null sink while ffmpeg (-f pulse) and parec record the same
-# source over the same seconds. Per format: CPU-seconds per audio hour (utime + stime of
-# /proc/PID/stat), wake-ups per second (voluntary + nonvoluntary context switches of every thread,
-# /proc/PID/task/*/status) and resident memory; then the ratios. Last, the program active and
-# waiting (nothing programmed) with its window shown, then hidden (needs Xvfb and xdotool).
-# For WAV, the program's threads one by one, then the program and parec each alone on the source:
-# the server hands every reader of a source the blocks of the reader that asked for the shortest,
-# so side by side ffmpeg's 50 ms blocks set everybody's wake-ups.
-#   bench/program/program_cost.sh [--tremolo] <path to korvanel> [seconds per format] [formats...]
+# source over the same seconds. Per format: CPU-seconds per audio hour (the CPU time of every
+# thread, /proc/PID/task/*/schedstat, in ns; the clock ticks of utime + stime of /proc/PID/stat
+# beside it), wake-ups per second (context switches of every thread, /proc/PID/task/*/status,
+# voluntary and nonvoluntary apart) and resident memory; then the ratios. Last, the program active
+# and waiting (nothing programmed) with its window shown, then hidden (needs Xvfb and xdotool).
+# For WAV, the program's threads one by one, then the program recording with its windows hidden
+# (on Xvfb, unmapped as a window manager does when it minimises them) beside parec alone, then the
+# program and parec each alone on the source: the server hands every reader of a source the blocks
+# of the reader that asked for the shortest, so side by side ffmpeg's 50 ms blocks set everybody's
+# wake-ups.
+#   bench/program/program_cost.sh [--tremolo] [--input server|default|pulse] <path to korvanel>
+#                                 [seconds per format] [formats...]
 # Formats: wav mp3 ogg flac (default: all four). --tremolo: the tone swells and fades (0.7 Hz, 90 %
 # deep), so the meter and the chart move at every reading as they do with programme audio.
+# --input (or KORVANEL_BENCH_INPUT): the program's input. "server": the sound server's own source
+# "Monitor of Null Output", captured through libpulse; "default" (the default, as before): ALSA's
+# default device, which is the pulse plugin on that server; "pulse": ALSA's pulse device. The tools
+# beside it always read the server's source.
 set -euo pipefail
 
 tremolo=()
-if [ "${1:-}" = --tremolo ]; then tremolo=(tremolo 0.7 90); shift; fi
+input=${KORVANEL_BENCH_INPUT:-default}
+while [ $# -gt 0 ]; do
+  case $1 in
+  --tremolo) tremolo=(tremolo 0.7 90); shift ;;
+  --input) input=${2:?--input needs server, default or pulse}; shift 2 ;;
+  --input=*) input=${1#--input=}; shift ;;
+  *) break ;;
+  esac
+done
+case $input in server | default | pulse) ;; *) echo "unknown input: $input (server, default or pulse)" >&2; exit 2 ;; esac
 korvanel=$(realpath "$1")
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : $# ))
@@ -27,6 +44,21 @@ work=$(mktemp -d /tmp/korvanel-program-bench.XXXXXX)
 # shellcheck disable=SC1091
 source "$work/pulse/env"
 source=korvanel_null.monitor
+# The program's input as the settings file names it: the shown name and the key it is found by.
+input_ini() {
+  case $input in
+  server)
+    local shown
+    shown=$(pactl list sources | awk -v s="$source" '$1 == "Name:" {n = $2} n == s && $1 == "Description:" {sub(/^[ \t]*Description: /, ""); print; exit}')
+    printf 'AudioInputDevice=%s\nAudioInputDeviceKey=pulse-source:%s\n' "$shown" "$source" ;;
+  default) printf 'AudioInputDevice=Playback/recording through the PulseAudio sound server\nAudioInputDeviceKey=default\n' ;;
+  pulse) printf 'AudioInputDevice=PulseAudio Sound Server\nAudioInputDeviceKey=pulse\n' ;;
+  esac
+}
+# The input the program says it took, from its journal.
+input_used() {   # home
+  sed -n 's/.*Interface audio = \([^\\}]*\).*/\1/p' "$1"/Log/*.rtf 2>/dev/null | tail -n 1
+}
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -43,6 +75,9 @@ pids+=($!)
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ns() {   # every live thread's CPU time
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'
+}
 switches() {   # every thread's voluntary + nonvoluntary context switches
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
 }
@@ -86,6 +121,7 @@ FirstUse=0
 AppStartDoWriteTest=0
 [Rec1]
 ActiveOnAppStart=1
+$(input_ini)
 ProgType=$3
 OutputFormat=$2
 VuGraphEnabled=1
@@ -98,32 +134,59 @@ start_program() {   # home; prints the pid
   echo $!
 }
 
-# Measures the given pids over `seconds`; prints "name cpu-s/audio-h switches/s voluntary/s rss"
-# per pid.
+# Measures the given pids over `seconds`; prints per pid "name cpu-s/audio-h switches/s voluntary/s
+# rss cpu-s/audio-h-from-ticks": the first CPU figure from the threads' schedstat (ns), the last from
+# the process's clock ticks (which also count threads that ended, at 1/CLK_TCK s a tick).
 measure() {   # seconds, name=pid...
   local t0 t1 i
-  local -a names ps c0 c1 s0 s1 v0 v1
+  local -a names ps c0 c1 n0 n1 s0 s1 v0 v1
   for arg in "${@:2}"; do names+=("${arg%%=*}"); ps+=("${arg#*=}"); done
   t0=$(date +%s.%N)
   for i in "${!ps[@]}"; do
-    c0[i]=$(cpu_ticks "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); v0[i]=$(voluntary "${ps[i]}")
+    c0[i]=$(cpu_ticks "${ps[i]}"); n0[i]=$(cpu_ns "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); v0[i]=$(voluntary "${ps[i]}")
   done
   sleep "$1"
   t1=$(date +%s.%N)
   for i in "${!ps[@]}"; do
-    c1[i]=$(cpu_ticks "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); v1[i]=$(voluntary "${ps[i]}")
+    c1[i]=$(cpu_ticks "${ps[i]}"); n1[i]=$(cpu_ns "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); v1[i]=$(voluntary "${ps[i]}")
   done
   for i in "${!ps[@]}"; do
-    awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" \
+    awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" -v ns="$((n1[i] - n0[i]))" \
         -v s="$((s1[i] - s0[i]))" -v v="$((v1[i] - v0[i]))" -v r="$(rss_mb "${ps[i]}")" \
-        'BEGIN { printf "%s %.1f %.1f %.1f %s\n", n, 3600 * c / hz / (b - a), s / (b - a), v / (b - a), r }'
+        'BEGIN { d = b - a; printf "%s %.2f %.1f %.1f %s %.1f\n", n, 3600 * ns / 1e9 / d, s / d, v / d, r, 3600 * c / hz / d }'
   done
 }
 
-row() { awk -v f="$1" -v n="$2" -v c="$3" -v w="$4" -v v="$5" -v r="$6" \
-  'BEGIN { printf "%-5s %-9s %8s CPU-s/audio-h %8s wake-ups/s (%s voluntary) %7s MB\n", f, n, c, w, v, r }'; }
+row() { awk -v f="$1" -v n="$2" -v c="$3" -v w="$4" -v v="$5" -v r="$6" -v t="${7:-}" \
+  'BEGIN { printf "%-6s %-9s %7s CPU-s/audio-h (ticks %5s) %7s wake-ups/s (%5.1f voluntary, %5.1f nonvoluntary) %6s MB\n",
+           f, n, c, t, w, v, w - v, r }'; }
 
-echo "format tool CPU-s per audio hour, wake-ups per second, resident memory ($seconds s each, side by side)"
+# A virtual X display for the cases that hide the windows, started on first use.
+display=""
+have_x() { command -v Xvfb >/dev/null && command -v xdotool >/dev/null; }
+start_x() {
+  [ -z "$display" ] || return 0
+  display=50
+  while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+start_program_x() {   # home; prints the pid
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$korvanel" --home "$1" -autostart >"$1/stdout.log" 2>&1 &
+  echo $!
+}
+hide_windows() {   # unmaps the program's windows, as a window manager does when it minimises them
+  for window in $(DISPLAY=":$display" xdotool search --name '^Korvanel'); do
+    DISPLAY=":$display" xdotool windowunmap "$window"
+  done
+}
+start_parec() {   # file; parec with its defaults but the file's format; prints the pid
+  parec -d "$source" --rate=44100 --channels=2 --format=s16le --file-format=wav "$1" &
+  echo $!
+}
+
+echo "input: $input; format tool CPU-s per audio hour, wake-ups per second, resident memory ($seconds s each, side by side)"
 for f in "${formats[@]}"; do
   home="$work/$f"
   write_ini "$home" "$(format_index "$f")" 0
@@ -133,13 +196,13 @@ for f in "${formats[@]}"; do
   fp=$!; pids+=("$fp")
   args=("korvanel=$kp" "ffmpeg=$fp")
   if [ "$f" = wav ]; then
-    parec -d "$source" --rate=44100 --channels=2 --format=s16le --file-format=wav "$home/parec.wav" &
-    pp=$!; pids+=("$pp"); args+=("parec=$pp")
+    pp=$(start_parec "$home/parec.wav"); pids+=("$pp"); args+=("parec=$pp")
   fi
   sleep 10   # start-up, the first file and the other tools settle
+  echo "$f    korvanel's input: $(input_used "$home")"
   declare -A cpu=() wake=()
-  while read -r name c w v r; do
-    row "$f" "$name" "$c" "$w" "$v" "$r"
+  while read -r name c w v r t; do
+    row "$f" "$name" "$c" "$w" "$v" "$r" "$t"
     cpu[$name]=$c; wake[$name]=$w
   done < <(measure "$seconds" "${args[@]}")
   ratios="korvanel/ffmpeg CPU $(awk -v a="${cpu[korvanel]}" -v b="${cpu[ffmpeg]}" 'BEGIN { printf "%.2f", a / b }')"
@@ -157,22 +220,49 @@ for f in "${formats[@]}"; do
   for a in "${args[@]}"; do wait "${a#*=}" 2>/dev/null || true; done
 done
 
-# Each alone on the source, for WAV: the program, then parec.
 if printf '%s\n' "${formats[@]}" | grep -qx wav; then
+  # Recording WAV with the windows hidden (nothing shows the levels, nobody listens), beside parec
+  # with its defaults and nothing else on the source.
+  hidden_cpu=""
+  if have_x; then
+    start_x
+    home="$work/hidden"
+    write_ini "$home" 0 0
+    kp=$(start_program_x "$home"); pids+=("$kp")
+    sleep 10
+    echo "hidden korvanel's input: $(input_used "$home")"
+    hide_windows
+    pp=$(start_parec "$home/parec.wav"); pids+=("$pp")
+    sleep 5
+    declare -A cpu=() wake=()
+    while read -r name c w v r t; do
+      row hidden "$name" "$c" "$w" "$v" "$r" "$t"
+      cpu[$name]=$c
+    done < <(measure "$seconds" "korvanel=$kp" "parec=$pp")
+    hidden_cpu=${cpu[korvanel]}
+    echo "hidden ratios: korvanel/parec CPU $(awk -v a="${cpu[korvanel]}" -v b="${cpu[parec]}" 'BEGIN { printf "%.2f", a / b }') (side by side)"
+    echo "hidden korvanel's threads, windows hidden, parec beside:"
+    per_thread "$seconds" "$kp"
+    kill "$kp" "$pp"; wait "$kp" "$pp" 2>/dev/null || true
+  fi
+
+  # Each alone on the source: the program (window shown), then parec.
   home="$work/alone"
   write_ini "$home" 0 0
   kp=$(start_program "$home"); pids+=("$kp")
   sleep 10
-  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
-  row alone korvanel "$c" "$w" "$v" "$r"
+  read -r _ c w v r t < <(measure "$seconds" "korvanel=$kp")
+  row alone korvanel "$c" "$w" "$v" "$r" "$t"
   per_thread "$seconds" "$kp"
   kill "$kp"; wait "$kp" 2>/dev/null || true
-  parec -d "$source" --rate=44100 --channels=2 --format=s16le --file-format=wav "$home/parec.wav" &
-  pp=$!; pids+=("$pp")
+  pp=$(start_parec "$home/parec.wav"); pids+=("$pp")
   sleep 5
-  read -r _ c w v r < <(measure "$seconds" "parec=$pp")
-  row alone parec "$c" "$w" "$v" "$r"
+  read -r _ c w v r t < <(measure "$seconds" "parec=$pp")
+  row alone parec "$c" "$w" "$v" "$r" "$t"
   kill "$pp"; wait "$pp" 2>/dev/null || true
+  if [ -n "$hidden_cpu" ]; then
+    echo "hidden ratios: korvanel hidden / parec alone CPU $(awk -v a="$hidden_cpu" -v b="$c" 'BEGIN { printf "%.2f", a / b }')"
+  fi
 fi
 
 # Active and waiting: an advanced programme without any slot today. With Xvfb and xdotool the
@@ -180,28 +270,21 @@ fi
 # window manager does when it minimises them; without them, offscreen and shown only.
 home="$work/waiting"
 write_ini "$home" 1 2
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  display=50
-  while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$korvanel" --home "$home" -autostart >"$home/stdout.log" 2>&1 &
-  kp=$!; pids+=("$kp")
+if have_x; then
+  start_x
+  kp=$(start_program_x "$home"); pids+=("$kp")
   sleep 10
-  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
-  row waiting shown "$c" "$w" "$v" "$r"
-  for window in $(DISPLAY=":$display" xdotool search --name '^Korvanel'); do
-    DISPLAY=":$display" xdotool windowunmap "$window"
-  done
+  read -r _ c w v r t < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$v" "$r" "$t"
+  hide_windows
   sleep 3
-  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
-  row waiting hidden "$c" "$w" "$v" "$r"
+  read -r _ c w v r t < <(measure "$seconds" "korvanel=$kp")
+  row waiting hidden "$c" "$w" "$v" "$r" "$t"
 else
   kp=$(start_program "$home"); pids+=("$kp")
   sleep 10
-  read -r _ c w v r < <(measure "$seconds" "korvanel=$kp")
-  row waiting shown "$c" "$w" "$v" "$r"
+  read -r _ c w v r t < <(measure "$seconds" "korvanel=$kp")
+  row waiting shown "$c" "$w" "$v" "$r" "$t"
 fi
 kill "$kp" 2>/dev/null || true
 wait "$kp" 2>/dev/null || true

@@ -3,9 +3,21 @@
 # last run did not close and the recorder was active. Measures, run after run, the time from the
 # start of the release program (offscreen, window shown) to the first sample of the recording on
 # disk (the WAV file grows past its header), recording from a private PulseAudio null sink.
-#   bench/program/restart_latency.sh <path to korvanel> [runs]
+#   bench/program/restart_latency.sh [--input server|default|pulse] <path to korvanel> [runs]
+# --input (or KORVANEL_BENCH_INPUT): the program's input. "server": the sound server's own source
+# "Monitor of Null Output", captured through libpulse; "default" (the default, as before): ALSA's
+# default device, which is the pulse plugin on that server; "pulse": ALSA's pulse device.
 set -euo pipefail
 
+input=${KORVANEL_BENCH_INPUT:-default}
+while [ $# -gt 0 ]; do
+  case $1 in
+  --input) input=${2:?--input needs server, default or pulse}; shift 2 ;;
+  --input=*) input=${1#--input=}; shift ;;
+  *) break ;;
+  esac
+done
+case $input in server | default | pulse) ;; *) echo "unknown input: $input (server, default or pulse)" >&2; exit 2 ;; esac
 korvanel=$(realpath "$1")
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +25,18 @@ work=$(mktemp -d /tmp/korvanel-restart-bench.XXXXXX)
 "$here/../../scripts/pulse-env" start "$work/pulse"
 # shellcheck disable=SC1091
 source "$work/pulse/env"
+source=korvanel_null.monitor
+# The program's input as the settings file names it: the shown name and the key it is found by.
+input_ini() {
+  case $input in
+  server)
+    local shown
+    shown=$(pactl list sources | awk -v s="$source" '$1 == "Name:" {n = $2} n == s && $1 == "Description:" {sub(/^[ \t]*Description: /, ""); print; exit}')
+    printf 'AudioInputDevice=%s\nAudioInputDeviceKey=pulse-source:%s\n' "$shown" "$source" ;;
+  default) printf 'AudioInputDevice=Playback/recording through the PulseAudio sound server\nAudioInputDeviceKey=default\n' ;;
+  pulse) printf 'AudioInputDevice=PulseAudio Sound Server\nAudioInputDeviceKey=pulse\n' ;;
+  esac
+}
 pid=""
 # A 1 kHz tone fed with a short latency, as a sound card delivers its periods: the null sink then
 # renders every few tens of milliseconds instead of in the seconds-long blocks of an idle feeder.
@@ -41,6 +65,7 @@ ClosedOK=0
 AppStartDoStartRec=1
 [Rec1]
 ActiveOnAppStart=1
+$(input_ini)
 ProgType=0
 OutputFormat=0
 DirDest=$home/Audio
@@ -56,8 +81,9 @@ INI
     done
     sleep 0.005
   done
+  used=$(sed -n 's/.*Interface audio = \([^\\}]*\).*/\1/p' "$home"/Log/*.rtf 2>/dev/null | tail -n 1)
   if [ -n "$first" ]; then
-    echo "run $run: first sample on disk $(( first - t0 )) ms after the start"
+    echo "run $run: first sample on disk $(( first - t0 )) ms after the start (input: $used)"
   else
     echo "run $run: no sample on disk within 20 s"
   fi
