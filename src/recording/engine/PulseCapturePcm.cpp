@@ -89,8 +89,25 @@ bool PulseCapturePcm::connectContext(QString *error)
 
 // With the main loop locked. The stream stays on its source: when the source goes, the stream
 // ends instead of moving to another one (which would record another input under this one's name).
+// A server that will not pin a stream to its source (PipeWire's answers "no such entity") gets one
+// it may move, and a move ends it as well.
 bool PulseCapturePcm::connectStream(const QByteArray &source, QString *error)
 {
+    if (connectStreamWith(source, true, error))
+        return true;
+    if (!m_stream || pa_context_errno(m_context) != PA_ERR_NOENTITY)
+        return false;
+    releaseStream();
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = false;   // the refused stream's end
+    }
+    return connectStreamWith(source, false, error);
+}
+
+bool PulseCapturePcm::connectStreamWith(const QByteArray &source, bool pinned, QString *error)
+{
+    m_source = source;
     const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, Rate, 2};
     m_stream = pa_stream_new(m_context, "Enregistrement", &sampleFormat, nullptr);
     if (!m_stream) {
@@ -99,8 +116,9 @@ bool PulseCapturePcm::connectStream(const QByteArray &source, QString *error)
     }
     pa_stream_set_state_callback(m_stream, &PulseCapturePcm::streamStateChanged, this);
     pa_stream_set_read_callback(m_stream, &PulseCapturePcm::streamReadable, this);
+    pa_stream_set_moved_callback(m_stream, &PulseCapturePcm::streamMoved, this);
     const pa_buffer_attr attr = captureAttributes(m_blockBytes);
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (pinned ? PA_STREAM_DONT_MOVE : 0));
     if (pa_stream_connect_record(m_stream, source.constData(), &attr, flags) < 0) {
         setError(error, QStringLiteral("source \"%1\" refusée").arg(QString::fromUtf8(source)), pa_context_errno(m_context));
         return false;
@@ -132,6 +150,15 @@ void PulseCapturePcm::streamStateChanged(pa_stream *stream, void *self)
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         pcm->endStream();
     pa_threaded_mainloop_signal(pcm->m_loop, 0);
+}
+
+// A server may report the stream's linking to its own source as a move: only another source ends it.
+void PulseCapturePcm::streamMoved(pa_stream *stream, void *self)
+{
+    auto *pcm = static_cast<PulseCapturePcm *>(self);
+    const char *now = pa_stream_get_device_name(stream);
+    if (!now || pcm->m_source != now)
+        pcm->endStream();
 }
 
 void PulseCapturePcm::streamReadable(pa_stream *, size_t, void *self)
@@ -186,13 +213,7 @@ void PulseCapturePcm::close()
     if (!m_loop)
         return;
     pa_threaded_mainloop_lock(m_loop);
-    if (m_stream) {
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-    }
+    releaseStream();
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
@@ -203,6 +224,19 @@ void PulseCapturePcm::close()
     pa_threaded_mainloop_stop(m_loop);
     pa_threaded_mainloop_free(m_loop);
     m_loop = nullptr;
+}
+
+// With the main loop locked.
+void PulseCapturePcm::releaseStream()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
 }
 
 long PulseCapturePcm::errorNow() const

@@ -43,8 +43,11 @@ private:
     static void contextStateChanged(pa_context *context, void *self);
     static void streamStateChanged(pa_stream *stream, void *self);
     static void streamReadable(pa_stream *stream, size_t bytes, void *self);
+    static void streamMoved(pa_stream *stream, void *self);
     bool connectContext(QString *error);
     bool connectStream(const QByteArray &source, QString *error);
+    bool connectStreamWith(const QByteArray &source, bool pinned, QString *error);
+    void releaseStream();
     void takeFromServer();
     void endStream();
     long errorNow() const;
@@ -52,6 +55,7 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
+    QByteArray m_source;   // the source's name on the server
 
     // Shared between the server's thread and the capture thread.
     std::mutex m_mutex;
