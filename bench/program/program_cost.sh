@@ -43,18 +43,8 @@ work=$(mktemp -d /tmp/korvanel-program-bench.XXXXXX)
 "$here/../../scripts/pulse-env" start "$work/pulse"
 # shellcheck disable=SC1091
 source "$work/pulse/env"
-source=korvanel_null.monitor
-# The program's input as the settings file names it: the shown name and the key it is found by.
-input_ini() {
-  case $input in
-  server)
-    local shown
-    shown=$(pactl list sources | awk -v s="$source" '$1 == "Name:" {n = $2} n == s && $1 == "Description:" {sub(/^[ \t]*Description: /, ""); print; exit}')
-    printf 'AudioInputDevice=%s\nAudioInputDeviceKey=pulse-source:%s\n' "$shown" "$source" ;;
-  default) printf 'AudioInputDevice=Playback/recording through the PulseAudio sound server\nAudioInputDeviceKey=default\n' ;;
-  pulse) printf 'AudioInputDevice=PulseAudio Sound Server\nAudioInputDeviceKey=pulse\n' ;;
-  esac
-}
+# shellcheck source=bench/program/input_ini.sh
+source "$here/input_ini.sh"
 # The input the program says it took, from its journal.
 input_used() {   # home
   sed -n 's/.*Interface audio = \([^\\}]*\).*/\1/p' "$1"/Log/*.rtf 2>/dev/null | tail -n 1

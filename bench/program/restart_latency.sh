@@ -25,18 +25,8 @@ work=$(mktemp -d /tmp/korvanel-restart-bench.XXXXXX)
 "$here/../../scripts/pulse-env" start "$work/pulse"
 # shellcheck disable=SC1091
 source "$work/pulse/env"
-source=korvanel_null.monitor
-# The program's input as the settings file names it: the shown name and the key it is found by.
-input_ini() {
-  case $input in
-  server)
-    local shown
-    shown=$(pactl list sources | awk -v s="$source" '$1 == "Name:" {n = $2} n == s && $1 == "Description:" {sub(/^[ \t]*Description: /, ""); print; exit}')
-    printf 'AudioInputDevice=%s\nAudioInputDeviceKey=pulse-source:%s\n' "$shown" "$source" ;;
-  default) printf 'AudioInputDevice=Playback/recording through the PulseAudio sound server\nAudioInputDeviceKey=default\n' ;;
-  pulse) printf 'AudioInputDevice=PulseAudio Sound Server\nAudioInputDeviceKey=pulse\n' ;;
-  esac
-}
+# shellcheck source=bench/program/input_ini.sh
+source "$here/input_ini.sh"
 pid=""
 # A 1 kHz tone fed with a short latency, as a sound card delivers its periods: the null sink then
 # renders every few tens of milliseconds instead of in the seconds-long blocks of an idle feeder.
