@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -21,14 +22,18 @@ public:
 enum AudioFileFormat { afWAV = 0, afMP3, afWMA, afOGG, afVOX, afAU, afAIFF, afMP4, afFLAC, afCount };
 
 // Latest per-channel peaks of the capture stream, as sample values on the 16-bit scale
-// (0..32767), and the highest of the last whole second. `sequence` grows with every new
-// measurement, so a reader can tell a stalled stream from a silent one.
+// (0..32767), and the highest of each of the last whole seconds of audio, newest first.
+// `sequence` grows with every new measurement, so a reader can tell a stalled stream from a
+// silent one; `seconds` counts the whole seconds measured, so a reader that looks less often than
+// the stream hands its seconds (long blocks bring several at once) misses none of them.
 struct AudioPeaks {
+    static constexpr int SecondsKept = 8;
     float left = 0;
     float right = 0;
     quint64 sequence = 0;
-    float lastSecondLeft = 0;
-    float lastSecondRight = 0;
+    quint64 seconds = 0;
+    std::array<float, SecondsKept> secondLeft{};
+    std::array<float, SecondsKept> secondRight{};
 };
 
 // Something the engine's threads noticed, handed to the UI thread by TakeEvents.

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 QString oneDecimal(double value)
 {
@@ -25,38 +27,66 @@ int SilenceDetection::effectiveDurationRight(const SilenceWatch &s)
     return s.LinkLeftRight ? s.MaxDurationLeft : s.MaxDurationRight;
 }
 
-void SilenceDetection::readEngineLevels(Recorder &rec)
+void SilenceDetection::watch(Recorder &rec)
+{
+    const std::vector<SecondLevels> seconds = readEngineLevels(rec);
+    SilenceWatch &s = rec.run.Faults.DetectSilence;
+    for (size_t i = 0; i < seconds.size(); ++i) {
+        s.LevelLeft = seconds[i].left;
+        s.LevelRight = seconds[i].right;
+        silenceStep(rec, int(seconds.size() - 1 - i));
+    }
+}
+
+std::vector<SilenceDetection::SecondLevels> SilenceDetection::readEngineLevels(Recorder &rec)
 {
     SilenceWatch &s = rec.run.Faults.DetectSilence;
+    const std::vector<SecondLevels> asTheyStand{{s.LevelLeft, s.LevelRight}};
     AudioCtl *engine = rec.engine();
-    if (!engine || !rec.run.active() || (!rec.run.recording() && !s.AlwaysAnalyse))
-        return;
+    if (!engine)
+        return asTheyStand;
+    if (!rec.run.active() || (!rec.run.recording() && !s.AlwaysAnalyse)) {
+        m_lastReadings.erase(rec.number);   // what the stream measures meanwhile is not judged
+        return {};
+    }
     AudioPeaks peaks;
     try {
         if (!rec.run.recording() && !engine->IsStreamEnabled()) {
             engine->SetStreamEnabled(true);   // no window taps the stream: the analysis does
-            return;
+            return {};
         }
         peaks = engine->GetPeaks();
     } catch (const AudioCtlError &) {
-        return;
+        return asTheyStand;
     }
     // One reading without a measurement is a stream that starts or catches up; two are a dead one.
-    EngineReading &last = m_lastReadings[rec.number];
+    const auto [reading, first] = m_lastReadings.try_emplace(rec.number);
+    EngineReading &last = reading->second;
     const int stalled = last.stalled = peaks.sequence == last.sequence ? last.stalled + 1 : 0;
     last.sequence = peaks.sequence;
-    if (stalled == 1)
-        return;
-    s.LevelLeft = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondLeft);
-    s.LevelRight = FloatToDb(stalled > 0 ? 0.0 : peaks.lastSecondRight);
+    // The first reading judges the newest second only; a stream opened again counts from zero.
+    quint64 fresh = peaks.seconds >= last.seconds ? peaks.seconds - last.seconds : peaks.seconds;
+    if (first)
+        fresh = std::min<quint64>(fresh, 1);
+    last.seconds = peaks.seconds;
+    std::vector<SecondLevels> levels;
+    if (stalled > 1)
+        levels.push_back({FloatToDb(0.0), FloatToDb(0.0)});
+    for (int i = int(std::min<quint64>(fresh, AudioPeaks::SecondsKept)) - 1; stalled == 0 && i >= 0; --i)
+        levels.push_back({FloatToDb(peaks.secondLeft[i]), FloatToDb(peaks.secondRight[i])});
+    if (!levels.empty()) {
+        s.LevelLeft = levels.back().left;
+        s.LevelRight = levels.back().right;
+    }
+    return levels;
 }
 
-void SilenceDetection::silenceStep(Recorder &rec)
+void SilenceDetection::silenceStep(Recorder &rec, int secondsAgo)
 {
     SilenceWatch &s = rec.run.Faults.DetectSilence;
     if (rec.run.StopRequest || !rec.run.active() || !s.Active || (!rec.run.recording() && !s.AlwaysAnalyse))
         return;
-    const double now = toDayNumberTime(m_clock.now());
+    const double now = toDayNumberTime(m_clock.now().addSecs(-secondsAgo));
     stepChannel(s, 0, now);
     stepChannel(s, 1, now);
     const bool left = s.DurationLeft >= s.MaxDurationLeft, right = s.DurationRight >= effectiveDurationRight(s);
@@ -68,7 +98,6 @@ void SilenceDetection::silenceStep(Recorder &rec)
             logSilence(rec, channel, true);
             open = true;
         } else if (!silent && open) {
-            (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
             logSilence(rec, channel, false);
             open = false;
         }
@@ -81,13 +110,16 @@ void SilenceDetection::stepChannel(SilenceWatch &s, int channel, double now)
     const double threshold = channel == 0 ? s.ThresLeft : effectiveThresRight(s);
     const double level = channel == 0 ? s.LevelLeft : s.LevelRight;
     int &duration = channel == 0 ? s.DurationLeft : s.DurationRight;
+    const double start = channel == 0 ? s.DTStartLeft : s.DTStartRight;
     if (threshold > level) {
         if (duration == 0)
             (channel == 0 ? s.DTStartLeft : s.DTStartRight) = now;
         ++duration;
     } else {
+        // A silence ends as many seconds after it began as it had silent seconds, whatever the
+        // moments the seconds were read at.
+        (channel == 0 ? s.DTEndLeft : s.DTEndRight) = duration > 0 ? toDayNumberTime(toQDateTime(start).addSecs(duration)) : now;
         duration = 0;
-        (channel == 0 ? s.DTEndLeft : s.DTEndRight) = now;
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Dead air: once per tick each active recorder's channels are compared with their thresholds; a
-// channel below its threshold for the configured number of ticks opens a fault (journaled with the
-// time the silence began, counted), the first tick back at or above it closes the fault. The levels
-// are the highest peaks of the last second that the engine measured, read before each step whether
-// or not a window shows the meter. UI thread.
+// Dead air: each second of audio the engine measured, each active recorder's channels are compared
+// with their thresholds; a channel below its threshold for the configured number of seconds opens
+// a fault (journaled with the time the silence began, counted), the first second back at or above
+// it closes the fault, which lasted as many seconds as were silent. The levels are the highest
+// peaks of each whole second the engine measured, read once a tick whether or not a window shows
+// the meter: a tick may bring none or several when the stream hands its audio in long blocks.
+// UI thread.
 
 #include "common/SilenceFaults.h"
 #include "common/Types.h"
@@ -11,6 +13,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <vector>
 
 class Clock;
 class FaultCounters;
@@ -38,12 +41,22 @@ public:
     {
     }
 
-    // The levels in dB of an active recorder that records (or always analyses): the engine's
-    // highest peaks of the last second, silence when the engine measured nothing over two
-    // readings in a row. Otherwise the levels keep their last values. A recorder that always
-    // analyses while it waits gets the capture stream back when no window taps it.
-    void readEngineLevels(Recorder &rec);
-    void silenceStep(Recorder &rec);
+    // A tick's work: the seconds measured since the last tick, each stepped in turn.
+    void watch(Recorder &rec);
+
+    struct SecondLevels {
+        double left;
+        double right;
+    };
+    // The levels in dB of an active recorder that records (or always analyses), oldest first: the
+    // engine's highest peaks of each whole second measured since the last reading (none while a
+    // second is being measured), one second of silence when the engine measured nothing over two
+    // readings in a row, the levels as they stand when the engine cannot be read. The recorder's
+    // levels become the newest; they keep their last values while nothing is analysed. A recorder
+    // that always analyses while it waits gets the capture stream back when no window taps it.
+    std::vector<SecondLevels> readEngineLevels(Recorder &rec);
+    // One second at the recorder's current levels, the second that ended `secondsAgo` before now.
+    void silenceStep(Recorder &rec, int secondsAgo = 0);
     void logSilence(RecorderData &rec, int channel, bool starting);
     void closeAllSilenceFaults(RecorderData &rec) override;
     // The options dialog applies its settings; switching detection on or off restarts the count
@@ -60,10 +73,11 @@ public:
 private:
     void stepChannel(SilenceWatch &s, int channel, double now);
 
-    // The engine's last measurement seen by each recorder (by number), and in how many readings in
-    // a row it has not changed.
+    // The engine's last measurement and whole second seen by each recorder (by number), and in
+    // how many readings in a row the measurement has not changed.
     struct EngineReading {
         quint64 sequence = 0;
+        quint64 seconds = 0;
         int stalled = 0;
     };
 

@@ -175,8 +175,7 @@ void SupervisionTick::followProgramme(Recorder &rec)
         if (!programmed && recNow)
             m.recorder.stopRecording(rec);
         rec.run.SplitJoin = false;
-        m.silence.readEngineLevels(rec);
-        m.silence.silenceStep(rec);
+        m.silence.watch(rec);
     } catch (const std::exception &e) {
         rec.run.HourChanging = false;
         m.journal.addError(rec.namePrefix(m.prefs) + QStringLiteral("Erreur détectée : ")

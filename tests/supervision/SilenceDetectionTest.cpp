@@ -165,25 +165,41 @@ TEST(FaultCounters, CaptionHintAndResets)
     EXPECT_FALSE(view().actionEnabled.value(QStringLiteral("ActComNetMailsCounterReset")));
 }
 
+namespace {
+// What the engine shows after measuring `count` whole seconds of the given levels (sample values).
+AudioPeaks peaksAfter(const std::vector<std::pair<float, float>> &secondsMeasured, size_t count)
+{
+    AudioPeaks p;
+    p.sequence = count * 10;
+    p.seconds = count;
+    for (size_t i = 0; i < size_t(AudioPeaks::SecondsKept) && i < count; ++i) {
+        p.secondLeft[i] = secondsMeasured[count - 1 - i].first;
+        p.secondRight[i] = secondsMeasured[count - 1 - i].second;
+    }
+    return p;
+}
+}
+
 // Catches levels taken from the latest tenth of a second instead of the whole last second (a
 // short gap between words would read as silence), an engine that stopped measuring read as its
-// last loud second (dead air never detected) or a stream that starts late read as silence, levels read while nothing analyses them, and a
-// waiting recorder that always analyses left without a capture stream once no window taps it.
+// last loud second (dead air never detected) or a stream that starts late read as silence, levels
+// read while nothing analyses them, and a waiting recorder that always analyses left without a
+// capture stream once no window taps it.
 TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
 {
     struct Case {
         const char *what;
         bool recording;
         bool alwaysAnalyse;
-        AudioPeaks peaks;   // the second reading; the first is a full-scale second, sequence 1
+        AudioPeaks peaks;   // the second reading; the first is a full-scale second, sequence 10
         double left;
         double right;
     };
     const Case cases[] = {
-        {"recording", true, false, {327, 327, 11, 32767, 16384}, 0.0, -6.02},
-        {"stream stalled once: starting", true, false, {327, 327, 1, 16384, 16384}, 0.0, 0.0},
-        {"waiting, always analysed", false, true, {0, 0, 11, 3277, 3277}, -20.0, -20.0},
-        {"waiting", false, false, {0, 0, 11, 32767, 32767}, -55.0, -55.0},
+        {"recording", true, false, peaksAfter({{32767, 32767}, {32767, 16384}}, 2), 0.0, -6.02},
+        {"stream stalled once: starting", true, false, peaksAfter({{32767, 32767}}, 1), 0.0, 0.0},
+        {"waiting, always analysed", false, true, peaksAfter({{0, 0}, {3277, 3277}}, 2), -20.0, -20.0},
+        {"waiting", false, false, peaksAfter({{0, 0}, {32767, 32767}}, 2), -55.0, -55.0},
     };
     for (const Case &c : cases) {
         AppFixture f;
@@ -196,13 +212,13 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
         s.AlwaysAnalyse = c.alwaysAnalyse;
         s.LevelLeft = s.LevelRight = -55.0;
         f.engine->SetStreamEnabled(true);
-        f.engine->peaks = {0, 0, 1, 32767, 32767};
+        f.engine->peaks = peaksAfter({{32767, 32767}}, 1);
         f.app->silence().readEngineLevels(f.firstRecorder());
         f.engine->peaks = c.peaks;
         f.app->silence().readEngineLevels(f.firstRecorder());
         EXPECT_NEAR(s.LevelLeft, c.left, 0.01) << c.what;
         EXPECT_NEAR(s.LevelRight, c.right, 0.01) << c.what;
-        if (c.peaks.sequence == 1) {
+        if (c.peaks.seconds == 1) {
             f.app->silence().readEngineLevels(f.firstRecorder());
             EXPECT_NEAR(s.LevelLeft, -90.31, 0.01) << "stream stalled twice: dead";
         }
@@ -218,4 +234,37 @@ TEST(SilenceDetection, LevelsAreTheEnginesLastSecondPeaks)
     f.app->silence().readEngineLevels(f.firstRecorder());
     EXPECT_TRUE(f.engine->IsStreamEnabled());
     EXPECT_EQ(k.run.Faults.DetectSilence.LevelLeft, -55.0);   // judged once the stream gives peaks
+}
+
+// Catches a silence measured by the moments it was read at rather than by the audio: a stream
+// handing its audio in long blocks brings two seconds to one tick and none to the next, and a
+// reading that takes only the newest second loses the first (the fault opens late and is journaled
+// a few seconds short). Every second is judged once, the fault starts at its first silent second
+// and lasts as many seconds as were silent, on both channels.
+TEST(SilenceDetection, SecondsHandedInBurstsAreEachJudgedOnce)
+{
+    Silence f;
+    f.firstRecorder().setEngine(f.app->recorders().factory().create());
+    f.s().MaxDurationLeft = f.s().MaxDurationRight = 3;
+    std::vector<std::pair<float, float>> audio(5, {16384, 16384});
+    audio.insert(audio.end(), 8, {30, 30});
+    audio.insert(audio.end(), 6, {16384, 16384});
+    f.engine->SetStreamEnabled(true);
+    // The seconds each tick brings; a tick that brings none sees the block in progress.
+    const int handed[] = {1, 2, 0, 2, 1, 0, 3, 0, 2, 2, 0, 2, 1, 2, 0, 1};
+    const QDateTime firstTick = f.clock.now().addSecs(1);
+    size_t measured = 0;
+    for (int count : handed) {
+        f.clock.advanceMs(1000);
+        measured += count;
+        f.engine->peaks = peaksAfter(audio, measured);
+        f.app->silence().watch(f.firstRecorder());
+    }
+    ASSERT_EQ(measured, audio.size());
+    ASSERT_EQ(f.faultLines().size(), 4) << f.faultLines().join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : f.faultLines().mid(2))
+        EXPECT_TRUE(line.contains(QStringLiteral("Durée = 00:00:08"))) << line.toStdString();
+    EXPECT_FALSE(f.s().FaultLeft || f.s().FaultRight);
+    // The first silent second came alone, at the fifth tick.
+    EXPECT_LE(qAbs(toQDateTime(f.s().DTStartLeft).secsTo(firstTick.addSecs(4))), 1);
 }

@@ -70,8 +70,21 @@ AudioPeaks CaptureThread::peaks() const
     p.sequence = m_sequence.load(std::memory_order_acquire);
     p.left = m_left.load(std::memory_order_relaxed);
     p.right = m_right.load(std::memory_order_relaxed);
-    p.lastSecondLeft = m_secondLeft.load(std::memory_order_relaxed);
-    p.lastSecondRight = m_secondRight.load(std::memory_order_relaxed);
+    // The ring has two slots more than a reading takes: the capture thread may write the next two
+    // seconds meanwhile without touching what is read, and a reading that overlapped more is
+    // taken again.
+    uint64_t seconds = 0;
+    do {
+        seconds = m_seconds.load(std::memory_order_acquire);
+        const uint64_t kept = std::min<uint64_t>(seconds, AudioPeaks::SecondsKept);
+        for (uint64_t i = 0; i < kept; ++i) {
+            const size_t slot = (seconds - 1 - i) % SecondSlots;
+            p.secondLeft[i] = m_secondLeft[slot].load(std::memory_order_relaxed);
+            p.secondRight[i] = m_secondRight[slot].load(std::memory_order_relaxed);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+    } while (m_seconds.load(std::memory_order_relaxed) - seconds >= SecondSlots - AudioPeaks::SecondsKept);
+    p.seconds = seconds;
     return p;
 }
 
@@ -276,8 +289,11 @@ void CaptureThread::publishPeaks()
     m_secondPeakRight = std::max(m_secondPeakRight, right);
     if (++m_peaksThisSecond < Rate / PeakFrames)
         return;
-    m_secondLeft.store(m_secondPeakLeft, std::memory_order_relaxed);
-    m_secondRight.store(m_secondPeakRight, std::memory_order_relaxed);
+    const uint64_t second = m_seconds.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);   // a reader that sees this second's slot sees the count before it
+    m_secondLeft[second % SecondSlots].store(m_secondPeakLeft, std::memory_order_relaxed);
+    m_secondRight[second % SecondSlots].store(m_secondPeakRight, std::memory_order_relaxed);
+    m_seconds.store(second + 1, std::memory_order_release);
     m_secondPeakLeft = m_secondPeakRight = 0;
     m_peaksThisSecond = 0;
 }

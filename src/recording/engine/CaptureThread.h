@@ -122,8 +122,10 @@ private:
     std::atomic<float> m_gain{1.0f};
     std::atomic<float> m_left{0};
     std::atomic<float> m_right{0};
-    std::atomic<float> m_secondLeft{0};
-    std::atomic<float> m_secondRight{0};
+    static constexpr size_t SecondSlots = AudioPeaks::SecondsKept + 2;
+    std::array<std::atomic<float>, SecondSlots> m_secondLeft{};
+    std::array<std::atomic<float>, SecondSlots> m_secondRight{};
+    std::atomic<uint64_t> m_seconds{0};
     std::atomic<uint64_t> m_sequence{0};
     std::atomic<uint64_t> m_overrunFrames{0};
     std::atomic<uint64_t> m_droppedNotes{0};

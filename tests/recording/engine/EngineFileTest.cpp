@@ -422,23 +422,33 @@ TEST_F(EngineFileTest, PeaksOfAMinusSixDbSineReadMinusSixDb)
     EXPECT_NEAR(FloatToDb(halved->GetPeaks().left), -12.0, 0.2);
 }
 
-// Catches a last-second peak that is only the latest measurement (a short loud passage inside the
-// second missed by silence detection) or one that is never published.
-TEST_F(EngineFileTest, LastSecondPeakIsTheHighestOfTheWholeSecond)
+// Catches a second's peak that is only the latest measurement (a short loud passage inside the
+// second missed by silence detection), one that is never published, and seconds lost or shifted
+// in the history a reader takes several of at once.
+TEST_F(EngineFileTest, EachSecondsPeakIsTheHighestOfTheWholeSecondAndIsKept)
 {
-    std::vector<int16_t> input = EngineTestKit::sine(Rate / 5, -6, -12);
-    const std::vector<int16_t> quiet = EngineTestKit::sine(Rate - Rate / 5, -40, -40);
-    input.insert(input.end(), quiet.begin(), quiet.end());
+    const int seconds = 10;
+    std::vector<int16_t> input;
+    for (int second = 0; second < seconds; ++second) {
+        const std::vector<int16_t> burst = EngineTestKit::sine(Rate / 5, -2.0 * second - 3, -2.0 * second - 4);
+        const std::vector<int16_t> quiet = EngineTestKit::sine(Rate - Rate / 5, -40, -40);
+        input.insert(input.end(), burst.begin(), burst.end());
+        input.insert(input.end(), quiet.begin(), quiet.end());
+    }
     EngineTestKit::setInput(input);
     EngineConfig config;
-    config.sourceFrames = Rate;
+    config.sourceFrames = input.size() / 2;
     auto engine = makeEngine(config);
     engine->SetStreamEnabled(true);
-    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, Rate));
+    ASSERT_TRUE(EngineTestKit::waitCaptured(*engine, input.size() / 2));
     const AudioPeaks peaks = engine->GetPeaks();
     EXPECT_NEAR(FloatToDb(peaks.left), -40.0, 0.2);
-    EXPECT_NEAR(FloatToDb(peaks.lastSecondLeft), -6.0, 0.2);
-    EXPECT_NEAR(FloatToDb(peaks.lastSecondRight), -12.0, 0.2);
+    ASSERT_EQ(peaks.seconds, quint64(seconds));
+    for (int i = 0; i < AudioPeaks::SecondsKept; ++i) {
+        const int second = seconds - 1 - i;
+        EXPECT_NEAR(FloatToDb(peaks.secondLeft[i]), -2.0 * second - 3, 0.2) << "second " << second;
+        EXPECT_NEAR(FloatToDb(peaks.secondRight[i]), -2.0 * second - 4, 0.2) << "second " << second;
+    }
 }
 
 // Catches a writer that falls behind silently: a ring overflow must be reported with its size.
