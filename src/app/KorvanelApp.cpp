@@ -33,7 +33,9 @@
 
 KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, const AppSeams &seams,
                          const QString &dataFolder)
-    : m_seams(seams)
+    : m_seams(seams),
+      m_recorders(UserPrefsStore::recorderCountIn(AppPaths::iniFileIn(QDir(homeDir).absolutePath() + QDir::separator())),
+                  m_seams.audioFactory)
 {
     m_paths.AppPath = QDir(homeDir).absolutePath() + QDir::separator();
     m_paths.DataFolder = dataFolder.isEmpty() ? m_paths.AppPath : dataFolder;
@@ -60,6 +62,7 @@ void KorvanelApp::buildSubsystems()
 
     m_debug = std::make_unique<DebugTrace>(dialogs);
     m_journal = std::make_unique<Journal>(clock, m_paths, m_prefs, dialogs);
+    m_view.setRecorderCount(m_recorders.count());
     m_presenter = std::make_unique<MainPresenter>(m_view, m_recorders, m_prefs, m_faults, m_listening, clock);
     MainPresenter &view = *m_presenter;
     m_counters = std::make_unique<FaultCounters>(m_recorders, m_faults, view);

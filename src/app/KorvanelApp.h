@@ -118,7 +118,7 @@ private:
 
     AppSeams m_seams;
     AppSettings m_prefs;
-    Recorders m_recorders{KorvanelCount, m_seams.audioFactory};
+    Recorders m_recorders;
     FaultStates m_faults;
     DriveLowLimits m_driveLimits;
     AppPaths m_paths;

@@ -153,14 +153,12 @@ void MainPresenter::composeLevels(const RecorderData &rec, RecorderPanelView &r)
 
 void MainPresenter::refreshRecorder(const RecorderData &rec)
 {
-    if (!onPanel(rec))
-        return;
     const RecorderSettings &k = rec.settings;
     const bool active = rec.run.active();
     const QString html = progHtml(rec);
     const QString elapsed = elapsedText(rec);
     m_view.update([&](MainView &v) {
-        RecorderPanelView &r = v.recorder;
+        RecorderPanelView &r = v.recorders.at(size_t(rec.number - 1));
         r.caption = k.Name;
         r.startCaption = QStringLiteral("Démarrer ") + k.Name;
         r.stopCaption = QStringLiteral("Arrêter ") + k.Name;
@@ -181,9 +179,7 @@ void MainPresenter::refreshRecorder(const RecorderData &rec)
 
 void MainPresenter::refreshLevels(const RecorderData &rec)
 {
-    if (!onPanel(rec))
-        return;
-    m_view.update([&](MainView &v) { composeLevels(rec, v.recorder); });
+    m_view.update([&](MainView &v) { composeLevels(rec, v.recorders.at(size_t(rec.number - 1))); });
 }
 
 // The panel shows it at its next refresh, which follows the deactivation.
@@ -201,23 +197,26 @@ bool MainPresenter::anyMailCounted() const
     return false;
 }
 
-// The title tells whether any recorder is active; the start and stop actions act on the panel's.
-// The mail reset follows its counter here too: the hour change of the tick resets the counter and
-// refreshes the actions.
+// The title tells whether any recorder is active; each panel's start and stop actions act on its
+// recorder. The mail reset follows its counter here too: the hour change of the tick resets the
+// counter and refreshes the actions.
 void MainPresenter::refreshActions()
 {
     const bool anyActive = m_recorders.anyActive();
-    const bool panelActive = panelRecorder(m_recorders).run.active();
     const bool mails = anyMailCounted();
     const QString title = anyActive ? QStringLiteral("Korvanel (Activé)") : QStringLiteral("Korvanel");
     m_view.update([&](MainView &v) {
         v.appTitle = title;
         v.caption = title + QStringLiteral(" - ") + mainVersion();
-        v.recorder.startEnabled = !panelActive;
-        v.recorder.stopEnabled = panelActive;
+        for (const Recorder &rec : m_recorders) {
+            RecorderPanelView &r = v.recorders.at(size_t(rec.number - 1));
+            r.startEnabled = !rec.run.active();
+            r.stopEnabled = rec.run.active();
+        }
         v.actionEnabled[QStringLiteral("ActComNetMailsCounterReset")] = mails;
     });
 }
+
 
 void MainPresenter::setMainStatus(const QString &s)
 {
@@ -244,6 +243,7 @@ void MainPresenter::refreshStatusStrip()
     m_view.update([&](MainView &v) {
         v.monitorText = monitor;
         v.monitorOn = m_listening.On;
+        v.chosenRecorder = m_listening.Chosen;
         v.routingBusy = m_listening.MonitorRouting;
         v.cpuUsageChecked = cpu.Active;
         v.cpuLoad = cpu.Active ? std::clamp(cpu.CPULoad, 0, 100) : 0;

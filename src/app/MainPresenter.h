@@ -33,12 +33,9 @@ public:
     void refreshFaultLabel() override;
 
     static StatusLook statusLook(RecordingStatus status);
-    // The main window has one recorder panel: the first recorder's.
-    static Recorder &panelRecorder(const Recorders &recorders) { return *recorders.begin(); }
     static constexpr Rgb GaugeGrey = 0x808080;
 
 private:
-    bool onPanel(const RecorderData &rec) const { return &rec == &panelRecorder(m_recorders); }
     void composeInputs(const RecorderData &rec, RecorderPanelView &r) const;
     void composeDiskGauge(const RecorderData &rec, RecorderPanelView &r) const;
     void composeLevels(const RecorderData &rec, RecorderPanelView &r) const;

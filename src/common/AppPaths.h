@@ -14,9 +14,11 @@ struct AppPaths {
     QString ConfigFileName;
     QString DataFolder;       // where the "Audio" and "Log" folders of a fresh install go
 
+    static QString iniFileIn(const QString &appPath) { return appPath + QStringLiteral("Korvanel.ini"); }
+
     void setPaths()
     {
-        IniFileName = AppPath + QStringLiteral("Korvanel.ini");
+        IniFileName = iniFileIn(AppPath);
         DebugFileName = AppPath + QStringLiteral("debug.txt");
     }
 };

@@ -19,3 +19,9 @@ void MainViewState::update(const std::function<void(MainView &)> &edit)
     m_view = std::move(next);
     emit changed();
 }
+
+void MainViewState::setRecorderCount(int count)
+{
+    m_levels.resize(size_t(count));
+    m_view.recorders.resize(size_t(count));
+}

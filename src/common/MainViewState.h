@@ -1,5 +1,5 @@
 #pragma once
-// What the main window shows, as core data: title, status strip and the recorder panel's texts,
+// What the main window shows, as core data: title, status strip and each recorder panel's texts,
 // looks and enabled states. The refresh operations compute it; the window only renders it when
 // `changed` is emitted (once per actual change). UI thread.
 
@@ -83,7 +83,8 @@ struct MainView {
     QString caption;
     QString appTitle;
     QString mainStatus = QStringLiteral("Système prêt");
-    RecorderPanelView recorder;
+    std::vector<RecorderPanelView> recorders = std::vector<RecorderPanelView>(1);   // by number, from 1
+    int chosenRecorder = 1;       // the panel the operator chose: listening and the folder action follow it
     // Status strip: listening, fault label, CPU gauge.
     QString monitorText = QStringLiteral("Ecoute : Désactivée");
     bool monitorOn = false;
@@ -120,6 +121,8 @@ public:
     // Applies `edit` to a copy; stores it and emits `changed` only when something differs.
     void update(const std::function<void(MainView &)> &edit);
 
+    // One panel and one level area per recorder; set once, before anything is shown.
+    void setRecorderCount(int count);
     // The level area of the recorder with that number (1, 2, ...).
     RecorderLevels &levels(int recorderNumber) { return m_levels.at(size_t(recorderNumber - 1)); }
 
@@ -128,5 +131,5 @@ signals:
 
 private:
     MainView m_view;
-    std::vector<RecorderLevels> m_levels = std::vector<RecorderLevels>(KorvanelCount);
+    std::vector<RecorderLevels> m_levels = std::vector<RecorderLevels>(1);
 };

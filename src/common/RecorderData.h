@@ -10,14 +10,16 @@ struct RecorderData {
     explicit RecorderData(int recorderNumber) : number(recorderNumber) {}
 
     const int number;   // 1, 2, ...
+    bool oneOfSeveral = false;   // the program runs other recorders beside it
     RecorderSettings settings;
     RecorderRun run;
 
     // The folder the next file goes into.
     QString recordingDir() const { return run.FallbackDir.isEmpty() ? settings.OutputDir : run.FallbackDir; }
-    // The recorder's name and " - " when names are shown in the journal, else an empty text.
+    // The recorder's name and " - " when names are shown in the journal or the program runs
+    // several recorders, which the journal could not tell apart otherwise; else an empty text.
     QString namePrefix(const AppSettings &prefs) const
     {
-        return prefs.KorvanelNameShowName ? settings.Name + QStringLiteral(" - ") : QString();
+        return prefs.KorvanelNameShowName || oneOfSeveral ? settings.Name + QStringLiteral(" - ") : QString();
     }
 };

@@ -12,7 +12,7 @@
 
 #include <array>
 
-constexpr int KorvanelCount = 1;   // how many recorders the program makes
+constexpr int MaxRecorderCount = 4;   // how many recorders the program can make
 constexpr int ProgListAdvancedCount = 32;
 constexpr int VuHistoryLength = 128;
 
@@ -146,6 +146,7 @@ struct RecordedFile {
 };
 
 struct AppSettings {
+    int RecorderCount = 1;   // how many recorders the next start makes
     bool IniWritable = false;
     bool appCloseForbidden = false;
     bool AppStartDoWriteTest = false;
@@ -178,6 +179,7 @@ struct AppSettings {
 struct ListeningState {
     bool On = false;
     QString Name;
+    int Chosen = 1;   // the recorder whose panel the operator chose last: the one listened to
     bool MonitorRouting = false;
 };
 

@@ -69,7 +69,11 @@ struct Entry {
     QString key;
     Reader read;
     Writer write;
+    // A program-wide setting that sits in the recorders' pass: read and written in the first
+    // recorder's pass only, so that its section keeps it as a single-recorder file has it.
+    bool global = false;
 };
+
 
 template <typename T>
 using Field = T &(*)(Target &);
@@ -127,6 +131,16 @@ Entry dirDestKey()
             WRITER { ini.writeString(sec, k, t.rec.settings.OutputDir); }};
 }
 
+// The first recorder is "Rec"; the others are told apart by their number until they are named.
+Entry nameKey()
+{
+    return {Sect::Rec, "Name", READER {
+                const QString def = t.rec.number > 1 ? QStringLiteral("Rec %1").arg(t.rec.number) : QStringLiteral("Rec");
+                t.rec.settings.Name = ini.readString(sec, k, def);
+            },
+            WRITER { ini.writeString(sec, k, t.rec.settings.Name); }};
+}
+
 // A saved device that is not there yet stays the saved one.
 Entry inputDeviceKey()
 {
@@ -157,7 +171,10 @@ Entry inputDeviceKeyKey()
 // Row 1 of the table, read before the recorders.
 const std::vector<Entry> &headKeys()
 {
-    static const std::vector<Entry> keys{boolKey(Sect::System, "AppShowCpuUsage", true, PREF(AppShowCpuUsage))};
+    static const std::vector<Entry> keys{
+        boolKey(Sect::System, "AppShowCpuUsage", true, PREF(AppShowCpuUsage)),
+        intKey<int>(Sect::System, "RecorderCount", 1, PREF(RecorderCount), 1, MaxRecorderCount),
+    };
     return keys;
 }
 
@@ -166,7 +183,7 @@ const std::vector<Entry> &recorderKeys()
 {
     static const std::vector<Entry> keys = [] {
         std::vector<Entry> v{
-            stringKey(Sect::Rec, "Name", QStringLiteral("Rec"), REC(Name)),
+            nameKey(),
             dirDestKey(),
             intKey<int>(Sect::Files, "BackupDurationInDays", 31, PREF(BackupDurationInDays), 1, 365,
                         OutOfRange::Default),
@@ -222,6 +239,11 @@ const std::vector<Entry> &recorderKeys()
             boolKey(Sect::Rec, "VuGraphEnabled", true, PREF(VuGraphEnabled)),
         };
         v.insert(v.end(), rest.begin(), rest.end());
+        // The program-wide settings among them; the two in the recorder's own section are the
+        // hour-change offset and the level chart, which every recorder follows alike.
+        for (Entry &e : v)
+            e.global = e.sect != Sect::Rec || e.key == QLatin1String("OffsetHourChangeDetect")
+                       || e.key == QLatin1String("VuGraphEnabled");
         return v;
     }();
     return keys;
@@ -278,16 +300,24 @@ QString sectionName(Sect s, const RecorderData &rec)
     return UserPrefsKeys::recSection(rec.number);
 }
 
+// The recorders after the first leave the program-wide settings to its pass.
+bool inPass(const Entry &e, const RecorderData &rec)
+{
+    return !e.global || rec.number <= 1;
+}
+
 void readKeys(const IniFile &ini, const std::vector<Entry> &keys, Target t)
 {
     for (const Entry &e : keys)
-        e.read(ini, sectionName(e.sect, t.rec), e.key, t);
+        if (inPass(e, t.rec))
+            e.read(ini, sectionName(e.sect, t.rec), e.key, t);
 }
 
 void writeKeys(IniFile &ini, const std::vector<Entry> &keys, Target t)
 {
     for (const Entry &e : keys)
-        e.write(ini, sectionName(e.sect, t.rec), e.key, t);
+        if (inPass(e, t.rec))
+            e.write(ini, sectionName(e.sect, t.rec), e.key, t);
 }
 }
 

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString &kSystem = UserPrefsKeys::System;
 const QString kFaultTable = QStringLiteral("TblFaults");
@@ -59,6 +61,11 @@ void UserPrefsStore::setActiveOnAppStart(const QString &file, const RecorderData
 bool UserPrefsStore::activeOnAppStart(const QString &file, const RecorderData &rec)
 {
     return IniFile(file).readBool(recSection(rec.number), QStringLiteral("ActiveOnAppStart"), false);
+}
+
+int UserPrefsStore::recorderCountIn(const QString &file)
+{
+    return std::clamp(IniFile(file).readInteger(kSystem, QStringLiteral("RecorderCount"), 1), 1, MaxRecorderCount);
 }
 
 bool UserPrefsStore::startRecordingOnAppStart(const QString &file)

@@ -40,6 +40,9 @@ public:
     void setClosedOk(const QString &file, bool closedOk);
     void setActiveOnAppStart(const QString &file, const RecorderData &rec, bool active);
     bool activeOnAppStart(const QString &file, const RecorderData &rec);
+    // How many recorders the program makes, as the file holds it, before anything is built: 1 to
+    // MaxRecorderCount, 1 without the key; loading the settings journals a value out of range.
+    static int recorderCountIn(const QString &file);
     // "AppStartDoStartRec" as the file holds it, before the settings are loaded.
     bool startRecordingOnAppStart(const QString &file);
     void writeInteger(const QString &file, const QString &section, const QString &key, int value);

@@ -1,9 +1,11 @@
 #pragma once
-// The program's recorders, numbered from 1 in the order they are made, with the engine factory the
-// program chose and the questions asked of all of them. UI thread.
+// The program's recorders (1 to MaxRecorderCount, made once at start-up), numbered from 1 in the
+// order they are made, with the engine factory the program chose and the questions asked of all of
+// them. UI thread.
 
 #include "recording/Recorder.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -11,8 +13,10 @@ class Recorders {
 public:
     Recorders(int count, AudioCtlFactory factory) : m_factory(std::move(factory))
     {
-        for (int number = 1; number <= count; ++number)
+        for (int number = 1; number <= std::clamp(count, 1, MaxRecorderCount); ++number)
             m_all.push_back(std::make_unique<Recorder>(number));
+        for (const auto &rec : m_all)
+            rec->oneOfSeveral = m_all.size() > 1;
     }
 
     class Iterator {

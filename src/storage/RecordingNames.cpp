@@ -206,7 +206,7 @@ bool RecordingNames::recordingFileInfo(const QString &file, RecordingFileInfo &i
     if (n.left(8).toUpper() != QStringLiteral("KORVANEL"))
         return false;
     const int index = numberAt(n, 9, 2);
-    if (index < 1 || index > KorvanelCount)
+    if (index < 1 || index > MaxRecorderCount)
         return false;
     info.KorvanelIndex = index;
     if (charAt(n, 11) != QLatin1Char('_') || !parseDate(n, info))

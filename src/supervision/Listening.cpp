@@ -4,8 +4,26 @@
 #include "common/ViewRefresh.h"
 #include "recording/Recorders.h"
 
+void Listening::choose(Recorder &rec)
+{
+    if (m_state.Chosen == rec.number)
+        return;
+    m_state.Chosen = rec.number;
+    if (m_state.On)
+        setListening(rec, true);
+    else
+        m_view.refreshStatusStrip();
+}
+
+Recorder &Listening::chosen() const
+{
+    Recorder *rec = m_recorders.find(m_state.Chosen);
+    return rec ? *rec : *m_recorders.begin();
+}
+
 void Listening::setListening(Recorder &rec, bool on)
 {
+    m_state.Chosen = rec.number;
     m_state.On = on;
     m_state.Name = rec.settings.Name;
     m_view.refreshStatusStrip();

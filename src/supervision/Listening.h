@@ -25,6 +25,9 @@ public:
     // time, so switching one on switches the others off.
     void setListening(Recorder &rec, bool on);
     void monitorOutput(Recorder &rec, bool listen);
+    // The operator chose a recorder's panel; listening, when on, moves to its input.
+    void choose(Recorder &rec);
+    Recorder &chosen() const;
 
 private:
     void rewire(AudioCtl &engine, bool listen);

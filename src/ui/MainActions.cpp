@@ -11,6 +11,7 @@
 #include "player/AudioPlayer.h"
 #include "supervision/CpuLoad.h"
 #include "supervision/FaultCounters.h"
+#include "supervision/Listening.h"
 #include "ui/AboutWindow.h"
 #include "ui/DrivesWindow.h"
 #include "ui/MainWindowParts.h"
@@ -68,14 +69,14 @@ void MainActions::addFileActions()
     add(QStringLiteral("ActExport"), QStringLiteral("Export"), {});
 }
 
-// The start and stop actions of the window's panel act on its recorder.
+// Each recorder's start and stop actions act on it (ActKorvanel1Start, ActKorvanel2Stop...).
 void MainActions::addRecorderActions()
 {
-    Recorder &panel = MainPresenter::panelRecorder(m.recorders);
-    add(QStringLiteral("ActKorvanel1Start"), QStringLiteral("Démarrer enregistrement"),
-        [this, &panel] { m.recorder.requestStart(panel); });
-    add(QStringLiteral("ActKorvanel1Stop"), QStringLiteral("Arrêter enregistrement"),
-        [this, &panel] { m.recorder.requestStop(panel); }, false);
+    for (Recorder &rec : m.recorders) {
+        add(startName(rec.number), QStringLiteral("Démarrer enregistrement"), [this, &rec] { m.recorder.requestStart(rec); });
+        add(stopName(rec.number), QStringLiteral("Arrêter enregistrement"), [this, &rec] { m.recorder.requestStop(rec); },
+            false);
+    }
     add(QStringLiteral("ActKorvanelStartAll"), QStringLiteral("ActKorvanelStartAll"),
         [this] { m.recorder.requestStartAll(); });
     add(QStringLiteral("ActKorvanelStopAll"), QStringLiteral("Arrêter tous les enregistrements"),
@@ -143,10 +144,10 @@ void MainActions::openWithDesktop(const QString &path)
                           QStringLiteral("Impossible d'ouvrir \"%1\" : aucune application du bureau ne l'a accepté.").arg(path));
 }
 
-// ActFileOpenRecPath: the folder written in the panel's destination control, when it exists.
+// ActFileOpenRecPath: the folder written in the chosen panel's destination control, when it exists.
 void MainActions::exploreRecordings()
 {
-    const QString folder = MainPresenter::panelRecorder(m.recorders).settings.OutputDir;
+    const QString folder = m.listening.chosen().settings.OutputDir;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         openWithDesktop(folder);
 }

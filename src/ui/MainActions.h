@@ -23,6 +23,8 @@ public:
     const QHash<QString, QAction *> &all() const { return m_actions; }
     // The design state of an action, before the view says otherwise.
     bool designEnabled(const QString &name) const { return m_designEnabled.value(name, true); }
+    static QString startName(int recorder) { return QStringLiteral("ActKorvanel%1Start").arg(recorder); }
+    static QString stopName(int recorder) { return QStringLiteral("ActKorvanel%1Stop").arg(recorder); }
 
 private:
     QAction *add(const QString &name, const QString &caption, std::function<void()> handler = {},

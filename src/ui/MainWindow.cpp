@@ -3,6 +3,7 @@
 #include "app/AppLifecycle.h"
 #include "app/MainPresenter.h"
 #include "common/Clock.h"
+#include "recording/Recorders.h"
 #include "supervision/Listening.h"
 #include "ui/MainActions.h"
 #include "ui/RecorderPanel.h"
@@ -53,11 +54,8 @@ MainWindow::MainWindow(const MainWindowParts &parts, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildStatusStrip(central));
-    pnlKorvanel1 = new RecorderPanel(m, MainPresenter::panelRecorder(m.recorders), central);
-    pnlKorvanel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pnlKorvanel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { AdvPopupMenu1->popup(pnlKorvanel1->mapToGlobal(at)); });
-    layout->addWidget(pnlKorvanel1);
+    for (Recorder &rec : m.recorders)
+        layout->addWidget(buildPanel(rec, central));
     setCentralWidget(central);
     connect(&m.view, &MainViewState::changed, this, &MainWindow::render);
     m_clockTimer.setInterval(1000);
@@ -66,6 +64,30 @@ MainWindow::MainWindow(const MainWindowParts &parts, QWidget *parent)
     refreshClock();
     render();
     setFixedSize(std::max(sizeHint().width(), 780), sizeHint().height());   // a single fixed border
+}
+
+// A panel per recorder, stacked; its context menu acts on its recorder, which the click chooses.
+RecorderPanel *MainWindow::buildPanel(Recorder &rec, QWidget *parent)
+{
+    auto *panel = new RecorderPanel(m, rec, parent);
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("AdvPopupMenu1"));
+    addNamedActions(menu, *m_actions, {MainActions::startName(rec.number), MainActions::stopName(rec.number), "",
+                                       "ActFileOpenRecPath"});
+    connect(panel, &QWidget::customContextMenuRequested, this, [this, panel, menu, &rec](const QPoint &at) {
+        m.listening.choose(rec);
+        menu->popup(panel->mapToGlobal(at));
+    });
+    if (!AdvPopupMenu1)
+        AdvPopupMenu1 = menu;
+    m_panels.push_back(panel);
+    return panel;
+}
+
+RecorderPanel &MainWindow::panel(int number) const
+{
+    return *m_panels.at(size_t(number - 1));
 }
 
 MainWindow::~MainWindow()
@@ -85,18 +107,27 @@ void MainWindow::buildMenus()
     menu(QStringLiteral("Fichier"), QStringLiteral("Fichier"),
          {"ActFileOpen", "ActFileSave", "ActFileSaveAs", "", "ActAppLog", "", "ActDrives", "ActAudioPlayer",
           "ActFileOpenRecPath", "", "ActAppOptions", "ActAppSaveUserPrefs", "", "ActAppClose"});
-    menu(QStringLiteral("Enregistreur"), QStringLiteral("Korvanels"), {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActDTProg"});
+    menu(QStringLiteral("Enregistreur"), QStringLiteral("Korvanels"), recorderMenuItems());
     menu(QStringLiteral("Défauts"), QStringLiteral("Defauts"),
          {"ActFaultDetectSilenceReset", "ActFaultDetectSilenceLeftReset", "ActFaultDetectSilenceRightReset",
           "ActFaultCpuUsageReset", "", "ActComNetMailsCounterReset", "", "ActFaultsReset"});
     menu(QStringLiteral("Outils"), QStringLiteral("Outils"), {"ActAppShowCpuUsage"});
     menu(QStringLiteral("Aide"), QStringLiteral("Aide"), {"ActAppHelp", "", "ActAppDoc", "ActAppReadme", "", "ActAppAbout"});
-    AdvPopupMenu1 = new QMenu(this);
-    AdvPopupMenu1->setObjectName(QStringLiteral("AdvPopupMenu1"));
-    addNamedActions(AdvPopupMenu1, a, {"ActKorvanel1Start", "ActKorvanel1Stop", "", "ActFileOpenRecPath"});
     AdvPopupMenu2 = new QMenu(this);
     AdvPopupMenu2->setObjectName(QStringLiteral("AdvPopupMenu2"));
     addNamedActions(AdvPopupMenu2, a, {"ActAppShowCpuUsage"});
+}
+
+// Each recorder's start and stop, then the timetable; with several recorders, starting and
+// stopping them all too.
+QStringList MainWindow::recorderMenuItems() const
+{
+    QStringList items;
+    for (const Recorder &rec : m.recorders)
+        items << MainActions::startName(rec.number) << MainActions::stopName(rec.number) << QString();
+    if (m.recorders.count() > 1)
+        items << QStringLiteral("ActKorvanelStartAll") << QStringLiteral("ActKorvanelStopAll") << QString();
+    return items << QStringLiteral("ActDTProg");
 }
 
 void MainWindow::buildToolBar()
@@ -106,20 +137,23 @@ void MainWindow::buildToolBar()
     bar->setMovable(false);
     bar->setFixedHeight(32);
     bar->setIconSize(QSize(20, 20));
-    const std::pair<const char *, QStyle::StandardPixmap> buttons[] = {
+    std::vector<std::pair<QString, QStyle::StandardPixmap>> buttons = {
         {"ActFileOpen", QStyle::SP_DialogOpenButton}, {"ActFileSave", QStyle::SP_DialogSaveButton}, {"", {}},
         {"ActAppLog", QStyle::SP_FileDialogDetailedView}, {"", {}},
-        {"ActDrives", QStyle::SP_DriveHDIcon}, {"ActAudioPlayer", QStyle::SP_MediaVolume}, {"", {}},
-        {"ActKorvanel1Start", QStyle::SP_MediaPlay}, {"ActKorvanel1Stop", QStyle::SP_MediaStop}, {"", {}},
-        {"ActFaultsReset", QStyle::SP_BrowserReload}, {"", {}},
-        {"ActAppOptions", QStyle::SP_FileDialogContentsView}, {"", {}},
-        {"ActAppClose", QStyle::SP_DialogCloseButton}};
+        {"ActDrives", QStyle::SP_DriveHDIcon}, {"ActAudioPlayer", QStyle::SP_MediaVolume}, {"", {}}};
+    for (const Recorder &rec : m.recorders) {
+        buttons.emplace_back(MainActions::startName(rec.number), QStyle::SP_MediaPlay);
+        buttons.emplace_back(MainActions::stopName(rec.number), QStyle::SP_MediaStop);
+    }
+    buttons.insert(buttons.end(), {{"", {}}, {"ActFaultsReset", QStyle::SP_BrowserReload}, {"", {}},
+                                   {"ActAppOptions", QStyle::SP_FileDialogContentsView}, {"", {}},
+                                   {"ActAppClose", QStyle::SP_DialogCloseButton}});
     for (const auto &[name, icon] : buttons) {
-        if (!*name) {
+        if (name.isEmpty()) {
             bar->addSeparator();
             continue;
         }
-        QAction *action = m_actions->action(QString::fromLatin1(name));
+        QAction *action = m_actions->action(name);
         action->setIcon(style()->standardIcon(icon));
         bar->addAction(action);
     }
@@ -147,7 +181,7 @@ QWidget *MainWindow::buildStatusStrip(QWidget *parent)
     VrPowerButton1->setCheckable(true);
     VrPowerButton1->setFixedWidth(64);
     connect(VrPowerButton1, &QPushButton::clicked, this,
-            [this](bool on) { m.listening.setListening(MainPresenter::panelRecorder(m.recorders), on); });
+            [this](bool on) { m.listening.setListening(m.listening.chosen(), on); });
     listen->addWidget(lblMonitorInput);
     listen->addWidget(VrPowerButton1);
     lblMainStatus = new QLabel(strip);
@@ -187,9 +221,11 @@ void MainWindow::render()
 {
     const MainView &v = m.view.get();
     MainView steady = v;
-    steady.recorder = v.recorder.steadyPart();
+    for (RecorderPanelView &r : steady.recorders)
+        r = r.steadyPart();
     if (m_rendered && steady == m_shown) {
-        pnlKorvanel1->renderMovingParts(v.recorder);
+        for (size_t i = 0; i < m_panels.size(); ++i)
+            m_panels[i]->renderMovingParts(v.recorders.at(i));
         return;
     }
     m_shown = std::move(steady);
@@ -198,8 +234,11 @@ void MainWindow::render()
         setWindowTitle(v.caption);
     renderStatusStrip(v);
     renderActions(v);
-    pnlKorvanel1->render(v.recorder);
-    pnlKorvanel1->showOutputDir(v.recorder.outputDir);
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i]->render(v.recorders.at(i));
+        m_panels[i]->showOutputDir(v.recorders.at(i).outputDir);
+        m_panels[i]->showChosen(m_panels.size() > 1 && v.chosenRecorder == int(i) + 1);
+    }
     if (v.routingBusy != m_busyCursor) {
         m_busyCursor = v.routingBusy;
         if (m_busyCursor)
@@ -232,22 +271,25 @@ void MainWindow::renderStatusStrip(const MainView &v)
 
 void MainWindow::renderActions(const MainView &v)
 {
-    const RecorderPanelView &r = v.recorder;
-    const QString startName = QStringLiteral("ActKorvanel1Start"), stopName = QStringLiteral("ActKorvanel1Stop");
+    QHash<QString, bool> enabled;
+    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it)
+        enabled[it.key()] = v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key()));
+    for (size_t i = 0; i < v.recorders.size(); ++i) {
+        const RecorderPanelView &r = v.recorders[i];
+        const int number = int(i) + 1;
+        enabled[MainActions::startName(number)] = r.startEnabled;
+        enabled[MainActions::stopName(number)] = r.stopEnabled;
+        for (const auto &[name, caption] : {std::pair{MainActions::startName(number), r.startCaption},
+                                            std::pair{MainActions::stopName(number), r.stopCaption}}) {
+            QAction *action = m_actions->action(name);
+            action->setText(caption);
+            action->setToolTip(caption);
+        }
+    }
     // Each action is set once to its final state: a button disabled for an instant, even when
     // enabled again at once, drops a click the operator is making on it.
-    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it) {
-        const bool enabled = it.key() == startName  ? r.startEnabled
-                             : it.key() == stopName ? r.stopEnabled
-                                                    : v.actionEnabled.value(it.key(), m_actions->designEnabled(it.key()));
-        it.value()->setEnabled(enabled);
-    }
-    QAction *start = m_actions->action(startName);
-    QAction *stop = m_actions->action(stopName);
-    start->setText(r.startCaption);
-    start->setToolTip(r.startCaption);
-    stop->setText(r.stopCaption);
-    stop->setToolTip(r.stopCaption);
+    for (auto it = m_actions->all().cbegin(); it != m_actions->all().cend(); ++it)
+        it.value()->setEnabled(enabled.value(it.key()));
     m_actions->action(QStringLiteral("ActAppShowCpuUsage"))->setChecked(v.cpuUsageChecked);
 }
 

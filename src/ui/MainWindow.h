@@ -1,6 +1,6 @@
 #pragma once
 // The operator's console: menus, tool bar, the status strip (clock, listening, main status, fault
-// label, CPU gauge) and the recorder panel. Renders the core's MainView and forwards operator
+// label, CPU gauge) and one panel per recorder, stacked. Renders the core's MainView and forwards operator
 // events to the core's operations. UI thread.
 
 #include "common/MainViewState.h"
@@ -9,11 +9,14 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <vector>
+
 class MainActions;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class Recorder;
 class RecorderPanel;
 class TickingLabel;
 
@@ -28,7 +31,8 @@ public:
     void requestClose(bool interactive);
 
     MainActions &actions() const { return *m_actions; }
-    RecorderPanel &panel() const { return *pnlKorvanel1; }
+    // The panel of the recorder with that number (1, 2, ...).
+    RecorderPanel &panel(int number = 1) const;
 
     TickingLabel *VrClock1 = nullptr;
     QLabel *lblMonitorInput = nullptr;
@@ -48,6 +52,8 @@ protected:
 
 private:
     void buildMenus();
+    QStringList recorderMenuItems() const;
+    RecorderPanel *buildPanel(Recorder &rec, QWidget *parent);
     void buildToolBar();
     QWidget *buildStatusStrip(QWidget *parent);
     void render();
@@ -57,7 +63,7 @@ private:
 
     MainWindowParts m;
     MainActions *m_actions = nullptr;
-    RecorderPanel *pnlKorvanel1 = nullptr;
+    std::vector<RecorderPanel *> m_panels;
     QTimer m_clockTimer;
     bool m_interactiveClose = true;
     bool m_busyCursor = false;

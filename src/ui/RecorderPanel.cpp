@@ -13,6 +13,7 @@
 #include "recording/Recorder.h"
 #include "storage/DiskSpace.h"
 #include "storage/RecordingNames.h"
+#include "supervision/Listening.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -189,7 +190,7 @@ void RecorderPanel::wireEvents()
     connect(btnBrowseDir, &QToolButton::clicked, this, &RecorderPanel::browseOutputDir);
     connect(btnStart1, &QPushButton::clicked, this, [this](bool on) {
         m.recorder.switchPower(m_rec, on);
-        btnStart1->setChecked(m.view.get().recorder.activeButtonOn);   // the core may refuse
+        btnStart1->setChecked(m.view.get().recorders.at(size_t(m_rec.number - 1)).activeButtonOn);   // the core may refuse
     });
 }
 
@@ -291,13 +292,33 @@ void RecorderPanel::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, toColor(m_gradientFrom));
     gradient.setColorAt(1, toColor(m_gradientTo));
     p.fillRect(rect(), gradient);
-    p.setPen(QColor(0, 0, 128));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_chosen) {
+        p.setPen(QPen(QColor(255, 255, 0), 3));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    } else {
+        p.setPen(QColor(0, 0, 128));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(Qt::black);
     p.drawText(QRect(8, 2, width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+}
+
+void RecorderPanel::showChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    update();
+}
+
+// A click in the panel chooses its recorder: listening and the folder action follow it.
+void RecorderPanel::mousePressEvent(QMouseEvent *event)
+{
+    m.listening.choose(m_rec);
+    QWidget::mousePressEvent(event);
 }
 
 void RecorderPanel::mouseDoubleClickEvent(QMouseEvent *event)

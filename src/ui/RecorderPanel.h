@@ -31,6 +31,8 @@ public:
     void renderMovingParts(const RecorderPanelView &r);
     // The destination folder text, set by the window when it differs from the recorder's.
     void showOutputDir(const QString &folder);
+    // Framed as the panel the operator chose, among several.
+    void showChosen(bool chosen);
 
     // pnlKorvanel1DblClick: the rename dialog.
     void pnlKorvanel1DblClick();
@@ -55,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -71,5 +74,6 @@ private:
     Rgb m_gradientFrom = Colors::LightBlue;
     Rgb m_gradientTo = Colors::MediumBlue;
     bool m_rendered = false;
+    bool m_chosen = false;
     RecorderPanelView m_shown;   // the steady part rendered last
 };

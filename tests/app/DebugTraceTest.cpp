@@ -85,7 +85,7 @@ TEST(DebugTrace, RefusedDeviceEndsInErr)
     EXPECT_EQ(lines.value(start + 1), "- Device \"Entrée ligne\" : OK.");
     EXPECT_EQ(lines.value(start + 2), "- Device \"Carte USB\" : Err!");
     EXPECT_TRUE(f.journalContains("- Interface \"Carte USB\" : Non utilisable."));
-    EXPECT_EQ(f.app->view().get().recorder.devices, QStringList{"Entrée ligne"});
+    EXPECT_EQ(f.app->view().get().recorders[0].devices, QStringList{"Entrée ligne"});
 }
 
 // Catches a level meter traced as connected although no capture stream can run for it to read,

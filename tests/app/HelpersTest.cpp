@@ -100,11 +100,11 @@ TEST(Recorder, NamePrefixAndRename)
     EXPECT_EQ(firstRecorder(app).namePrefix(app.userPrefs()), "");
     app.userPrefs().KorvanelNameShowName = true;
     EXPECT_EQ(firstRecorder(app).namePrefix(app.userPrefs()), "Antenne - ");
-    EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer Antenne");
-    EXPECT_EQ(app.view().get().recorder.stopCaption, "Arrêter Antenne");
+    EXPECT_EQ(app.view().get().recorders[0].startCaption, "Démarrer Antenne");
+    EXPECT_EQ(app.view().get().recorders[0].stopCaption, "Arrêter Antenne");
     app.recorder().setName(firstRecorder(app), "");
-    EXPECT_EQ(app.view().get().recorder.caption, "");
-    EXPECT_EQ(app.view().get().recorder.startCaption, "Démarrer ");
+    EXPECT_EQ(app.view().get().recorders[0].caption, "");
+    EXPECT_EQ(app.view().get().recorders[0].startCaption, "Démarrer ");
 }
 
 // Catches activity or recording flags read from the wrong recorder.

@@ -235,7 +235,7 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     ASSERT_EQ(k.settings.OutputDir, folder);
     EXPECT_TRUE(k.run.OutputDirCanBeUsed);
     EXPECT_EQ(k.run.Disk.State, DiskMeasure::Measured);
-    const RecorderPanelView &r = f.app->view().get().recorder;
+    const RecorderPanelView &r = f.app->view().get().recorders[0];
     EXPECT_EQ(r.diskPosition, 50);
     EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
     EXPECT_TRUE(r.powerEnabled);

@@ -173,12 +173,13 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     EXPECT_EQ(rec.last(), "VuGraphEnabled");
     EXPECT_EQ(IniFile(f.iniPath()).readString("Rec1", "Visible", ""), "1");
     const QStringList system = keysOf(text, "System");
-    EXPECT_EQ(system.mid(0, 5), (QStringList{"FirstUse", "AppShowCpuUsage", "CpuOverloadLogInsertMsg",
+    EXPECT_EQ(system.mid(0, 6), (QStringList{"FirstUse", "AppShowCpuUsage", "RecorderCount", "CpuOverloadLogInsertMsg",
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
     EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
-    // FirstUse, the 57 keys of the table (eight hour masks, one drive), the finished-file command,
-    // the overlap, Visible, the input's key and the three keys of the mails' security.
-    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 1 + 3);
+    // FirstUse, the 57 keys of the table (eight hour masks, one drive), the recorder count, the
+    // finished-file command, the overlap, Visible, the input's key and the three keys of the mails'
+    // security.
+    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 1 + 1 + 3);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.
@@ -295,4 +296,54 @@ TEST(SettingsValues, NumbersOutOfRangeAreBroughtBackAndJournaled)
     f.app->prefs().loadSettings(f.iniPath());
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 365);
     EXPECT_FALSE(f.journalContains(QStringLiteral("hors limites")));
+}
+
+// Catches a recorder count taken from anywhere but [System] (or out of its range without a word),
+// a second recorder that reads the program-wide settings again (its section's copy winning, or a
+// correction journaled twice), a second recorder named like the first, and a save that writes
+// the program-wide settings into every recorder's section.
+TEST(SettingsSeveralRecorders, EachRecorderHasItsSectionAndTheProgramWideSettingsAreReadOnce)
+{
+    AppFixture f;
+    writeFile(f.iniPath(), "[System]\nRecorderCount=2\n[Files]\nBackupDurationInDays=4000\n"
+                           "[Rec1]\nName=Studio A\nOffsetHourChangeDetect=5\nOutputFormat=2\n"
+                           "[Rec2]\nOffsetHourChangeDetect=9\nVuGraphEnabled=0\nOutputFormat=3\n"
+                           "FaultDetectSilenceActive=1\n");
+    f.restart();
+    preparePaths(f);
+    ASSERT_EQ(f.app->recorders().count(), 2);
+    f.app->prefs().loadSettings(f.iniPath());
+    const Recorder &one = f.app->recorders().at(1), &two = f.app->recorders().at(2);
+    EXPECT_EQ(one.settings.Name, "Studio A");
+    EXPECT_EQ(two.settings.Name, "Rec 2");
+    EXPECT_EQ(one.settings.OutputFormatIdx, 2);
+    EXPECT_EQ(two.settings.OutputFormatIdx, 3);
+    EXPECT_FALSE(one.run.Faults.DetectSilence.Active);
+    EXPECT_TRUE(two.run.Faults.DetectSilence.Active);
+    EXPECT_EQ(f.app->userPrefs().OffsetHourChangeDetect, 5);
+    EXPECT_TRUE(f.app->userPrefs().VuGraphEnabled);
+    EXPECT_EQ(f.journalTexts().filter(QStringLiteral("BackupDurationInDays")).size(), 1);
+
+    QFile::remove(f.iniPath());   // a save keeps the keys a file had: this one makes its own
+    f.app->prefs().saveSettings(f.iniPath());
+    const QByteArray text = readFile(f.iniPath());
+    EXPECT_EQ(IniFile(f.iniPath()).readInteger("System", "RecorderCount", 0), 2);
+    EXPECT_TRUE(keysOf(text, "Rec1").contains("OffsetHourChangeDetect"));
+    EXPECT_FALSE(keysOf(text, "Rec2").contains("OffsetHourChangeDetect"));
+    EXPECT_FALSE(keysOf(text, "Rec2").contains("VuGraphEnabled"));
+    EXPECT_EQ(keysOf(text, "Rec2").first(), "Name");
+
+    struct Count {
+        const char *written;
+        int made;
+    };
+    for (const Count c : {Count{"0", 1}, Count{"4", 4}, Count{"9", 4}, Count{"deux", 1}}) {
+        writeFile(f.iniPath(), QByteArray("[System]\nRecorderCount=") + c.written + "\n");
+        f.restart();
+        preparePaths(f);
+        EXPECT_EQ(f.app->recorders().count(), c.made) << c.written;
+        f.app->prefs().loadSettings(f.iniPath());
+        EXPECT_EQ(f.journalContains(QStringLiteral("\"RecorderCount\" de la section [System] hors limites")),
+                  QByteArray(c.written) == "0" || QByteArray(c.written) == "9") << c.written;
+    }
 }

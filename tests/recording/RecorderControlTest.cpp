@@ -37,8 +37,8 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
     const int from = f.mark();
     f.rec().activate(f.firstRecorder());
 
-    const QString format = f.app->view().get().recorder.formats.value(f.app->view().get().recorder.formatIndex) + ", "
-                           + f.app->view().get().recorder.params.value(f.app->view().get().recorder.paramsIndex);
+    const QString format = f.app->view().get().recorders[0].formats.value(f.app->view().get().recorders[0].formatIndex) + ", "
+                           + f.app->view().get().recorders[0].params.value(f.app->view().get().recorders[0].paramsIndex);
     EXPECT_EQ(f.lines(from), (QStringList{
                                  "[-] Studio - Activation enregistreur...",
                                  "[-] Studio - Interface audio = Entrée ligne",
@@ -52,9 +52,9 @@ TEST(Activation, JournalsItsLinesInOrderAndWaits)
     EXPECT_TRUE(k.run.active());
     EXPECT_TRUE(k.run.CanRecord);
     EXPECT_FALSE(k.run.StopRequest);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Waiting));
-    EXPECT_FALSE(f.app->view().get().recorder.startEnabled);
-    EXPECT_TRUE(f.app->view().get().recorder.stopEnabled);
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Waiting));
+    EXPECT_FALSE(f.app->view().get().recorders[0].startEnabled);
+    EXPECT_TRUE(f.app->view().get().recorders[0].stopEnabled);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel (Activé)");
 }
 
@@ -69,7 +69,7 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     f.clock.set(f.at(14, 20, 30));
     f.app->view().levels(1).chartShown = true;
     f.app->presenter().refreshLevels(f.firstRecorder());
-    ASSERT_FALSE(f.app->view().get().recorder.seriesLeft.isEmpty());
+    ASSERT_FALSE(f.app->view().get().recorders[0].seriesLeft.isEmpty());
     const int from = f.mark();
     f.rec().requestStop(f.firstRecorder());
 
@@ -88,12 +88,12 @@ TEST(Activation, DeactivationWhileRecordingStopsRenamesAndJournalsInOrder)
     EXPECT_TRUE(k.run.StopRequest);
     EXPECT_FALSE(f.engine->recording);
     EXPECT_EQ(f.files(), QStringList{"Korvanel01_05-03-2024_14h10m00s-14h20m30s.mp3"});
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
-    EXPECT_EQ(f.app->view().get().recorder.elapsed, "--:--:--");
-    EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Inactive));
+    EXPECT_EQ(f.app->view().get().recorders[0].elapsed, "--:--:--");
+    EXPECT_FALSE(f.app->view().get().recorders[0].activeButtonOn);
     EXPECT_EQ(f.app->view().get().appTitle, "Korvanel");
-    EXPECT_TRUE(f.app->view().get().recorder.seriesLeft.isEmpty());   // the level chart is emptied
-    EXPECT_TRUE(f.app->view().get().recorder.seriesRight.isEmpty());
+    EXPECT_TRUE(f.app->view().get().recorders[0].seriesLeft.isEmpty());   // the level chart is emptied
+    EXPECT_TRUE(f.app->view().get().recorders[0].seriesRight.isEmpty());
 }
 
 // Catches an activation that cannot take reported as a success: a recorder without an engine made
@@ -132,7 +132,7 @@ TEST(Activation, AnActivationThatCannotTakeLeavesTheRecorderAsItWas)
         EXPECT_FALSE(lines.contains("[-] Studio - Enregistreur activé."));
         EXPECT_EQ(f.firstRecorder().run.active(), c.activeAfter);
         EXPECT_EQ(f.firstRecorder().run.Status, c.statusAfter);
-        EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(c.statusAfter));
+        EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(c.statusAfter));
         EXPECT_EQ(activeOnAppStart(f), c.flagAfter);
     }
 }
@@ -155,16 +155,16 @@ TEST(Activation, ButtonRefusesARefusedDeviceButTheActionDoesNot)
 {
     Named f;
     f.firstRecorder().run.InputDeviceOK = false;
-    f.app->view().update([](MainView &v) { v.recorder.activeButtonOn = true; });
+    f.app->view().update([](MainView &v) { v.recorders[0].activeButtonOn = true; });
     const int from = f.mark();
     f.rec().switchPower(f.firstRecorder(), true);
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Interface d'entrée audio sélectionnée non acceptée Entrée ligne) !"});
     EXPECT_FALSE(f.firstRecorder().run.active());
-    EXPECT_FALSE(f.app->view().get().recorder.activeButtonOn);
+    EXPECT_FALSE(f.app->view().get().recorders[0].activeButtonOn);
 
     f.rec().requestStart(f.firstRecorder());
     EXPECT_TRUE(f.firstRecorder().run.active());
-    EXPECT_TRUE(f.app->view().get().recorder.activeButtonOn);
+    EXPECT_TRUE(f.app->view().get().recorders[0].activeButtonOn);
 }
 
 // Catches the button path not creating a missing destination folder before it activates.
@@ -278,7 +278,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             EXPECT_TRUE(lines.contains("[-] Studio - Démarrage enregistrement tranche horaire 15h-16h..."));
             EXPECT_TRUE(f.engine->recording);
             EXPECT_TRUE(f.firstRecorder().run.recording());
-            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
+            EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Recording));
             from = f.mark();
             f.tickAt(f.at(15, 0, 1));
             EXPECT_TRUE(f.lines(from).contains("[Erreur] Studio - échec simulé de StopRecord"));
@@ -289,7 +289,7 @@ TEST(RecStop, AFailedStopIsJournaledAndRecordingGoesOn)
             EXPECT_EQ(lines.last(), "[Erreur] Studio - Erreur détectée durant le processus de désactivation.");
             EXPECT_FALSE(f.firstRecorder().run.active());
             EXPECT_FALSE(f.firstRecorder().run.recording());
-            EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Inactive));
+            EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Inactive));
             EXPECT_EQ(activeOnAppStart(f), "0");
         }
         EXPECT_FALSE(f.firstRecorder().run.RecFileChangeInProgress);
@@ -308,14 +308,14 @@ TEST(RecStop, PauseAndResume)
     EXPECT_EQ(f.lines(from), QStringList{"[Erreur] Studio - Mise en pause de l'enregistrement en cours..."});
     EXPECT_TRUE(f.engine->paused);
     EXPECT_TRUE(f.firstRecorder().run.paused());
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     from = f.mark();
     f.rec().resume(f.firstRecorder());
     EXPECT_EQ(f.lines(from), QStringList{"[-] Studio - Reprise de l'enregistrement en cours."});
     EXPECT_FALSE(f.engine->paused);
     EXPECT_FALSE(f.firstRecorder().run.paused());
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.engine->failing.insert("ResumeRecord");
     f.rec().pause(f.firstRecorder());

@@ -60,7 +60,7 @@ TEST(RecStart, FiveRefusedStartsThenNothingUntilTheNextHour)
               QStringList{"[Erreur] Erreur d'enregistrement >= 5, désactivation enregistrement pour cette tranche horaire."});
     EXPECT_EQ(f.engineCalls("StartRecord"), 6);   // five starts and the unblocking test
     EXPECT_FALSE(f.firstRecorder().run.CanRecord);
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Stopped));
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Stopped));
 
     // The next hour tries again, and a start that succeeds clears the count.
     f.engine->failing.clear();
@@ -106,10 +106,10 @@ TEST(RecStart, StartsTheSlotFileAndJournalsIt)
     EXPECT_TRUE(f.lines(from).contains("[-] Fichier = " + file));
     EXPECT_EQ(f.firstRecorder().run.OutputFileName, file);
     EXPECT_TRUE(f.engine->calls.contains("StartRecord(2,44100)"));
-    EXPECT_EQ(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
+    EXPECT_EQ(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Recording));
     EXPECT_FALSE(f.firstRecorder().run.RecFileChangeInProgress);
     f.tickAt(f.at(14, 10, 3));
-    const QString elapsed = f.app->view().get().recorder.elapsed;   // the waits inside the start move the clock a little
+    const QString elapsed = f.app->view().get().recorders[0].elapsed;   // the waits inside the start move the clock a little
     EXPECT_TRUE(elapsed == "00:10:00" || elapsed == "00:09:59") << elapsed.toStdString();
 }
 
@@ -385,7 +385,7 @@ TEST(RecStart, AFullDiskWaitsForSpaceThenRecordsANewFile)
     EXPECT_EQ(f.engineCalls("StartRecord"), 0);
     EXPECT_TRUE(k.run.active());
     EXPECT_FALSE(k.run.recording());
-    EXPECT_NE(f.app->view().get().recorder.status, MainPresenter::statusLook(RecordingStatus::Recording));
+    EXPECT_NE(f.app->view().get().recorders[0].status, MainPresenter::statusLook(RecordingStatus::Recording));
 
     f.volumes.entries[0].freeBytes = 50LL << 30;
     for (int s = 13; s <= 17; ++s)

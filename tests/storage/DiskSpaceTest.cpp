@@ -52,7 +52,7 @@ protected:
         f.firstRecorder().run.FreeDiskSpaceLowLimit = on;
         f.firstRecorder().run.FreeDiskSpaceLowLimitValue = mib;
     }
-    const RecorderPanelView &gauge() { return f.app->view().get().recorder; }
+    const RecorderPanelView &gauge() { return f.app->view().get().recorders[0]; }
 
     AppFixture f;
     QString folder;

@@ -265,7 +265,7 @@ TEST_F(Drives, RequiredSpaceForFormatsAndProgrammes)
         const ReqDiskSpaceRowView &r = drives().view().required.value(0);
         return QStringList{r.format, r.params, r.hour, r.day, r.month, r.programme};
     };
-    ASSERT_EQ(drives().view().required.size(), KorvanelCount);
+    ASSERT_EQ(drives().view().required.size(), 1);
     EXPECT_EQ(drives().view().required[0].recorder, "1");
     EXPECT_EQ(figures(), (QStringList{"MP3", "128 Kbps", "56.25 MO", "1.32 GO", "40.87 GO", "20.43 GO (372h)"}));
 

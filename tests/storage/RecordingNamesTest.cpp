@@ -293,7 +293,7 @@ TEST(RecordingNames, ParserRefusesWhatIsNotAFile)
 TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
 {
     NamesFixture f;
-    const RecorderPanelView &r = f.app->view().get().recorder;
+    const RecorderPanelView &r = f.app->view().get().recorders[0];
     const QString cdrom = f.home() + "cdrom";
     QDir().mkpath(cdrom + "/audio");
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});

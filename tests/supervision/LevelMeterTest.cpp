@@ -22,7 +22,7 @@ struct MeterFixture {
         meter.channelLevel(f.firstRecorder(), 0, left, 0, LevelMeter::FullScale);
         meter.channelLevel(f.firstRecorder(), 1, right, 0, LevelMeter::FullScale);
     }
-    const RecorderPanelView &panel() const { return f.app->view().get().recorder; }
+    const RecorderPanelView &panel() const { return f.app->view().get().recorders[0]; }
 
     AppFixture f;
     Listening &listening = f.app->listening();

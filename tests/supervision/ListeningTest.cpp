@@ -68,9 +68,9 @@ TEST(Listening, MeterIsQuietDuringTheRewiring)
     l.listening.setListening(l.f.firstRecorder(), true);
     l.f.engine->onCall = nullptr;
     EXPECT_TRUE(routingSeen);
-    EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 0);
+    EXPECT_EQ(l.f.app->view().get().recorders[0].meterLeft, 0);
     l.meter.channelLevel(l.f.firstRecorder(), 0, 32767, 0, 32767);
-    EXPECT_EQ(l.f.app->view().get().recorder.meterLeft, 100);   // and moves again afterwards
+    EXPECT_EQ(l.f.app->view().get().recorders[0].meterLeft, 100);   // and moves again afterwards
 }
 
 // Catches a failed rewiring that leaves the meter muted for good, the input stream stopped, the

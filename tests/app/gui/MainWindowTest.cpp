@@ -142,7 +142,7 @@ TEST(MainWindow, PanelLayoutHoldsAcrossStatesAndShowsWholeParameters)
     EXPECT_GE(params->view()->minimumWidth(), longest);
     for (RecordingStatus status : {RecordingStatus::Recording, RecordingStatus::Waiting, RecordingStatus::Stopped}) {
         w.setActive(true);
-        app.view().update([&](MainView &v) { v.recorder.status = MainPresenter::statusLook(status); });
+        app.view().update([&](MainView &v) { v.recorders[0].status = MainPresenter::statusLook(status); });
         EXPECT_EQ(geometries(), inactive) << "status " << int(status);
         EXPECT_TRUE(paramsShownWhole());
     }
@@ -175,7 +175,7 @@ TEST(MainWindow, ProgrammeLabelFollowsTheKind)
         w.f.firstRecorder().settings.ProgType = quint16(kind);
         w.f.app->presenter().refreshRecorder(w.f.firstRecorder());
         const QString shown = w.panel().lblProg1->text();
-        EXPECT_EQ(shown, w.f.app->view().get().recorder.progHtml);
+        EXPECT_EQ(shown, w.f.app->view().get().recorders[0].progHtml);
         if (title.isEmpty()) {
             EXPECT_TRUE(shown.isEmpty());
         } else {
@@ -203,7 +203,7 @@ TEST(MainWindow, DoubleClickRenamesTheRecorder)
         w.f.dialogs.inputAnswer = name;
         QTest::mouseDClick(&w.panel(), Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(w.f.firstRecorder().settings.Name, name);
-        EXPECT_EQ(w.f.app->view().get().recorder.caption, name);
+        EXPECT_EQ(w.f.app->view().get().recorders[0].caption, name);
         EXPECT_EQ(w.action("ActKorvanel1Start")->text(), QStringLiteral("Démarrer ") + name);
         EXPECT_EQ(w.action("ActKorvanel1Stop")->text(), QStringLiteral("Arrêter ") + name);
     }
@@ -553,9 +553,9 @@ TEST(MainWindow, ScreenshotWhileRecording)
     app.counters().countSilence(firstRecorder(app), true, false);   // the fault label shows a count
     EXPECT_TRUE(w.window->lblFaults->isVisible());
     app.view().update([](MainView &v) {
-        v.recorder.status = MainPresenter::statusLook(RecordingStatus::Recording);
-        v.recorder.elapsed = QStringLiteral("00:07:09");
-        v.recorder.diskPosition = 42;
+        v.recorders[0].status = MainPresenter::statusLook(RecordingStatus::Recording);
+        v.recorders[0].elapsed = QStringLiteral("00:07:09");
+        v.recorders[0].diskPosition = 42;
     });
     for (int i = 0; i < 128; ++i) {
         const double left = 32767 * (0.45 + 0.35 * std::sin(i / 5.0)), right = 32767 * (0.55 + 0.3 * std::cos(i / 7.0));

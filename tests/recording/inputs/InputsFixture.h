@@ -15,7 +15,7 @@ struct InputsFixture : AppFixture {
         firstRecorder().setEngine(std::move(owned));
     }
     Multimedia &mm() { return app->multimedia(); }
-    const RecorderPanelView &panel() { return app->view().get().recorder; }
+    const RecorderPanelView &panel() { return app->view().get().recorders[0]; }
     Recorder &rec() { return firstRecorder(); }
     // Journal lines added since the last call, without their time stamps.
     QStringList newLines()
