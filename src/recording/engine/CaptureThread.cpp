@@ -72,18 +72,17 @@ AudioPeaks CaptureThread::peaks() const
     p.right = m_right.load(std::memory_order_relaxed);
     // The ring has two slots more than a reading takes: the capture thread may write the next two
     // seconds meanwhile without touching what is read, and a reading that overlapped more is
-    // taken again.
+    // taken again. A slot read with the value of a later second comes with that second's count.
     uint64_t seconds = 0;
     do {
         seconds = m_seconds.load(std::memory_order_acquire);
         const uint64_t kept = std::min<uint64_t>(seconds, AudioPeaks::SecondsKept);
         for (uint64_t i = 0; i < kept; ++i) {
             const size_t slot = (seconds - 1 - i) % SecondSlots;
-            p.secondLeft[i] = m_secondLeft[slot].load(std::memory_order_relaxed);
-            p.secondRight[i] = m_secondRight[slot].load(std::memory_order_relaxed);
+            p.secondLeft[i] = m_secondLeft[slot].load(std::memory_order_acquire);
+            p.secondRight[i] = m_secondRight[slot].load(std::memory_order_acquire);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
-    } while (m_seconds.load(std::memory_order_relaxed) - seconds >= SecondSlots - AudioPeaks::SecondsKept);
+    } while (m_seconds.load(std::memory_order_acquire) - seconds >= SecondSlots - AudioPeaks::SecondsKept);
     p.seconds = seconds;
     return p;
 }
@@ -290,9 +289,8 @@ void CaptureThread::publishPeaks()
     if (++m_peaksThisSecond < Rate / PeakFrames)
         return;
     const uint64_t second = m_seconds.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);   // a reader that sees this second's slot sees the count before it
-    m_secondLeft[second % SecondSlots].store(m_secondPeakLeft, std::memory_order_relaxed);
-    m_secondRight[second % SecondSlots].store(m_secondPeakRight, std::memory_order_relaxed);
+    m_secondLeft[second % SecondSlots].store(m_secondPeakLeft, std::memory_order_release);
+    m_secondRight[second % SecondSlots].store(m_secondPeakRight, std::memory_order_release);
     m_seconds.store(second + 1, std::memory_order_release);
     m_secondPeakLeft = m_secondPeakRight = 0;
     m_peaksThisSecond = 0;
