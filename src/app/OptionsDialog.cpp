@@ -41,6 +41,7 @@ void OptionsDialog::loadView()
     m_view.backupDurationInDays = inRange(m.prefs.BackupDurationInDays, OptionsTexts::backupDuration());
     m_view.offsetHourChangeDetect = inRange(m.prefs.OffsetHourChangeDetect, OptionsTexts::offsetHourChangeDetect());
     m_view.audioFileOverlapSeconds = inRange(m.prefs.AudioFileOverlapSeconds, OptionsTexts::audioFileOverlap());
+    m_view.recorderCount = inRange(m.prefs.RecorderCount, OptionsTexts::recorderCount());
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
     for (OptRecorder &work : m_work) {
@@ -103,6 +104,12 @@ void OptionsDialog::setHourChangeOffset(int seconds)
 void OptionsDialog::setFileOverlapSeconds(int seconds)
 {
     m_view.audioFileOverlapSeconds = inRange(seconds, OptionsTexts::audioFileOverlap());
+}
+
+// The recorders are made at start-up: the count applies at the next one.
+void OptionsDialog::setNextRecorderCount(int count)
+{
+    m_view.recorderCount = inRange(count, OptionsTexts::recorderCount());
 }
 
 void OptionsDialog::setSilenceDetection(bool active, bool linkLeftRight)
@@ -231,6 +238,7 @@ void OptionsDialog::applyPrefs()
     m.prefs.BackupDurationInDays = m_view.backupDurationInDays;
     m.prefs.OffsetHourChangeDetect = quint8(m_view.offsetHourChangeDetect);
     m.prefs.AudioFileOverlapSeconds = m_view.audioFileOverlapSeconds;
+    m.prefs.RecorderCount = m_view.recorderCount;
     m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
 }
 

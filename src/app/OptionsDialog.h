@@ -56,6 +56,7 @@ public:
     void setFaultTableFontSize(int points);
     void setHourChangeOffset(int seconds);
     void setFileOverlapSeconds(int seconds);
+    void setNextRecorderCount(int count);
 
     // Silence page: the two boxes together, then one threshold or duration of a channel.
     void setSilenceDetection(bool active, bool linkLeftRight);

@@ -152,6 +152,13 @@ PrefSpin audioFileOverlap()
             QStringLiteral("Chevauchement des fichiers audio au changement d'heure, en secondes "), 0, 60};
 }
 
+PrefSpin recorderCount()
+{
+    return {"seRecorderCount", OptionsPage::Startup,
+            QStringLiteral("Nombre d'enregistreurs (une entrée audio chacun), pris en compte au prochain démarrage du logiciel"), 1,
+            MaxRecorderCount};
+}
+
 PrefSpin mailCountLimit()
 {
     return {"seComNetMailsCountLimitValue", OptionsPage::Mails, QStringLiteral("Nombre max de mails"), 1, 1000};

@@ -44,6 +44,7 @@ PrefSpin backupDuration();
 PrefSpin logFaultsFontSize();
 PrefSpin offsetHourChangeDetect();
 PrefSpin audioFileOverlap();
+PrefSpin recorderCount();
 PrefSpin mailCountLimit();
 
 // The purge boxes' captions, which name the number of days kept.

@@ -45,6 +45,7 @@ struct OptionsView {
     AppSettings checks;                   // the Booleans of OptionsTexts::prefChecks() as the boxes hold them
     int backupDurationInDays = 1;
     int offsetHourChangeDetect = 0;
+    int recorderCount = 1;        // for the next start
     int audioFileOverlapSeconds = 0;
     int logFaultsFontSize = 7;
     QString purgeAudioCaption;

@@ -52,9 +52,13 @@ void AudioPlayer::openPlayer()
     searchFiles(true);
 }
 
+// One tab per recorder: "Enregistreur" when it is alone, each recorder's name when there are several.
 QString AudioPlayer::namePrefix()
 {
     m_view.korvanelName = m_rec->namePrefix(m.prefs);
+    m_view.tabs.clear();
+    for (const RecorderData *rec : m.recorders)
+        m_view.tabs << (m.recorders.size() > 1 ? rec->settings.Name : QStringLiteral("Enregistreur"));
     publish();
     return m_view.korvanelName;
 }

@@ -231,6 +231,9 @@ QWidget *OptionsWindow::buildStartupPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(wrapped(QStringLiteral("<B>") + OptionsTexts::startupPageLabel() + QStringLiteral("</B>")));
     addPrefChecks(layout, OptionsPage::Startup);
+    m_recorderCount = addSpin(layout, OptionsTexts::recorderCount());
+    connect(m_recorderCount, &QSpinBox::valueChanged, this,
+            [this](int count) { onEdit([&] { m.setNextRecorderCount(count); }); });
     layout->addStretch();
     return page;
 }
@@ -489,6 +492,7 @@ void OptionsWindow::render()
     m_fontSize->setValue(v.logFaultsFontSize);
     m_hourOffset->setValue(v.offsetHourChangeDetect);
     m_overlap->setValue(v.audioFileOverlapSeconds);
+    m_recorderCount->setValue(v.recorderCount);
     m_preview->setText(v.namePreview);
     renderProgramme();
     renderSilence();

@@ -87,6 +87,7 @@ private:
     QSpinBox *m_backupDays = nullptr;
     QSpinBox *m_fontSize = nullptr;
     QSpinBox *m_hourOffset = nullptr;
+    QSpinBox *m_recorderCount = nullptr;
     QSpinBox *m_overlap = nullptr;
     QLabel *m_preview = nullptr;
     // Silence page.

@@ -179,6 +179,10 @@ void PlayerWindow::render()
     const AudioPlayerView &v = m_player.view();
     m_rendering = true;
     setWindowTitle(v.caption);
+    while (AdvTabSet1->count() < v.tabs.size())
+        AdvTabSet1->addTab(QString());
+    for (int tab = 0; tab < v.tabs.size(); ++tab)
+        AdvTabSet1->setTabText(tab, v.tabs[tab]);
     AdvTabSet1->setCurrentIndex(v.tabIndex);
     lblKorvanelName->setText(v.korvanelName);
     lblPeriodRange->setText(v.periodRange);

@@ -81,6 +81,10 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
          QStringLiteral("5")},
         {"overlap above range", [](OptionsDialog &d) { d.setFileOverlapSeconds(90); }, "Files",
          "AudioFileOverlapSeconds", QStringLiteral("60")},
+        {"recorders", [](OptionsDialog &d) { d.setNextRecorderCount(3); }, "System", "RecorderCount",
+         QStringLiteral("3")},
+        {"recorders above range", [](OptionsDialog &d) { d.setNextRecorderCount(7); }, "System", "RecorderCount",
+         QStringLiteral("4")},
         {"silence on", [](OptionsDialog &d) { d.setSilenceDetection(true, false); }, "Rec1",
          "FaultDetectSilenceActive", QStringLiteral("1")},
         {"silence unlinked", [](OptionsDialog &d) { d.setSilenceDetection(true, false); }, "Rec1",
@@ -325,6 +329,19 @@ TEST_F(Options, PreviewAndPurgeCaptions)
 
 // Catches OK settings that do not reach the running program: detection switched off closes the open
 // fault in the journal, and the fault table takes the new font size at once.
+// Catches a recorder count that changes the running program (its recorders are made at start-up)
+// or that the next start does not take.
+TEST_F(Options, TheRecorderCountTakesEffectAtTheNextStart)
+{
+    open();
+    dlg().setNextRecorderCount(2);
+    ok();
+    EXPECT_EQ(f.app->recorders().count(), 1);
+    f.restart();
+    EXPECT_EQ(f.app->recorders().count(), 2);
+    EXPECT_EQ(f.app->view().get().recorders.size(), 2u);
+}
+
 TEST_F(Options, OkReachesTheRunningProgram)
 {
     SilenceWatch &s = rec().run.Faults.DetectSilence;

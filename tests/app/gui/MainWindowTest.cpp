@@ -578,3 +578,52 @@ TEST(MainWindow, ScreenshotWhileRecording)
         EXPECT_TRUE(shot.save(qEnvironmentVariable("KORVANEL_SOURCE_DIR") + QStringLiteral("/docs/main-window.png")));
     }
 }
+
+// Catches a second recorder without its panel or with the first one's actions, a window that does
+// not fit a 1280x1024 screen with four, listening that stays on the first recorder when the
+// operator chose another panel, and journal lines of several recorders that do not say whose.
+TEST(MainWindowSeveralRecorders, EachRecorderHasItsPanelAndActionsAndListeningFollowsTheChoice)
+{
+    AppFixture f;
+    QFile ini(f.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[System]\nRecorderCount=4\n");
+    ini.close();
+    f.restart();
+    f.app->paths().setPaths();
+    f.app->lifecycle().createRecorders();
+    const QStringList names{"Studio A", "Studio B", "Studio C", "Secours"};
+    for (Recorder &rec : f.app->recorders())
+        f.app->recorder().setName(rec, names[rec.number - 1]);
+    MainWindow window(GuiShell::partsOf(*f.app));
+    window.show();
+    ASSERT_EQ(window.findChildren<RecorderPanel *>().size(), 4);
+    EXPECT_LE(window.frameGeometry().width(), 1280);
+    EXPECT_LE(window.frameGeometry().height(), 1024 - 40);   // below a desktop's panel or title bar
+
+    Recorder &third = f.app->recorders().at(3);
+    third.run.activate();
+    f.app->presenter().refreshActions();
+    f.app->presenter().refreshRecorder(third);
+    const auto action = [&window](const QString &name) { return window.actions().action(name); };
+    for (const Recorder &rec : f.app->recorders()) {
+        SCOPED_TRACE(rec.number);
+        EXPECT_EQ(action(MainActions::startName(rec.number))->isEnabled(), rec.number != 3);
+        EXPECT_EQ(action(MainActions::stopName(rec.number))->isEnabled(), rec.number == 3);
+        EXPECT_EQ(action(MainActions::startName(rec.number))->text(), QStringLiteral("Démarrer ") + names[rec.number - 1]);
+    }
+
+    QTest::mouseClick(&window.panel(3), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(window.VrPowerButton1, Qt::LeftButton);
+    EXPECT_TRUE(f.app->listeningState().On);
+    EXPECT_EQ(f.app->listeningState().Name, "Studio C");
+    EXPECT_TRUE(third.engine()->IsMonitorOutput());
+    QTest::mouseClick(&window.panel(4), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(f.app->listeningState().Name, "Secours");
+    EXPECT_TRUE(f.app->recorders().at(4).engine()->IsMonitorOutput());
+    EXPECT_FALSE(third.engine()->IsMonitorOutput());
+    EXPECT_TRUE(window.lblMonitorInput->text().contains(QStringLiteral("Secours")));
+
+    EXPECT_FALSE(f.app->userPrefs().KorvanelNameShowName);
+    EXPECT_EQ(f.app->recorders().at(2).namePrefix(f.app->userPrefs()), QStringLiteral("Studio B - "));
+}
