@@ -67,6 +67,7 @@ MainWindow::MainWindow(const MainWindowParts &parts, QWidget *parent)
 }
 
 // A panel per recorder, stacked; its context menu acts on its recorder, which the click chooses.
+// The status strip's menu is the chosen panel's.
 RecorderPanel *MainWindow::buildPanel(Recorder &rec, QWidget *parent)
 {
     auto *panel = new RecorderPanel(m, rec, parent);
@@ -82,6 +83,7 @@ RecorderPanel *MainWindow::buildPanel(Recorder &rec, QWidget *parent)
     if (!AdvPopupMenu1)
         AdvPopupMenu1 = menu;
     m_panels.push_back(panel);
+    m_panelMenus.push_back(menu);
     return panel;
 }
 
@@ -167,8 +169,9 @@ QWidget *MainWindow::buildStatusStrip(QWidget *parent)
     strip->setAutoFillBackground(true);
     strip->setStyleSheet(QStringLiteral("#Panel1 { background: navy; }"));
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(strip, &QWidget::customContextMenuRequested, this,
-            [this, strip](const QPoint &at) { AdvPopupMenu1->popup(strip->mapToGlobal(at)); });
+    connect(strip, &QWidget::customContextMenuRequested, this, [this, strip](const QPoint &at) {
+        m_panelMenus.at(size_t(m.listening.chosen().number - 1))->popup(strip->mapToGlobal(at));
+    });
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 2, 8, 2);
     VrClock1 = new TickingLabel(strip);

@@ -64,6 +64,7 @@ private:
     MainWindowParts m;
     MainActions *m_actions = nullptr;
     std::vector<RecorderPanel *> m_panels;
+    std::vector<QMenu *> m_panelMenus;
     QTimer m_clockTimer;
     bool m_interactiveClose = true;
     bool m_busyCursor = false;
