@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +35,17 @@ struct AudioPeaks {
     quint64 seconds = 0;
     std::array<float, SecondsKept> secondLeft{};
     std::array<float, SecondsKept> secondRight{};
+};
+
+// The loudness of a finished file (EBU R128): LUFS, LU and dBTP; minus infinity for a file whose
+// audio stayed below the gate. Not valid for a file shorter than 400 ms.
+struct FileLoudness {
+    bool valid = false;
+    double integrated = -HUGE_VAL;
+    double range = 0;
+    double truePeak = -HUGE_VAL;
+    double maxMomentary = -HUGE_VAL;
+    double maxShortTerm = -HUGE_VAL;
 };
 
 // Something the engine's threads noticed, handed to the UI thread by TakeEvents.
@@ -116,6 +128,16 @@ public:
 
     // Overruns, lost and recovered devices and write errors since the previous call.
     virtual QList<AudioEngineEvent> TakeEvents() = 0;
+
+    // Loudness. The figures of a file the engine has closed, once (nothing for a file it has not
+    // measured or whose figures were taken); the short-term loudness of the file being recorded,
+    // LUFS (minus infinity when nothing is measured).
+    virtual FileLoudness TakeFileLoudness(const QString &fileName)
+    {
+        Q_UNUSED(fileName);
+        return {};
+    }
+    virtual double GetShortTermLoudness() { return -HUGE_VAL; }
 };
 
 // How the application creates its engine: the real one in the program, a scripted one in tests.

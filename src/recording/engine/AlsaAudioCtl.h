@@ -61,6 +61,8 @@ public:
     void SetStreamEnabled(bool enabled) override;
     bool IsStreamEnabled() override;
     AudioPeaks GetPeaks() override;
+    FileLoudness TakeFileLoudness(const QString &fileName) override { return m_writer.takeLoudness(fileName); }
+    double GetShortTermLoudness() override { return m_writer.shortTermLoudness(); }
     void SetMonitorOutput(bool enabled) override;
     bool IsMonitorOutput() override;
 

@@ -4,6 +4,7 @@
 // and closes it. The metadata is in the file from its start, so a killed writer leaves it there.
 // One subclass per library (libsndfile, LAME, FFmpeg). Used by one thread at a time.
 
+#include "recording/AudioCtl.h"
 #include "recording/engine/FileTags.h"
 #include "recording/engine/FormatCatalog.h"
 
@@ -25,6 +26,9 @@ public:
     virtual bool sync() = 0;
     // Finishes the file; it is complete and closed on return, whatever the result.
     virtual bool close() = 0;
+    // Writes the loudness of the closed file into it, where the format keeps it; a file it cannot
+    // be written into stays as it was.
+    virtual void writeLoudness(const FileLoudness &loudness) { (void)loudness; }
 
     QString lastError() const { return m_error; }
 

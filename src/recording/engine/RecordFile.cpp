@@ -5,6 +5,8 @@ RecordFile::RecordFile(std::unique_ptr<Encoder> encoder, std::unique_ptr<SampleC
     : m_encoder(std::move(encoder)), m_converter(std::move(converter)), m_fileName(fileName),
       m_historyCapacity(historyFrames), m_history(historyFrames)
 {
+    if (m_encoder && m_converter)
+        m_meter = std::make_unique<LoudnessMeter>(m_converter->channels(), m_converter->rate());
 }
 
 void RecordFile::write(const int16_t *frames, size_t count, const ErrorSink &report)
@@ -18,6 +20,7 @@ void RecordFile::write(const int16_t *frames, size_t count, const ErrorSink &rep
         const int16_t *out = m_converter->convert(frames, n, &outCount);
         if (outCount > 0 && !m_encoder->write(out, outCount))
             reportWriteError(m_encoder->lastError(), report);
+        m_meter->add(out, outCount);
         frames += n * 2;
         count -= n;
     }
@@ -45,6 +48,7 @@ QString RecordFile::finish()
         const int16_t *out = m_converter->flush(&outCount);
         if (outCount == 0)
             break;
+        m_meter->add(out, outCount);
         if (!m_encoder->write(out, outCount)) {
             m_closeError = m_encoder->lastError();
             break;
@@ -52,6 +56,10 @@ QString RecordFile::finish()
     }
     if (!m_encoder->close() && m_closeError.isEmpty())
         m_closeError = m_encoder->lastError();
+    m_figures = m_meter->figures();
+    if (m_closeError.isEmpty() && m_figures.valid)
+        m_encoder->writeLoudness(m_figures);
+    m_meter.reset();
     m_encoder.reset();
     m_converter.reset();
     return m_closeError;

@@ -34,7 +34,7 @@ RecordWriter::~RecordWriter()
     m_ring.wakeConsumer();
     m_thread.join();
     finishTail();
-    m_file.finish();
+    finishFile(m_file);
 }
 
 void RecordWriter::post(Command command)
@@ -91,6 +91,30 @@ void RecordWriter::pause(uint64_t position)
 void RecordWriter::resume(uint64_t position)
 {
     post({Command::Resume, position, nullptr, nullptr, false, {}});
+}
+
+FileLoudness RecordWriter::takeLoudness(const QString &fileName)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(m_loudness.begin(), m_loudness.end(), [&](const auto &f) { return f.first == fileName; });
+    if (it == m_loudness.end())
+        return {};
+    const FileLoudness figures = it->second;
+    m_loudness.erase(it);
+    return figures;
+}
+
+// A file's loudness waits to be taken; a few files' at most, if nobody asks.
+QString RecordWriter::finishFile(RecordFile &file)
+{
+    const QString error = file.finish();
+    if (file.loudness().valid) {
+        std::lock_guard lock(m_mutex);
+        m_loudness.emplace_back(file.fileName(), file.loudness());
+        if (m_loudness.size() > 16)
+            m_loudness.pop_front();
+    }
+    return error;
 }
 
 std::vector<QString> RecordWriter::takeWriteErrors()
@@ -241,7 +265,7 @@ void RecordWriter::apply(Command &command)
 // split), then with the samples held since the stop.
 void RecordWriter::startRecording(Command &command)
 {
-    m_file.finish();
+    finishFile(m_file);
     m_awaitingFirstAudio = true;
     m_file = RecordFile(std::move(command.encoder), std::move(command.converter), command.fileName,
                         command.overlapFrames);
@@ -268,9 +292,10 @@ void RecordWriter::stopRecording(uint64_t position, bool split)
         m_tail = std::move(m_file);
         m_tailOpen.store(true, std::memory_order_release);
     } else {
-        closeError = m_file.finish();
+        closeError = finishFile(m_file);
     }
     m_file = RecordFile();
+    m_shortTerm.store(-HUGE_VAL, std::memory_order_relaxed);
     m_leadIn = std::move(leadIn);
     m_mode = Mode::Hold;
     m_holdFrames = 0;
@@ -319,6 +344,7 @@ void RecordWriter::writeFile(const int16_t *frames, size_t count)
         m_lastSync = std::chrono::steady_clock::now() - SyncEvery + FirstSyncAfter;
     }
     m_file.write(frames, count, m_report);
+    m_shortTerm.store(m_file.shortTermLoudness(), std::memory_order_relaxed);
 }
 
 void RecordWriter::writeTail(const int16_t *frames, size_t count)
@@ -335,7 +361,7 @@ void RecordWriter::finishTail()
 {
     if (!m_tail.isOpen())
         return;
-    const QString closeError = m_tail.finish();
+    const QString closeError = finishFile(m_tail);
     if (!closeError.isEmpty())
         queueError(QStringLiteral("Fichier \"%1\" mal terminé : %2").arg(m_tail.fileName(), closeError));
     m_tail = RecordFile();

@@ -63,6 +63,10 @@ public:
     // Write errors since the previous call, for the UI thread, in order: failed writes and syncs
     // (one per failing spell) and failed finishes (one per stopped file).
     std::vector<QString> takeWriteErrors();
+    // The loudness of a file the writer has closed, once; the short-term loudness of the file
+    // being written (any thread).
+    FileLoudness takeLoudness(const QString &fileName);
+    double shortTermLoudness() const { return m_shortTerm.load(std::memory_order_relaxed); }
 
 private:
     enum class Mode { Discard, Record, Paused, Hold };
@@ -94,6 +98,7 @@ private:
     void writeTail(const int16_t *frames, size_t count);
     bool tailEndReached() const;
     void finishTail();
+    QString finishFile(RecordFile &file);
     void syncIfDue();
     void queueErrorLocked(const QString &text);
     void queueError(const QString &text);
@@ -111,7 +116,9 @@ private:
     QString m_stopError;
     size_t m_leadInFrames = 0;
     std::vector<QString> m_writeErrors;
+    std::deque<std::pair<QString, FileLoudness>> m_loudness;   // the last files closed, oldest first
     std::atomic<bool> m_tailOpen{false};
+    std::atomic<double> m_shortTerm{-HUGE_VAL};
 
     // Writer thread only.
     Mode m_mode = Mode::Discard;

@@ -20,6 +20,8 @@ public:
     SampleConverter &operator=(const SampleConverter &) = delete;
 
     bool passThrough() const { return m_passThrough; }
+    int rate() const { return m_rate; }
+    int channels() const { return m_channels; }
     // Converts `count` stereo frames (count <= MaxBlock); returns the output and its frame count.
     const int16_t *convert(const int16_t *stereo, size_t count, size_t *outCount);
     // The frames the resampler still holds, at the end of a file.

@@ -1,5 +1,6 @@
 #include "recording/engine/SndfileEncoder.h"
 
+#include "recording/engine/BextLoudness.h"
 #include "recording/engine/SampleConverter.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@ SndfileEncoder::~SndfileEncoder()
 
 bool SndfileEncoder::open(const QString &path, const FileTags &tags)
 {
+    m_path = path;
     SF_INFO info{};
     info.samplerate = m_set.rate;
     info.channels = m_set.channels;
@@ -168,4 +170,10 @@ bool SndfileEncoder::close()
     const int err = sf_close(m_file);
     m_file = nullptr;
     return err == 0 ? true : fail(QString::fromLocal8Bit(sf_error_number(err)));
+}
+
+void SndfileEncoder::writeLoudness(const FileLoudness &loudness)
+{
+    if ((m_set.sfFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+        BextLoudness::write(m_path, loudness);
 }

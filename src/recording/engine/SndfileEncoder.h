@@ -1,6 +1,6 @@
 #pragma once
 // Writes WAV, AU, AIFF, FLAC and VOX (Dialogic ADPCM) files through libsndfile. Metadata goes in
-// before the first sample: a broadcast chunk and INFO strings in WAV, text chunks in AIFF, Vorbis
+// before the first sample: a broadcast chunk (its loudness figures once the file is closed) and INFO strings in WAV, text chunks in AIFF, Vorbis
 // comments in FLAC; AU and VOX have no place for it.
 // WAV/AU/AIFF headers are rewritten after every write so a killed writer leaves a readable file;
 // a write cut short (a full disk) leaves the file at its last whole frame, its header saying so.
@@ -19,6 +19,8 @@ public:
     bool write(const int16_t *frames, size_t count) override;
     bool sync() override;
     bool close() override;
+    // WAV: into the broadcast chunk.
+    void writeLoudness(const FileLoudness &loudness) override;
 
 private:
     void setFlacLevel();
@@ -27,6 +29,7 @@ private:
     bool writeFrames(const int16_t *frames, size_t count);
 
     ParamSet m_set;
+    QString m_path;
     SNDFILE *m_file = nullptr;
     // libsndfile's Dialogic ADPCM writer pads every odd-sized write with one sample (two samples
     // a byte), which would stretch the recording; VOX writes are kept even, the odd sample waits.

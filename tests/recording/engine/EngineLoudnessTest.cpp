@@ -1,0 +1,179 @@
+// Loudness of the recorded files: the meter against the EBU's published test signals (sine tones of
+// stated levels and lengths), the true peak between the samples, the figures of a file the engine
+// recorded, and the broadcast chunk of a WAV as another program reads it.
+#include "EngineTestKit.h"
+#include "recording/engine/BextLoudness.h"
+#include "recording/engine/EngineFactory.h"
+#include "recording/engine/LoudnessMeter.h"
+#include "recording/engine/TruePeakMeter.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int Rate = 44100;
+
+struct Tone {
+    double dbfs;      // peak level of a 1 kHz stereo sine
+    double seconds;
+};
+
+std::vector<int16_t> tones(const std::vector<Tone> &sequence)
+{
+    std::vector<int16_t> out;
+    size_t at = 0;
+    for (const Tone &t : sequence) {
+        const double amplitude = 32768.0 * std::pow(10.0, t.dbfs / 20.0);
+        const size_t frames = size_t(std::lround(t.seconds * Rate));
+        for (size_t i = 0; i < frames; ++i, ++at) {
+            const auto v = int16_t(std::clamp(std::lround(amplitude * std::sin(2 * M_PI * 1000.0 * double(at) / Rate)), -32768L, 32767L));
+            out.push_back(v);
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+FileLoudness measure(const std::vector<int16_t> &audio)
+{
+    LoudnessMeter meter(2, Rate);
+    for (size_t at = 0; at < audio.size() / 2;) {   // in the writer's uneven pieces
+        const size_t n = std::min<size_t>(audio.size() / 2 - at, 1000 + at % 3000);
+        meter.add(audio.data() + 2 * at, n);
+        at += n;
+    }
+    return meter.figures();
+}
+}
+
+// Catches a meter off the standard's weighting, gating or range: the integrated loudness of the
+// stereo cases of EBU Tech 3341 within 0.1 LU, and the loudness range of those of Tech 3342 within
+// 1 LU.
+TEST(Loudness, TheEbuTestSignalsMeasureWithinTheirTolerances)
+{
+    struct Case {
+        const char *what;
+        std::vector<Tone> signal;
+        double integrated;
+        double range;   // NAN: not a range case
+    };
+    const Case cases[] = {
+        {"3341-1", {{-23, 20}}, -23.0, NAN},
+        {"3341-2", {{-33, 20}}, -33.0, NAN},
+        {"3341-3", {{-36, 10}, {-23, 60}, {-36, 10}}, -23.0, NAN},
+        {"3341-4", {{-72, 10}, {-36, 10}, {-23, 60}, {-36, 10}, {-72, 10}}, -23.0, NAN},
+        {"3341-5", {{-26, 20}, {-20, 20.1}, {-26, 20}}, -23.0, NAN},
+        {"3342-1", {{-20, 20}, {-30, 20}}, NAN, 10.0},
+        {"3342-2", {{-20, 20}, {-15, 20}}, NAN, 5.0},
+        {"3342-3", {{-40, 20}, {-20, 20}}, NAN, 20.0},
+        {"3342-4", {{-50, 20}, {-35, 20}, {-20, 20}, {-35, 20}, {-50, 20}}, NAN, 15.0},
+    };
+    for (const Case &c : cases) {
+        const FileLoudness f = measure(tones(c.signal));
+        ASSERT_TRUE(f.valid) << c.what;
+        if (!std::isnan(c.integrated)) {
+            EXPECT_NEAR(f.integrated, c.integrated, 0.1) << c.what;
+        }
+        if (!std::isnan(c.range)) {
+            EXPECT_NEAR(f.range, c.range, 1.0) << c.what;
+        }
+    }
+    const FileLoudness steady = measure(tones({{-23, 20}}));
+    EXPECT_NEAR(steady.maxMomentary, -23.0, 0.1);
+    EXPECT_NEAR(steady.maxShortTerm, -23.0, 0.1);
+    EXPECT_FALSE(measure(tones({{-23, 0.3}})).valid);   // shorter than a momentary block
+}
+
+// Catches a true peak read from the samples alone (a quarter-rate sine sampled 45 degrees off its
+// crests shows samples 3 dB under its peak), an interpolation that overshoots a tone sampled on its
+// crests, and a stretch left uninterpolated that held the file's highest peak after quieter ones.
+TEST(Loudness, TheTruePeakIsFoundBetweenTheSamples)
+{
+    const auto quarterRate = [](double peakDbfs, double phase, size_t frames) {
+        std::vector<int16_t> out;
+        const double amplitude = 32768.0 * std::pow(10.0, peakDbfs / 20.0);
+        for (size_t i = 0; i < frames; ++i) {
+            const auto v = int16_t(std::lround(amplitude * std::sin(M_PI / 2 * double(i) + phase)));
+            out.push_back(v);
+            out.push_back(v);
+        }
+        return out;
+    };
+    struct Case {
+        const char *what;
+        std::vector<int16_t> audio;
+        double truePeak;
+    };
+    std::vector<int16_t> quietThenLoud = tones({{-30, 2}});
+    const std::vector<int16_t> loud = quarterRate(-6, M_PI / 4, Rate);
+    quietThenLoud.insert(quietThenLoud.end(), loud.begin(), loud.end());
+    const Case cases[] = {
+        {"45 degrees off the crests", quarterRate(-6, M_PI / 4, Rate), -6.0},
+        {"on the crests", quarterRate(-6, M_PI / 2, Rate), -6.0},
+        {"after a quieter stretch", quietThenLoud, -6.0},
+    };
+    for (const Case &c : cases) {
+        TruePeakMeter meter(2);
+        meter.add(c.audio.data(), c.audio.size() / 2);
+        const double db = 20 * std::log10(meter.maxTruePeak());
+        EXPECT_LE(db, c.truePeak + 0.2) << c.what;   // the tolerance of EBU Tech 3341
+        EXPECT_GE(db, c.truePeak - 0.4) << c.what;
+    }
+}
+
+// Catches figures lost between the writer and the UI thread (or handed twice), a WAV whose
+// broadcast chunk another program does not read as version 2 with the figures, and a patch that
+// damages the audio; a file of another format is measured and left as its encoder wrote it.
+TEST(Loudness, ARecordedFileHasItsFiguresAndAWavKeepsThemInItsBroadcastChunk)
+{
+    EngineTestKit::setUp();
+    const std::vector<int16_t> input = tones({{-23, 6}});
+    for (const auto &[format, extension] : {std::pair{afWAV, "wav"}, std::pair{afFLAC, "flc"}}) {
+        EngineTestKit::setInput(input);
+        EngineConfig config;
+        config.sourceFrames = input.size() / 2;
+        config.ringFrames = Rate;
+        config.waitForWriter = true;
+        AlsaAudioCtl engine(config);
+        engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
+        engine.SetFILEFORMAT(format);
+        const QString file = EngineTestKit::tempDir() + QStringLiteral("/loudness.") + QLatin1String(extension);
+        engine.SetOutputFileName(file);
+        engine.StartRecord(2, 44100);
+        ASSERT_TRUE(EngineTestKit::waitCaptured(engine, input.size() / 2));
+        engine.StopRecord();
+        const FileLoudness f = engine.TakeFileLoudness(file);
+        ASSERT_TRUE(f.valid) << extension;
+        EXPECT_NEAR(f.integrated, -23.0, 0.2) << extension;
+        EXPECT_NEAR(f.truePeak, -23.0, 0.3) << extension;
+        EXPECT_FALSE(engine.TakeFileLoudness(file).valid) << extension;
+        EXPECT_TRUE(EngineTestKit::decode(file).samples == input) << extension;
+        if (format != afWAV)
+            continue;
+        if (QStandardPaths::findExecutable(QStringLiteral("mediainfo")).isEmpty())
+            GTEST_FAIL() << "mediainfo is missing (scripts/install-deps installs it)";
+        const auto mediainfo = [&file](const QStringList &options) {
+            QProcess info;
+            info.start(QStringLiteral("mediainfo"), options + QStringList{file});
+            info.waitForFinished(30000);
+            return QString::fromUtf8(info.readAllStandardOutput());
+        };
+        const QString out = mediainfo({});
+        const std::array<int16_t, 5> stored = BextLoudness::encode(f);
+        const char *fields[] = {"LoudnessValue", "LoudnessRange", "MaxTruePeakLevel", "MaxMomentaryLoudness",
+                                "MaxShortTermLoudness"};
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const QRegularExpression line(QStringLiteral("%1\\s*:\\s*(-?[0-9.]+)").arg(QLatin1String(fields[i])));
+            const QRegularExpressionMatch m = line.match(out);
+            ASSERT_TRUE(m.hasMatch()) << fields[i] << "\n" << out.toStdString();
+            EXPECT_NEAR(m.captured(1).toDouble(), stored[i] / 100.0, 0.005) << fields[i];
+        }
+        EXPECT_TRUE(mediainfo({QStringLiteral("--Details=1")}).contains(QRegularExpression(QStringLiteral("Version:\\s*2 "))));
+    }
+}
