@@ -139,6 +139,9 @@ void MainPresenter::composeLevels(const RecorderData &rec, RecorderPanelView &r)
     const RecorderLevels &levels = m_view.levels(rec.number);
     r.meterLeft = levels.meterLeft;
     r.meterRight = levels.meterRight;
+    r.loudness = levels.shortTermTenths == INT_MIN
+                     ? QString()
+                     : QStringLiteral("CT %1 LUFS").arg(QLocale(QLocale::French).toString(levels.shortTermTenths / 10.0, 'f', 1));
     r.seriesLeft.clear();
     r.seriesRight.clear();
     if (!levels.chartShown)

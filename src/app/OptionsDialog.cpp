@@ -42,6 +42,8 @@ void OptionsDialog::loadView()
     m_view.offsetHourChangeDetect = inRange(m.prefs.OffsetHourChangeDetect, OptionsTexts::offsetHourChangeDetect());
     m_view.audioFileOverlapSeconds = inRange(m.prefs.AudioFileOverlapSeconds, OptionsTexts::audioFileOverlap());
     m_view.recorderCount = inRange(m.prefs.RecorderCount, OptionsTexts::recorderCount());
+    m_view.loudnessTarget = inRange(m.prefs.LoudnessTarget, OptionsTexts::loudnessTarget());
+    m_view.loudnessTolerance = inRange(m.prefs.LoudnessTolerance, OptionsTexts::loudnessTolerance());
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
     for (OptRecorder &work : m_work) {
@@ -110,6 +112,16 @@ void OptionsDialog::setFileOverlapSeconds(int seconds)
 void OptionsDialog::setNextRecorderCount(int count)
 {
     m_view.recorderCount = inRange(count, OptionsTexts::recorderCount());
+}
+
+void OptionsDialog::setLoudnessTarget(int lufs)
+{
+    m_view.loudnessTarget = inRange(lufs, OptionsTexts::loudnessTarget());
+}
+
+void OptionsDialog::setLoudnessTolerance(int lu)
+{
+    m_view.loudnessTolerance = inRange(lu, OptionsTexts::loudnessTolerance());
 }
 
 void OptionsDialog::setSilenceDetection(bool active, bool linkLeftRight)
@@ -239,6 +251,8 @@ void OptionsDialog::applyPrefs()
     m.prefs.OffsetHourChangeDetect = quint8(m_view.offsetHourChangeDetect);
     m.prefs.AudioFileOverlapSeconds = m_view.audioFileOverlapSeconds;
     m.prefs.RecorderCount = m_view.recorderCount;
+    m.prefs.LoudnessTarget = m_view.loudnessTarget;
+    m.prefs.LoudnessTolerance = m_view.loudnessTolerance;
     m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
 }
 

@@ -57,6 +57,8 @@ public:
     void setHourChangeOffset(int seconds);
     void setFileOverlapSeconds(int seconds);
     void setNextRecorderCount(int count);
+    void setLoudnessTarget(int lufs);
+    void setLoudnessTolerance(int lu);
 
     // Silence page: the two boxes together, then one threshold or duration of a channel.
     void setSilenceDetection(bool active, bool linkLeftRight);

@@ -74,6 +74,14 @@ const QList<PrefCheck> &prefChecks()
                         "l'enregistrement. Attention dans ce cas à la taille du fichier si l'enregistrement dure "
                         "longtemps !"),
          &AppSettings::AudioFileAutoSplit},
+        {OptionsPage::Storage, QStringLiteral("Contrôler la sonie des fichiers enregistrés"),
+         QStringLiteral("La sonie (EBU R128) de chaque fichier est toujours notée dans l'historique ; si cette "
+                        "option est activée, un fichier dont la sonie intégrée s'écarte de la cible de plus que la "
+                        "tolérance donne un avertissement."),
+         &AppSettings::LoudnessCheck},
+        {OptionsPage::Storage, QStringLiteral("Afficher la sonie à court terme"),
+         QStringLiteral("La sonie des trois dernières secondes du fichier en cours, à côté de l'indicateur de niveau."),
+         &AppSettings::LoudnessShowShortTerm},
         {OptionsPage::Journal,
          QStringLiteral("Insérer évenements dans tableau des alarmes et défauts"), QString(),
          &AppSettings::LogInsertEventsToLogTable},
@@ -157,6 +165,16 @@ PrefSpin recorderCount()
     return {"seRecorderCount", OptionsPage::Startup,
             QStringLiteral("Nombre d'enregistreurs (une entrée audio chacun), pris en compte au prochain démarrage du logiciel"), 1,
             MaxRecorderCount};
+}
+
+PrefSpin loudnessTarget()
+{
+    return {"seLoudnessTarget", OptionsPage::Storage, QStringLiteral("Cible de sonie, en LUFS"), -70, 0};
+}
+
+PrefSpin loudnessTolerance()
+{
+    return {"seLoudnessTolerance", OptionsPage::Storage, QStringLiteral("Tolérance autour de la cible, en LU"), 0, 20};
 }
 
 PrefSpin mailCountLimit()

@@ -45,6 +45,8 @@ PrefSpin logFaultsFontSize();
 PrefSpin offsetHourChangeDetect();
 PrefSpin audioFileOverlap();
 PrefSpin recorderCount();
+PrefSpin loudnessTarget();
+PrefSpin loudnessTolerance();
 PrefSpin mailCountLimit();
 
 // The purge boxes' captions, which name the number of days kept.

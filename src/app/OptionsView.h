@@ -46,6 +46,8 @@ struct OptionsView {
     int backupDurationInDays = 1;
     int offsetHourChangeDetect = 0;
     int recorderCount = 1;        // for the next start
+    int loudnessTarget = -23;
+    int loudnessTolerance = 1;
     int audioFileOverlapSeconds = 0;
     int logFaultsFontSize = 7;
     QString purgeAudioCaption;

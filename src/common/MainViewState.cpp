@@ -4,6 +4,7 @@ RecorderPanelView RecorderPanelView::steadyPart() const
 {
     RecorderPanelView steady = *this;
     steady.elapsed.clear();
+    steady.loudness.clear();
     steady.meterLeft = steady.meterRight = 0;
     steady.seriesLeft.clear();
     steady.seriesRight.clear();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct RecorderPanelView {
     // left channel in the lower half (0..50), the right one in the upper half (50..100).
     int meterLeft = 0;
     int meterRight = 0;
+    QString loudness;             // the short-term loudness beside the meter; empty: not shown
     QList<double> seriesLeft;
     QList<double> seriesRight;
     // Disk gauge of the destination drive.
@@ -107,6 +109,7 @@ struct MainView {
 struct RecorderLevels {
     int meterLeft = 0;            // 0..100
     int meterRight = 0;
+    int shortTermTenths = INT_MIN;   // the file's short-term loudness, tenths of LUFS (INT_MIN: none)
     bool chartShown = false;      // the chart shows the history; emptied at deactivation
     std::array<int, VuHistoryLength> historyLeft{};
     std::array<int, VuHistoryLength> historyRight{};

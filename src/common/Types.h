@@ -172,6 +172,12 @@ struct AppSettings {
     bool LogInsertEventsToLogTable = false;
     QString AudioFileDoneCommand;   // run for each finished recording, with its path (empty: none)
     int AudioFileOverlapSeconds = 0;   // by how much the two files of an hour split overlap
+    // Loudness: each finished file's figures outside target +- tolerance (LUFS, LU) are a warning;
+    // the panels may show the short-term loudness of the file being recorded.
+    bool LoudnessCheck = false;
+    int LoudnessTarget = -23;
+    int LoudnessTolerance = 1;
+    bool LoudnessShowShortTerm = false;
 };
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the

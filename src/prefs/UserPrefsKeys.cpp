@@ -249,7 +249,7 @@ const std::vector<Entry> &recorderKeys()
     return keys;
 }
 
-// Rows 39 ... 48, read after the recorders.
+// Rows 39 ... 48 and the loudness settings, read after the recorders.
 const std::vector<Entry> &tailKeys()
 {
     static const std::vector<Entry> keys{
@@ -263,6 +263,10 @@ const std::vector<Entry> &tailKeys()
         boolKey(Sect::System, "LogFaultsViewTable", true, PREF(LogFaultsViewTable)),
         boolKey(Sect::System, "LogInsertEventsToLogTable", true, PREF(LogInsertEventsToLogTable)),
         intKey<int>(Sect::System, "LogFaultsFontSize", 7, PREF(LogFaultsFontSize), 4, 20),
+        boolKey(Sect::System, "LoudnessCheck", false, PREF(LoudnessCheck)),
+        intKey<int>(Sect::System, "LoudnessTarget", -23, PREF(LoudnessTarget), -70, 0),
+        intKey<int>(Sect::System, "LoudnessTolerance", 1, PREF(LoudnessTolerance), 0, 20),
+        boolKey(Sect::System, "LoudnessShowShortTerm", false, PREF(LoudnessShowShortTerm)),
     };
     return keys;
 }

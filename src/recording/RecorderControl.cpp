@@ -325,6 +325,7 @@ void RecorderControl::fileFinished(Recorder &rec, const RecordedFile &file)
     QString finalName = file.FileName;
     if (QFileInfo::exists(file.FileName)) {
         finalName = m.names.renameRecordingFile(rec, file);
+        m_loudness.fileFinished(rec, file.FileName, finalName);
         m.finishedHook.fileFinished(rec, finalName);
     }
     if (onRecordingStopped)

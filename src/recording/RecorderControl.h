@@ -6,6 +6,8 @@
 // action that arrives while a start, a stop, an activation or a deactivation is under way (from a
 // callback inside it) is queued and applied once that is over, never in the middle of it.
 
+#include "recording/LoudnessReport.h"
+
 #include <QString>
 
 #include <deque>
@@ -134,6 +136,7 @@ private:
     void applyQueuedActions();
 
     Parts m;
+    LoudnessReport m_loudness{m.prefs, m.journal};
     qint64 m_clockJumpMs = 0;   // while a split for a clock jump stops the file
     int m_changeDepth = 0;      // starts, stops, activations and deactivations under way, nested
     std::deque<std::function<void()>> m_queuedActions;   // operator actions that arrived meanwhile

@@ -62,8 +62,25 @@ void LevelMeter::poll()
         pollRecorder(rec);
 }
 
+// The short-term loudness beside the meter, while the operator asks for it and a file is recorded.
+bool LevelMeter::storeShortTerm(const Recorder &rec)
+{
+    int tenths = INT_MIN;
+    if (AudioCtl *engine = rec.engine(); engine && m_prefs.LoudnessShowShortTerm && rec.run.recording()) {
+        const double lufs = engine->GetShortTermLoudness();
+        if (std::isfinite(lufs))
+            tenths = int(std::lround(lufs * 10));
+    }
+    int &shown = m_viewState.levels(rec.number).shortTermTenths;
+    const bool changed = shown != tenths;
+    shown = tenths;
+    return changed;
+}
+
 void LevelMeter::pollRecorder(Recorder &rec)
 {
+    if (storeShortTerm(rec))
+        m_view.refreshLevels(rec);
     AudioPeaks peaks;
     bool fresh = false;
     if (AudioCtl *engine = rec.engine()) {

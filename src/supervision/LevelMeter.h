@@ -50,6 +50,7 @@ private:
     };
 
     void pollRecorder(Recorder &rec);
+    bool storeShortTerm(const Recorder &rec);
     // Stores one channel's value in the recorder's levels; false when the guards refuse it.
     bool storeLevel(const Recorder &rec, int channel, double value, double max);
     static void advanceHistory(RecorderLevels &levels, int channel);

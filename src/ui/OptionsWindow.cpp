@@ -249,6 +249,12 @@ QWidget *OptionsWindow::buildStoragePage(QAction *drives)
     m_overlap = addSpin(layout, OptionsTexts::audioFileOverlap());
     connect(m_overlap, &QSpinBox::valueChanged, this,
             [this](int seconds) { onEdit([&] { m.setFileOverlapSeconds(seconds); }); });
+    m_loudnessTarget = addSpin(layout, OptionsTexts::loudnessTarget());
+    connect(m_loudnessTarget, &QSpinBox::valueChanged, this,
+            [this](int lufs) { onEdit([&] { m.setLoudnessTarget(lufs); }); });
+    m_loudnessTolerance = addSpin(layout, OptionsTexts::loudnessTolerance());
+    connect(m_loudnessTolerance, &QSpinBox::valueChanged, this,
+            [this](int lu) { onEdit([&] { m.setLoudnessTolerance(lu); }); });
     layout->addWidget(wrapped(OptionsTexts::storageAdvice()));
     auto *button = new QPushButton(QStringLiteral("Lecteurs..."), page);
     button->setObjectName(QStringLiteral("BtnDrives"));
@@ -493,6 +499,8 @@ void OptionsWindow::render()
     m_hourOffset->setValue(v.offsetHourChangeDetect);
     m_overlap->setValue(v.audioFileOverlapSeconds);
     m_recorderCount->setValue(v.recorderCount);
+    m_loudnessTarget->setValue(v.loudnessTarget);
+    m_loudnessTolerance->setValue(v.loudnessTolerance);
     m_preview->setText(v.namePreview);
     renderProgramme();
     renderSilence();

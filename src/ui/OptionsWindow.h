@@ -88,6 +88,8 @@ private:
     QSpinBox *m_fontSize = nullptr;
     QSpinBox *m_hourOffset = nullptr;
     QSpinBox *m_recorderCount = nullptr;
+    QSpinBox *m_loudnessTarget = nullptr;
+    QSpinBox *m_loudnessTolerance = nullptr;
     QSpinBox *m_overlap = nullptr;
     QLabel *m_preview = nullptr;
     // Silence page.

@@ -161,9 +161,14 @@ void RecorderPanel::buildLevelArea(QGridLayout *grid)
     vuDisk1->setTextVisible(false);
     vuDisk1->setMaximumHeight(12);
     vuDisk1->installEventFilter(this);
+    lblLoudness1 = new QLabel(this);
+    lblLoudness1->setToolTip(QStringLiteral("Sonie à court terme (3 s) du fichier en cours"));
+    lblLoudness1->setStyleSheet(QStringLiteral("background: navy; color: aqua; font-family: monospace; padding: 2px;"));
+    lblLoudness1->hide();
     auto *top = new QHBoxLayout;
     top->addWidget(btnStart1);
     top->addWidget(lblProg1, 1);
+    top->addWidget(lblLoudness1);
     grid->addLayout(top, 0, 2, 2, 2);
     grid->addWidget(lblNoAudio, 2, 2, 1, 2);
     grid->addWidget(VuMeter1, 2, 2, 1, 2);
@@ -234,6 +239,9 @@ void RecorderPanel::renderMovingParts(const RecorderPanelView &r)
     VuMeter1->setValues(r.meterLeft, r.meterRight);
     vuChart1->setSeries(r.seriesLeft, r.seriesRight);
     DT1->setTickText(r.elapsed);
+    if (lblLoudness1->text() != r.loudness)
+        lblLoudness1->setText(r.loudness);
+    lblLoudness1->setVisible(!r.loudness.isEmpty());
 }
 
 void RecorderPanel::renderChoices(const RecorderPanelView &r)

@@ -47,6 +47,7 @@ public:
     QLabel *lblOutputDir2 = nullptr;
     QPushButton *btnStart1 = nullptr;
     QLabel *lblProg1 = nullptr;
+    QLabel *lblLoudness1 = nullptr;
     QLabel *lblNoAudio = nullptr;
     VuMeterWidget *VuMeter1 = nullptr;
     LevelChartWidget *vuChart1 = nullptr;

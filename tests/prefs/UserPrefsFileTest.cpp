@@ -235,10 +235,10 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     ASSERT_EQ(k.settings.OutputDir, folder);
     EXPECT_TRUE(k.run.OutputDirCanBeUsed);
     EXPECT_EQ(k.run.Disk.State, DiskMeasure::Measured);
-    const RecorderPanelView &r = f.app->view().get().recorders[0];
-    EXPECT_EQ(r.diskPosition, 50);
-    EXPECT_NE(r.diskBar, MainPresenter::GaugeGrey);
-    EXPECT_TRUE(r.powerEnabled);
+    const auto r = [&f]() -> const RecorderPanelView & { return f.app->view().get().recorders[0]; };
+    EXPECT_EQ(r().diskPosition, 50);
+    EXPECT_NE(r().diskBar, MainPresenter::GaugeGrey);
+    EXPECT_TRUE(r().powerEnabled);
 
     f.app->diskSpace().refreshGauge(f.firstRecorder(), k.settings.OutputDir);   // a click on the gauge
     EXPECT_EQ(k.run.Disk.State, DiskMeasure::Measured);
@@ -251,8 +251,8 @@ TEST(SettingsFile, LoadedDestinationIsCheckedAndMeasured)
     f.app->prefs().loadSettings(dat);
     f.app->settings().applySettings();
     EXPECT_FALSE(k.run.OutputDirCanBeUsed);
-    EXPECT_EQ(r.diskBar, MainPresenter::GaugeGrey);
-    EXPECT_FALSE(r.powerEnabled);
+    EXPECT_EQ(r().diskBar, MainPresenter::GaugeGrey);
+    EXPECT_FALSE(r().powerEnabled);
 }
 
 // Catches limits read for a drive that is absent, keys of an absent drive overwritten, and the

@@ -175,11 +175,13 @@ TEST(SettingsSave, WritesKeysInTheirOrder)
     const QStringList system = keysOf(text, "System");
     EXPECT_EQ(system.mid(0, 6), (QStringList{"FirstUse", "AppShowCpuUsage", "RecorderCount", "CpuOverloadLogInsertMsg",
                                              "CpuOverloadPauseRec", "SystemErrShowUserMsg"}));
-    EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1), (QStringList{"Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
+    EXPECT_EQ(system.mid(system.indexOf("LogFaultsFontSize") + 1),
+              (QStringList{"LoudnessCheck", "LoudnessTarget", "LoudnessTolerance", "LoudnessShowShortTerm",
+                           "Drive_/_LowLimit", "Drive_/_LowLimitValue"}));
     // FirstUse, the 57 keys of the table (eight hour masks, one drive), the recorder count, the
-    // finished-file command, the overlap, Visible, the input's key and the three keys of the mails'
-    // security.
-    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 1 + 1 + 3);
+    // finished-file command, the overlap, Visible, the input's key, the three keys of the mails'
+    // security and the four of loudness.
+    EXPECT_EQ(rec.size() + system.size() + 7, 1 + 57 + 1 + 1 + 1 + 1 + 1 + 3 + 4);
 }
 
 // Catches an hour mask read past its text or counting any non-"1" character as programmed.

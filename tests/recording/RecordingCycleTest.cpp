@@ -6,8 +6,10 @@
 #include "common/IniFile.h"
 #include "storage/RecordingNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -694,3 +696,36 @@ INSTANTIATE_TEST_SUITE_P(
         TailCut{"neverEndedByTheEngine", true, [](Overlapping &f) { for (int s = 1; s <= 16; ++s) f.tickAt(f.at(14, 0, s)); },
                 "Korvanel01_05-03-2024_13h20m00s-14h00m05s.mp3", true}),
     [](const auto &info) { return std::string(info.param.what); });
+
+// Catches a finished file whose loudness is not journaled, journaled under the name it was recorded
+// as rather than its final one, or with a point for a decimal separator; a file off the target
+// that gives no warning, or one within the tolerance or with the check off that gives one.
+TEST(Loudness, AFinishedFileJournalsItsFiguresAndAWarningOffTarget)
+{
+    struct Case {
+        bool check;
+        double integrated;
+        bool warned;
+    };
+    for (const Case c : {Case{false, -16.0, false}, Case{true, -23.6, false}, Case{true, -16.04, true}, Case{true, -31.0, true}}) {
+        Active f;
+        f.app->userPrefs().LoudnessCheck = c.check;
+        f.app->userPrefs().LoudnessTarget = -23;
+        f.app->userPrefs().LoudnessTolerance = 1;
+        f.programmeOnly({14});
+        f.tickAt(f.at(14, 0, 3));
+        const QString recorded = f.firstRecorder().run.OutputFileName;
+        f.engine->loudness[recorded] = {true, c.integrated, 5.24, -1.26, -14.0, -15.0};
+        const int from = f.mark();
+        f.rec().requestStop(f.firstRecorder());
+        const QStringList figures = containing(f.lines(from), "Sonie du fichier");
+        ASSERT_FALSE(figures.isEmpty());
+        const QStringList files = QDir(f.folder).entryList({"Korvanel01_05-03-2024_14h*"}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        const QString finalName = files[0];
+        EXPECT_EQ(figures[0], QStringLiteral("[-] Sonie du fichier \"%1\" : %2 LUFS, plage 5,2 LU, crête vraie -1,3 dBTP.")
+                                  .arg(finalName, QLocale(QLocale::French).toString(c.integrated, 'f', 1)));
+        EXPECT_NE(finalName, QFileInfo(recorded).fileName());   // renamed at its end, under the hour
+        EXPECT_EQ(containing(f.lines(from), "hors de la cible").size(), c.warned ? 1 : 0) << c.integrated;
+    }
+}

@@ -221,7 +221,7 @@ struct ParseCase {
 class ParseName : public testing::TestWithParam<ParseCase> {};
 } // namespace
 
-// Catches names accepted that the player must refuse (other recorder, bad date, two dates) and
+// Catches names accepted that the player must refuse (no such recorder, bad date, two dates) and
 // accepted names whose hours or times are read from the wrong characters.
 TEST_P(ParseName, ReadsBackWhatTheNameSays)
 {
@@ -236,7 +236,7 @@ TEST_P(ParseName, ReadsBackWhatTheNameSays)
     if (!c.ok)
         return;
     EXPECT_EQ(info.FileName, path);
-    EXPECT_EQ(info.KorvanelIndex, 1);
+    EXPECT_EQ(info.KorvanelIndex, QString(c.name).mid(8, 2).toInt());   // recorders 1 to 4
     EXPECT_EQ(info.DayStart, 5);
     EXPECT_EQ(info.MonthStart, 3);
     EXPECT_EQ(info.YearStart, 2024);
@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"Korvanel01_05-03-2024_14h03m10s-14h42m07s.mp3", true, 14, 3, 10, 14, 42, 7},
                     ParseCase{"Korvanel01_05-03-2024_23h30m00s-00h00m00s.wav", true, 23, 30, 0, 0, 0, 0},
                     ParseCase{"Korvanel00_05-03-2024_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
-                    ParseCase{"Korvanel02_05-03-2024_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
+                    ParseCase{"Korvanel04_05-03-2024_14h-15h.mp3", true, 14, 0, 0, 15, 0, 0},
+                    ParseCase{"Korvanel05_05-03-2024_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
                     ParseCase{"Korvanel01_05-13-2024_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
                     ParseCase{"Korvanel01_32-03-2024_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
                     ParseCase{"Korvanel01_05-03-2000_14h-15h.mp3", false, 0, 0, 0, 0, 0, 0},
@@ -293,7 +294,7 @@ TEST(RecordingNames, ParserRefusesWhatIsNotAFile)
 TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
 {
     NamesFixture f;
-    const RecorderPanelView &r = f.app->view().get().recorders[0];
+    const auto r = [&f]() -> const RecorderPanelView & { return f.app->view().get().recorders[0]; };
     const QString cdrom = f.home() + "cdrom";
     QDir().mkpath(cdrom + "/audio");
     f.volumes.entries.append({cdrom, "iso9660", "/dev/sr0", 5, "CD-ROM", true, 700, 0});
@@ -301,20 +302,20 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
 
     names.setOutputDir(f.firstRecorder(), cdrom + "/audio");
     EXPECT_FALSE(f.firstRecorder().run.OutputDirCanBeUsed);
-    EXPECT_FALSE(r.powerEnabled);
-    EXPECT_TRUE(r.outputDirHintVisible);
-    EXPECT_EQ(r.outputDirHint, "Répertoire non autorisé : lecteur \"" + cdrom + "\" = lecteur CD ou DVD");
+    EXPECT_FALSE(r().powerEnabled);
+    EXPECT_TRUE(r().outputDirHintVisible);
+    EXPECT_EQ(r().outputDirHint, "Répertoire non autorisé : lecteur \"" + cdrom + "\" = lecteur CD ou DVD");
 
     names.setOutputDir(f.firstRecorder(), f.folder);
     EXPECT_TRUE(f.firstRecorder().run.OutputDirCanBeUsed);
-    EXPECT_TRUE(r.powerEnabled);
-    EXPECT_FALSE(r.outputDirHintVisible);
+    EXPECT_TRUE(r().powerEnabled);
+    EXPECT_FALSE(r().outputDirHintVisible);
 
     const QString missing = f.home() + "nouveau";
     names.setOutputDir(f.firstRecorder(), missing);
-    EXPECT_FALSE(r.powerEnabled);
-    EXPECT_TRUE(r.outputDirHintVisible);
-    EXPECT_EQ(r.outputDirHint, "Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant");
+    EXPECT_FALSE(r().powerEnabled);
+    EXPECT_TRUE(r().outputDirHintVisible);
+    EXPECT_EQ(r().outputDirHint, "Répertoire inexistant, appuyez sur la touche ENTREE pour le créer maintenant");
 
     f.dialogs.confirmAnswer = Dialogs::Answer::No;
     names.createOutputDir(f.firstRecorder());
@@ -324,6 +325,6 @@ TEST(RecordingNames, DestinationFolderIsCheckedAndCreatedOnRequest)
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(f.dialogs.questions.last(),
               "Le répertoire spécifié\r" + missing + "\rn'existe pas. Souhaitez-vous le créer maintenant ?");
-    EXPECT_TRUE(r.powerEnabled);
-    EXPECT_FALSE(r.outputDirHintVisible);
+    EXPECT_TRUE(r().powerEnabled);
+    EXPECT_FALSE(r().outputDirHintVisible);
 }

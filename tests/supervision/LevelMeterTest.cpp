@@ -108,7 +108,7 @@ TEST(LevelMeter, ChartDrawsLeftLowRightHigh)
     MeterFixture m;
     m.peak(32767, 16384);   // left 100 %, right 50 %
     m.peak(0, 32767);       // left 0 %, right 100 %
-    const RecorderPanelView &p = m.panel();
+    const RecorderPanelView p = m.panel();
     ASSERT_EQ(p.seriesLeft.size(), VuHistoryLength);
     ASSERT_EQ(p.seriesRight.size(), VuHistoryLength);
     EXPECT_DOUBLE_EQ(p.seriesLeft.back(), 0.0);

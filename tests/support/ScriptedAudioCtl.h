@@ -53,6 +53,7 @@ public:
     void SetMonitorOutput(bool enabled) override;
     bool IsMonitorOutput() override { return monitorOutput; }
     QList<AudioEngineEvent> TakeEvents() override;
+    FileLoudness TakeFileLoudness(const QString &fileName) override { return loudness.take(fileName); }
 
     // Configuration.
     QList<Device> devices;
@@ -77,6 +78,7 @@ public:
     bool nextStopSplits = false, tailOpen = false;
     AudioPeaks peaks;
     QList<AudioEngineEvent> pendingEvents;
+    QMap<QString, FileLoudness> loudness;   // a closed file's figures, by the name it was recorded as
 
 private:
     void call(const QString &name, const QString &args = QString());

@@ -81,7 +81,7 @@ TEST(Inputs, RestoreOfTheSavedChoice)
             f.mm().setAudioDeviceLine(f.rec(), i, f.rec().settings.InputDeviceLine);
         else if (!f.panel().lines.isEmpty())
             f.mm().setAudioDeviceLine(f.rec(), 0, f.rec().settings.InputDeviceLine);
-        const RecorderPanelView &p = f.panel();
+        const RecorderPanelView p = f.panel();
         EXPECT_EQ(p.devices.value(p.deviceIndex), c.expectedDevice) << c.device;
         EXPECT_EQ(p.lines.value(p.lineIndex), c.expectedLine) << c.device;
         EXPECT_EQ(f.rec().settings.InputDevice, c.expectedField) << c.device;
