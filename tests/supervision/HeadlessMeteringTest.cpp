@@ -66,12 +66,13 @@ TEST(Headless, LevelsReachTheRecordsAndTheTickRecordsWithNoWindow)
     QDir().mkpath(firstRecorder(app).settings.OutputDir);
     app.recorder().requestStart(firstRecorder(app));
     app.tick().start();
-    // The sound server's first read may stall up to 2 s, which the analysis reads as a dead second:
-    // the levels are awaited (10 s at most), then checked.
+    // The sound server's first read may stall up to 2 s, which the analysis reads as a dead second,
+    // and the analysis judges whole seconds only: the input's level is awaited (10 s at most), then
+    // checked.
     const Recorder &k = firstRecorder(app);
     const RecorderLevels &levels = app.view().levels(k.number);
     runEventLoop(3000);
-    for (int waited = 0; waited < 10000 && k.run.Faults.DetectSilence.LevelLeft < -60.0; waited += 500)
+    for (int waited = 0; waited < 10000 && std::abs(k.run.Faults.DetectSilence.LevelLeft + 6.0) > 0.5; waited += 500)
         runEventLoop(500);
     app.tick().stop();
 
