@@ -43,14 +43,16 @@ void LoudnessMeter::add(const int16_t *frames, size_t count)
     }
 }
 
-// Read every 100 ms of audio: the momentary figure needs 400 ms of it, the short-term three seconds.
+// The momentary figure is read every 100 ms of audio, once 400 ms are in; the short-term one, which
+// sums three seconds of samples at each reading, once a second, once three seconds are in: its
+// highest value is that of the windows ending on a whole second.
 void LoudnessMeter::takeBlockFigures()
 {
     ++m_blocks;
     double momentary = -HUGE_VAL, shortTerm = -HUGE_VAL;
     if (m_blocks >= 4 && ebur128_loudness_momentary(m_state->st, &momentary) == EBUR128_SUCCESS)
         m_maxMomentary = std::max(m_maxMomentary, momentary);
-    if (m_blocks >= 30 && ebur128_loudness_shortterm(m_state->st, &shortTerm) == EBUR128_SUCCESS) {
+    if (m_blocks >= 30 && m_blocks % 10 == 0 && ebur128_loudness_shortterm(m_state->st, &shortTerm) == EBUR128_SUCCESS) {
         m_maxShortTerm = std::max(m_maxShortTerm, shortTerm);
         m_shortTerm.store(shortTerm, std::memory_order_relaxed);
     }

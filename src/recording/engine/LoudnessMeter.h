@@ -23,7 +23,8 @@ public:
     void add(const int16_t *frames, size_t count);
     // The whole file's figures; not valid before the first 400 ms.
     FileLoudness figures() const;
-    // LUFS; -HUGE_VAL while silent or before three seconds.
+    // LUFS, of the three seconds up to the last whole second; -HUGE_VAL while silent or before three
+    // seconds.
     double shortTerm() const { return m_shortTerm.load(std::memory_order_relaxed); }
 
 private:

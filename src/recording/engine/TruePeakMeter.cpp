@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int Taps = TruePeakMeter::Factor * TruePeakMeter::TapsPerPhase;
-constexpr size_t Stretch = 64;   // frames judged at once
+constexpr size_t Stretch = 8;   // frames judged at once: fewer than a window, so two stretches back cover it
 
 double besselI0(double x)
 {
@@ -82,13 +82,11 @@ void TruePeakMeter::addStretch(const int16_t *frames, size_t count)
     int loudest = 0;
     for (size_t i = 0; i < count * size_t(m_channels); ++i)
         loudest = std::max(loudest, std::abs(int(frames[i])));
-    double before = 0;
-    for (const auto &h : m_history)
-        for (float v : h)
-            before = std::max(before, double(std::abs(v)));
-    const double bound = std::max(before, loudest / 32768.0) * f.gain;
+    const double sample = loudest / 32768.0;
+    const double bound = std::max({sample, m_loudestBefore[0], m_loudestBefore[1]}) * f.gain;
     const bool interpolate = bound > m_max;
-    m_max = std::max(m_max, loudest / 32768.0);
+    m_loudestBefore = {sample, m_loudestBefore[0]};
+    m_max = std::max(m_max, sample);
     for (size_t i = 0; i < count; ++i) {
         for (int c = 0; c < m_channels; ++c) {
             auto &h = m_history[size_t(c)];
