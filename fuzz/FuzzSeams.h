@@ -19,8 +19,8 @@ public:
     void addError(const QString &s) override { lines << s; }
     void addSystemError(const QString &s) override { lines << s; }
     void addDebug(const QString &s) override { lines << s; }
-    void addFaultStart(DayNumberTime, const QString &s) override { lines << s; }
-    void addFaultEnd(DayNumberTime, DayNumberTime, const QString &s) override { lines << s; }
+    void addFaultStart(DayNumberTime, const QString &s, RecorderData *) override { lines << s; }
+    void addFaultEnd(DayNumberTime, DayNumberTime, const QString &s, RecorderData *) override { lines << s; }
     QStringList lines;
 };
 

@@ -40,9 +40,9 @@ QString ComNetMails::testMailSiteLine()
     return QStringLiteral("Korvanel - Korvanel for Linux");
 }
 
-MailMessage ComNetMails::messageFor(const QString &subject, const QStringList &body) const
+MailMessage ComNetMails::messageFor(const RecorderData &rec, const QString &subject, const QStringList &body)
 {
-    const MailAlertState &c = sender().settings.ComNet.Mails;
+    const MailAlertState &c = rec.settings.ComNet.Mails;
     MailMessage m;
     m.host = c.SMTPHost;
     m.username = c.SMTPUsername;
@@ -61,22 +61,25 @@ MailMessage ComNetMails::messageFor(const QString &subject, const QStringList &b
 
 quint64 ComNetMails::sendMail(const QString &subject, const QStringList &body)
 {
-    return enqueue(Kind::Plain, 0, subject, body);
+    return enqueue(Kind::Plain, 0, subject, body, sender());
 }
 
-void ComNetMails::sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s)
+void ComNetMails::sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s,
+                                RecorderData *rec)
 {
-    if (!sender().settings.ComNet.Mails.Active)
+    RecorderData &faulty = rec ? *rec : sender();
+    if (!faulty.settings.ComNet.Mails.Active)
         return;
     // The body is the journal's own line, with its duration for a fault end.
     enqueue(Kind::Alert, now, LogLineFormat::lineTypeName(type),
-            {LogLineFormat::composeLine(now, DTStart, DTEnd, type, s)});
+            {LogLineFormat::composeLine(now, DTStart, DTEnd, type, s)}, faulty);
 }
 
-quint64 ComNetMails::enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body)
+quint64 ComNetMails::enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body,
+                             RecorderData &rec)
 {
     const quint64 id = m_nextId++;
-    m_queue.push_back(Job{id, kind, now, subject, body, {}});
+    m_queue.push_back(Job{id, kind, now, subject, body, &rec, {}});
     pump();
     return id;
 }
@@ -88,17 +91,17 @@ void ComNetMails::pump()
     while (!m_busy && !m_queue.empty()) {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        const MailAlertState &c = sender().settings.ComNet.Mails;
+        const MailAlertState &c = job.rec->settings.ComNet.Mails;
         if (job.kind == Kind::Alert && c.CountLimit && c.Count >= c.CountLimitValue) {
             writeMailLine(job.now, QStringLiteral("%1 : %2Envoi mail annonce incident non effectué (limite atteinte, "
                                                   "%3 mail(s) envoyé(s) / %4 autorisé(s)).")
-                                       .arg(nowText(job.now), sender().namePrefix(m_prefs))
+                                       .arg(nowText(job.now), job.rec->namePrefix(m_prefs))
                                        .arg(c.Count)
                                        .arg(c.CountLimitValue));
             continue;
         }
         m_busy = true;
-        const MailMessage message = messageFor(job.subject, job.body);
+        const MailMessage message = messageFor(*job.rec, job.subject, job.body);
         job.server = message.host;
         m_current = job;
         m_sender->post(job.id, message);
@@ -110,7 +113,7 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
     if (!m_busy || id != m_current.id)
         return;
     if (result.ok) {
-        ++sender().settings.ComNet.Mails.Count;
+        ++m_current.rec->settings.ComNet.Mails.Count;
         refreshResetAction();
     }
     if (m_current.kind == Kind::Alert)
@@ -126,8 +129,8 @@ void ComNetMails::onSent(quint64 id, const MailResult &result)
 // going and why, so that nobody believes an operator was warned.
 void ComNetMails::journalAlertResult(const MailResult &result)
 {
-    const MailAlertState &c = sender().settings.ComNet.Mails;
-    const QString name = sender().namePrefix(m_prefs);
+    const MailAlertState &c = m_current.rec->settings.ComNet.Mails;
+    const QString name = m_current.rec->namePrefix(m_prefs);
     if (!result.ignored.isEmpty())
         m_journal.addWarning(name + QStringLiteral("Destinataire(s) de mail illisible(s), ignoré(s) : ")
                                  + ignoredList(result.ignored));
@@ -218,12 +221,12 @@ void ComNetMails::copySettings(const MailAlertState &from, MailAlertState &to)
     to.SMTPAllowPlainLogin = from.SMTPAllowPlainLogin;
 }
 
-void ComNetMails::sendTestMail(const MailAlertState &dialogSettings)
+void ComNetMails::sendTestMail(RecorderData &rec, const MailAlertState &dialogSettings)
 {
     const QStringList body{testMailSiteLine(), QStringLiteral("[Incident] Détection absence audio !")};
     setTestLabel({true, QStringLiteral("Envoi mail..."), kGrey});
-    copySettings(dialogSettings, sender().settings.ComNet.Mails);
-    enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body);
+    copySettings(dialogSettings, rec.settings.ComNet.Mails);
+    enqueue(Kind::Test, 0, QStringLiteral("Test envoi mail"), body, rec);
 }
 
 // A failure shows its reason, and recipients left out are named; the label then stays until the next

@@ -2,7 +2,9 @@
 // The mail alerts: an incident mail at each fault start and end within the daily cap, the mail
 // counter and its resets, the start-up check of the SMTP server and the test mail. Mails leave on
 // the mail thread one at a time, in order; their journal lines and counts are written here, on the
-// UI thread, when each result is known. All sending uses the first recorder's settings. UI thread.
+// UI thread, when each result is known. An incident mail goes with the settings, cap and counter of
+// the fault's recorder, the test mail with the options page's recorder; the rest uses the first
+// recorder's. UI thread.
 
 #include "alerts/MailTransport.h"
 #include "common/DateTime.h"
@@ -44,8 +46,9 @@ public:
     // Queues one mail with the first recorder's settings; the subject is the prefix, " - " and `subject`.
     // Its result reaches `mailDone` (and `Count`) once the server has answered.
     quint64 sendMail(const QString &subject, const QStringList &body);
-    // The journal's hook for fault start and end lines.
-    void sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s);
+    // The journal's hook for fault start and end lines: `rec` is the fault's recorder (none: the first).
+    void sendMailAlert(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, quint8 type, const QString &s,
+                       RecorderData *rec = nullptr);
 
     void detectSmtpServer();
     // `lookForServer`: the settings file asks for the server to be looked for at start-up.
@@ -59,9 +62,10 @@ public:
     // "Reset compteur mails envoyés": every recorder's counter.
     void resetAllCounters();
 
-    // The test mail of the options dialog: `dialogSettings` (the enabled flags, the cap and the six
-    // texts) become the first recorder's at once, then the mail is sent whatever the flags and the cap.
-    void sendTestMail(const MailAlertState &dialogSettings);
+    // The test mail of the options dialog's page of `rec`: `dialogSettings` (the enabled flags, the cap
+    // and the six texts) become that recorder's at once, then the mail is sent with them whatever the
+    // flags and the cap.
+    void sendTestMail(RecorderData &rec, const MailAlertState &dialogSettings);
     // The settings of the options dialog's mail page: the enabled flags, the cap, the six texts and
     // the connection's security; the counters stay as they are.
     static void copySettings(const MailAlertState &from, MailAlertState &to);
@@ -84,13 +88,14 @@ private:
         DayNumberTime now;
         QString subject;
         QStringList body;
+        RecorderData *rec;  // whose settings send it, and whose counter it counts on
         QString server;     // the host setting the mail went to
     };
-    quint64 enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body);
+    quint64 enqueue(Kind kind, DayNumberTime now, const QString &subject, const QStringList &body, RecorderData &rec);
     void pump();
     void onSent(quint64 id, const MailResult &result);
     void journalAlertResult(const MailResult &result);
-    MailMessage messageFor(const QString &subject, const QStringList &body) const;
+    static MailMessage messageFor(const RecorderData &rec, const QString &subject, const QStringList &body);
     RecorderData &sender() const { return *m_recorders.front(); }
     void writeMailLine(DayNumberTime now, const QString &text);
     void showTestResult(const MailResult &result);

@@ -104,8 +104,8 @@ void KorvanelApp::buildSubsystems()
     m_mails = std::make_unique<ComNetMails>(m_recorders.data(), m_prefs, *m_journal, view, shell, splashPauses,
                                             *m_seams.mailTransport);
     m_journal->sendMailAlert = [mails = m_mails.get()](DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd,
-                                                           LogLineType type, const QString &s) {
-        mails->sendMailAlert(now, DTStart, DTEnd, type, s);
+                                                           LogLineType type, const QString &s, RecorderData *rec) {
+        mails->sendMailAlert(now, DTStart, DTEnd, type, s, rec);
     };
     m_player = std::make_unique<AudioPlayer>(AudioPlayer::Parts{
         m_recorders.data(), m_prefs, m_state, clock, *m_journal, shell, m_seams.playback});

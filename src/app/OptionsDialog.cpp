@@ -202,7 +202,7 @@ void OptionsDialog::setMailAllowPlainLogin(bool allow)
 // The test mail goes with the page's values, which become the mails' settings at once.
 void OptionsDialog::sendTestMail()
 {
-    m.mails.sendTestMail(current().settings.ComNet.Mails);
+    m.mails.sendTestMail(current().rec, current().settings.ComNet.Mails);
 }
 
 void OptionsDialog::pageChanged()

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+struct RecorderData;
+
 class JournalSink {
 public:
     virtual ~JournalSink() = default;
@@ -16,6 +18,8 @@ public:
     virtual void addError(const QString &s) = 0;
     virtual void addSystemError(const QString &s) = 0;
     virtual void addDebug(const QString &s) = 0;
-    virtual void addFaultStart(DayNumberTime DTStart, const QString &s) = 0;
-    virtual void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) = 0;
+    // `rec`: the recorder the fault is of, whose mail settings announce it (none: the first recorder's).
+    virtual void addFaultStart(DayNumberTime DTStart, const QString &s, RecorderData *rec = nullptr) = 0;
+    virtual void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s,
+                             RecorderData *rec = nullptr) = 0;
 };

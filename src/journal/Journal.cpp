@@ -23,18 +23,19 @@ void Journal::addError(const QString &s) { const auto t = now(); addLine(t, t, t
 void Journal::addSystemError(const QString &s) { const auto t = now(); addLine(t, t, t, lltSysError, s); }
 void Journal::addDebug(const QString &s) { const auto t = now(); addLine(t, t, t, lltDebug, s); }
 
-void Journal::addFaultStart(DayNumberTime DTStart, const QString &s)
+void Journal::addFaultStart(DayNumberTime DTStart, const QString &s, RecorderData *rec)
 {
     const auto t = now();
-    addLine(t, DTStart, t, lltFaultStart, s);
+    addLine(t, DTStart, t, lltFaultStart, s, rec);
 }
 
-void Journal::addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s)
+void Journal::addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s, RecorderData *rec)
 {
-    addLine(now(), DTStart, DTEnd, lltFaultEnd, s);
+    addLine(now(), DTStart, DTEnd, lltFaultEnd, s, rec);
 }
 
-void Journal::addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s)
+void Journal::addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s,
+                      RecorderData *rec)
 {
     writeLine(m_reLog, now, DTStart, DTEnd, type, s);
     if (LogLineFormat::isFaultKind(type)) {
@@ -43,7 +44,7 @@ void Journal::addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DT
         addTableRow(now, DTStart, DTEnd, type, s);
     }
     if (LogLineFormat::isMailKind(type) && sendMailAlert)
-        sendMailAlert(now, DTStart, DTEnd, type, s);
+        sendMailAlert(now, DTStart, DTEnd, type, s, rec);
 }
 
 void Journal::makeRoomForFault()

@@ -37,9 +37,11 @@ public:
     void addError(const QString &s) override;
     void addSystemError(const QString &s) override;
     void addDebug(const QString &s) override;
-    void addFaultStart(DayNumberTime DTStart, const QString &s) override;
-    void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s) override;
-    void addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
+    void addFaultStart(DayNumberTime DTStart, const QString &s, RecorderData *rec = nullptr) override;
+    void addFaultEnd(DayNumberTime DTStart, DayNumberTime DTEnd, const QString &s, RecorderData *rec = nullptr) override;
+    // `rec`: the recorder a fault line is of, handed to the mail alerts.
+    void addLine(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s,
+                 RecorderData *rec = nullptr);
     void writeLine(LogView &view, DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type,
                        const QString &s);
     void addTableRow(DayNumberTime now, DayNumberTime DTStart, DayNumberTime DTEnd, LogLineType type, const QString &s);
@@ -77,8 +79,9 @@ public:
     QString LogViewFileName;
     bool LogAppBackupDone = false;
 
-    // Set by the mail alerts: called for lines that open or close a fault.
-    std::function<void(DayNumberTime, DayNumberTime, DayNumberTime, LogLineType, const QString &)> sendMailAlert;
+    // Set by the mail alerts: called for lines that open or close a fault, with the fault's recorder.
+    std::function<void(DayNumberTime, DayNumberTime, DayNumberTime, LogLineType, const QString &, RecorderData *)>
+        sendMailAlert;
 
     static QString hyphens() { return QString(44, QLatin1Char('-')); }
 

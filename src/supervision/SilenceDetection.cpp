@@ -134,10 +134,11 @@ void SilenceDetection::logSilence(RecorderData &rec, int channel, bool starting)
     if (starting) {
         const int duration = left ? s.MaxDurationLeft : effectiveDurationRight(s);
         m_journal.addFaultStart(start, QStringLiteral("%1Niv. BF %2 < %3 dB pendant plus de %4 secondes.")
-                                               .arg(p, side, threshold, QString::number(duration)));
+                                               .arg(p, side, threshold, QString::number(duration)),
+                                &rec);
     } else {
         m_journal.addFaultEnd(start, left ? s.DTEndLeft : s.DTEndRight,
-                                  QStringLiteral("%1Niv. BF %2 < %3 dB").arg(p, side, threshold));
+                              QStringLiteral("%1Niv. BF %2 < %3 dB").arg(p, side, threshold), &rec);
     }
 }
 

@@ -50,11 +50,10 @@ struct MailFixture {
         paths.setPaths();
         options.caFile = options.caFile.isEmpty() ? certFile() : options.caFile;
         transport = std::make_unique<CurlMailTransport>(options);
-        mails = std::make_unique<ComNetMails>(std::vector<RecorderData *>{&recorder}, prefs, journal, view, shell,
-                                              splashPauses, *transport);
-        journal.sendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t, const QString &x) {
-            mails->sendMailAlert(now, s, e, t, x);
-        };
+        mails = std::make_unique<ComNetMails>(std::vector<RecorderData *>{&recorder, &second}, prefs, journal, view,
+                                              shell, splashPauses, *transport);
+        journal.sendMailAlert = [this](DayNumberTime now, DayNumberTime s, DayNumberTime e, LogLineType t,
+                                       const QString &x, RecorderData *rec) { mails->sendMailAlert(now, s, e, t, x, rec); };
         MailAlertState &c = mail();
         c.Active = true;
         c.CountLimit = true;
@@ -104,6 +103,7 @@ struct MailFixture {
     AppPaths paths;
     AppSettings prefs;
     RecorderData recorder{1};
+    RecorderData second{2};   // mails off, unless a test of several recorders sets it up
     Journal journal{clock, paths, prefs, dialogs};
     CountingView view;
     std::unique_ptr<CurlMailTransport> transport;
@@ -204,6 +204,72 @@ TEST(MailAlerts, DailyCapOfTwoThenLimitLineThenResetLetsMailsFlow)
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(f.journalTexts().size(), lines + 1);   // the fault line only
     EXPECT_EQ(server.mails().size(), 5);
+}
+
+// Catches an incident mail of the second recorder that goes with the first one's settings (its
+// recipients, subject and server), counts on the first one's counter or is judged on its cap, or
+// whose journal line names the first recorder; a fault of the first recorder still mails with its
+// own settings while the second one's cap is reached.
+TEST(MailAlerts, EachRecordersFaultsMailWithItsOwnSettingsCounterAndCap)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    f.mail().SMTPHost = server.host();
+    f.mail().MsgToAddresses = QStringLiteral("studio-a@radio.test");
+    f.mail().MsgSubject = QStringLiteral("Studio A");
+    MailAlertState &b = f.second.settings.ComNet.Mails;
+    b = f.mail();
+    b.MsgToAddresses = QStringLiteral("studio-b@radio.test");
+    b.MsgSubject = QStringLiteral("Studio B");
+    b.CountLimitValue = 1;
+    f.recorder.settings.Name = QStringLiteral("Studio A");
+    f.second.settings.Name = QStringLiteral("Studio B");
+    f.recorder.oneOfSeveral = f.second.oneOfSeveral = true;
+
+    const DayNumberTime t0 = toDayNumberTime(f.clock.now());
+    f.journal.addFaultStart(t0, QStringLiteral("Studio B - Absence audio"), &f.second);
+    f.journal.addFaultStart(t0, QStringLiteral("Studio B - Absence audio"), &f.second);   // past its cap of 1
+    f.journal.addFaultStart(t0, QStringLiteral("Studio A - Absence audio"), &f.recorder);
+    ASSERT_TRUE(f.waitIdle());
+
+    const QList<ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0].to, QStringList{"studio-b@radio.test"});
+    EXPECT_EQ(mails[0].subject, QStringLiteral("Studio B - Début Défaut"));
+    EXPECT_TRUE(mails[0].body.contains(QStringLiteral("Studio B - Absence audio")));
+    EXPECT_EQ(mails[1].to, QStringList{"studio-a@radio.test"});
+    EXPECT_EQ(mails[1].subject, QStringLiteral("Studio A - Début Défaut"));
+    EXPECT_EQ(b.Count, 1);
+    EXPECT_EQ(f.mail().Count, 1);
+    const QString s = stamp(f.clock);
+    EXPECT_EQ(f.mailLines(),
+              (QStringList{s + " : Studio B - Envoi mail annonce incident (1 mail(s) envoyé(s) / 1 autorisé(s)).",
+                           s + " : Studio B - Envoi mail annonce incident non effectué (limite atteinte, 1 mail(s) "
+                               "envoyé(s) / 1 autorisé(s)).",
+                           s + " : Studio A - Envoi mail annonce incident (1 mail(s) envoyé(s) / 30 autorisé(s))."}));
+}
+
+// Catches a test mail sent from the second recorder's page that overwrites the first recorder's
+// mail settings or goes with them.
+TEST(MailAlerts, TestMailOfTheSecondRecordersPageIsThatRecordersOwn)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(tlsServer()));
+    MailFixture f;
+    const MailAlertState firstBefore = f.mail();
+    MailAlertState dialog = f.mail();
+    dialog.SMTPHost = server.host();
+    dialog.MsgToAddresses = QStringLiteral("studio-b@radio.test");
+    f.mails->sendTestMail(f.second, dialog);
+    ASSERT_TRUE(f.waitIdle());
+    ASSERT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(server.mails()[0].to, QStringList{"studio-b@radio.test"});
+    EXPECT_EQ(f.second.settings.ComNet.Mails.SMTPHost, server.host());
+    EXPECT_EQ(f.second.settings.ComNet.Mails.Count, 1);
+    EXPECT_EQ(f.mail().SMTPHost, firstBefore.SMTPHost);
+    EXPECT_EQ(f.mail().MsgToAddresses, firstBefore.MsgToAddresses);
+    EXPECT_EQ(f.mail().Count, 0);
 }
 
 struct RefusalCase {
@@ -481,7 +547,7 @@ TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
     QList<ComNetMails::TestMailLabel> labels;
     QObject::connect(f.mails.get(), &ComNetMails::testMailLabelChanged, [&] { labels << f.mails->testMailLabel(); });
     const int lines = f.journalTexts().size();
-    f.mails->sendTestMail(dialog);
+    f.mails->sendTestMail(f.recorder, dialog);
     EXPECT_EQ(f.mail().SMTPHost, server.host());
     ASSERT_TRUE(f.waitIdle());
     const QList<ReceivedMail> mails = server.mails();
@@ -503,7 +569,7 @@ TEST(MailAlerts, TestMailUsesTheDialogSettingsAndShowsItsResult)
 
     labels.clear();
     server.stop();
-    f.mails->sendTestMail(dialog);
+    f.mails->sendTestMail(f.recorder, dialog);
     ASSERT_TRUE(f.waitIdle());
     ASSERT_EQ(labels.size(), 2);
     EXPECT_TRUE(labels[1].text.startsWith(QStringLiteral("Echec ! "))) << labels[1].text.toStdString();
@@ -526,11 +592,11 @@ TEST(MailAlerts, ASuccessfulTestDoesNotHideTheNextFailure)
     MailFixture f;
     MailAlertState dialog = f.mail();
     dialog.SMTPHost = server.host();
-    f.mails->sendTestMail(dialog);
+    f.mails->sendTestMail(f.recorder, dialog);
     ASSERT_TRUE(f.waitIdle());
     ASSERT_EQ(f.mails->testMailLabel().text, QStringLiteral("OK."));
     server.stop();
-    f.mails->sendTestMail(dialog);
+    f.mails->sendTestMail(f.recorder, dialog);
     ASSERT_TRUE(f.waitIdle());
     QElapsedTimer t;
     t.start();

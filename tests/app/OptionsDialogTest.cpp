@@ -333,6 +333,30 @@ TEST_F(Options, PreviewAndPurgeCaptions)
     EXPECT_EQ(f.app->userPrefs().BackupDurationInDays, 31);   // stored by OK only
 }
 
+// Catches a test mail sent from the second recorder's tab that puts that tab's mail settings into
+// the first recorder instead of the second.
+TEST_F(Options, TheTestMailOfASecondRecordersTabSetsThatRecordersMails)
+{
+    open();
+    dlg().setNextRecorderCount(2);
+    ok();
+    f.restart();
+    SetUp();
+    Recorder &first = f.app->recorders().at(1), &second = f.app->recorders().at(2);
+    const QString firstRecipients = first.settings.ComNet.Mails.MsgToAddresses;
+    open();
+    dlg().selectRecorderTab(1);
+    dlg().setMailText(MailText::ToAddresses, QStringLiteral("studio-b@radio.test"));
+    dlg().sendTestMail();   // no server set: it fails at once, after the settings are taken
+    const QDeadlineTimer deadline(10000);
+    while (!f.app->mails().idle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(f.app->mails().idle());
+    EXPECT_EQ(second.settings.ComNet.Mails.MsgToAddresses, QStringLiteral("studio-b@radio.test"));
+    EXPECT_EQ(first.settings.ComNet.Mails.MsgToAddresses, firstRecipients);
+    cancel();
+}
+
 // Catches OK settings that do not reach the running program: detection switched off closes the open
 // fault in the journal, and the fault table takes the new font size at once.
 // Catches a recorder count that changes the running program (its recorders are made at start-up)

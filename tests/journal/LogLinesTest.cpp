@@ -1,6 +1,7 @@
 // Journal lines: layouts, names and colours of every line type, routing to the fault journal, the
 // fault table and the mail hook, and the fault table's rows and look.
 #include "JournalTestSupport.h"
+#include "common/RecorderData.h"
 #include "prefs/UserPrefsStore.h"
 
 #include <gtest/gtest.h>
@@ -61,16 +62,21 @@ TEST(LogLines, DurationIsATimeOfDay)
 }
 
 // Catches fault kinds missing from (or other kinds leaking into) the fault journal, the table or
-// the mails, with the collecting setting on and off.
+// the mails, a fault line whose recorder does not reach the mails, with the collecting setting on
+// and off.
 TEST(LogLines, RoutingFollowsTypeAndSetting)
 {
     for (bool collect : {true, false}) {
         JournalFixture f;
         f.app->userPrefs().LogInsertEventsToLogTable = collect;
         QList<LogLineType> mailed;
-        f.journal().sendMailAlert = [&](DayNumberTime, DayNumberTime, DayNumberTime, LogLineType t, const QString &) {
+        QList<RecorderData *> mailedFor;
+        f.journal().sendMailAlert = [&](DayNumberTime, DayNumberTime, DayNumberTime, LogLineType t, const QString &,
+                                        RecorderData *rec) {
             mailed << t;
+            mailedFor << rec;
         };
+        RecorderData second(2);
         const DayNumberTime now = toDayNumberTime(f.app->clock().now());
         Journal &j = f.journal();
         j.addInfo(QStringLiteral("i"));
@@ -80,11 +86,12 @@ TEST(LogLines, RoutingFollowsTypeAndSetting)
         j.addError(QStringLiteral("err"));
         j.addWarning(QStringLiteral("w"));
         j.addSystemError(QStringLiteral("sys"));
-        j.addFaultStart(now, QStringLiteral("fs"));
+        j.addFaultStart(now, QStringLiteral("fs"), &second);
         j.addFaultEnd(now, now, QStringLiteral("fe"));
         EXPECT_EQ(j.liveLines().size(), 9);
         EXPECT_EQ(j.liveLines()[0], (RichLine{QStringLiteral("i"), 0}));
         EXPECT_EQ(mailed, (QList<LogLineType>{lltFaultStart, lltFaultEnd}));
+        EXPECT_EQ(mailedFor, (QList<RecorderData *>{&second, nullptr}));   // the fault's recorder goes with it
         const QStringList faults = textsOf(j.faultLines());
         EXPECT_EQ(faults.size(), collect ? 5 : 0);
         EXPECT_EQ(j.tblFaults().rows().size(), collect ? 7 : 2);   // header + 5 + empty row

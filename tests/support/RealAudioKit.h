@@ -20,12 +20,16 @@ namespace RealAudioKit {
 
 constexpr int kRate = 44100;
 
-// pacat's arguments to play a raw 16-bit stereo file into the private null sink. The server keeps
-// half a second ahead, so a feeder starved for a moment by a loaded machine (two cores, sanitizers,
-// tests in parallel) does not punch silence into the signal the program records.
-inline QStringList feederArguments(const QString &rawFile)
+// pacat's arguments to play a raw 16-bit stereo file into the private null sink, or into the sink
+// of that name. The server keeps half a second ahead, so a feeder starved for a moment by a loaded
+// machine (two cores, sanitizers, tests in parallel) does not punch silence into the signal the
+// program records.
+inline QStringList feederArguments(const QString &rawFile, const QString &sink = QString())
 {
-    return {"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500", rawFile};
+    QStringList arguments{"--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=500"};
+    if (!sink.isEmpty())
+        arguments << "--device=" + sink;
+    return arguments << rawFile;
 }
 
 // Real time, shifted so that "now" starts at a chosen moment.
@@ -71,13 +75,13 @@ private:
     bool m_running = false;
 };
 
-// Frame n of the ramp carries n + 1 (zero is the silence around it): low 16 bits on the left,
-// high bits on the right.
-inline QByteArray ramp(int frames)
+// Frame n of the ramp carries first + n (zero is the silence around it): low 16 bits on the left,
+// high bits on the right. Ramps of different first values tell two signals apart.
+inline QByteArray ramp(int frames, quint32 first = 1)
 {
     QByteArray bytes(frames * 4, Qt::Uninitialized);
     for (int n = 0; n < frames; ++n) {
-        const quint32 v = quint32(n) + 1;
+        const quint32 v = quint32(n) + first;
         qToLittleEndian<quint16>(quint16(v & 0xFFFF), bytes.data() + n * 4);
         qToLittleEndian<quint16>(quint16(v >> 16), bytes.data() + n * 4 + 2);
     }

@@ -27,11 +27,18 @@ struct RealEngineApp {
     bool selectPulseDevice()
     {
         for (const QString &device : firstRecorder(app).run.Audio.Devices)
-            if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive)) {
-                app.multimedia().setAudioDevice(firstRecorder(app), device);
-                return firstRecorder(app).run.InputDeviceOK;
-            }
+            if (device.contains(QStringLiteral("Pulse"), Qt::CaseInsensitive))
+                return selectDevice(firstRecorder(app), device);
         return false;
+    }
+
+    // The device of that name for `rec`; false when its engine does not list it or cannot open it.
+    bool selectDevice(Recorder &rec, const QString &device)
+    {
+        if (!rec.run.Audio.Devices.contains(device))
+            return false;
+        app.multimedia().setAudioDevice(rec, device);
+        return rec.run.InputDeviceOK;
     }
 
     AppSeams seams(const Clock &clock, MailTransport *mail)
@@ -45,11 +52,14 @@ struct RealEngineApp {
     // taken on the hour; true when the recorder is active on the PulseAudio input.
     bool activateHourlyWav(const QString &folder)
     {
+        return selectPulseDevice() && activateHourlyWav(firstRecorder(app), folder);
+    }
+
+    // The same for `rec` on the input it has.
+    bool activateHourlyWav(Recorder &k, const QString &folder)
+    {
         QDir().mkpath(folder);
-        Recorder &k = firstRecorder(app);
         k.settings.OutputDir = folder;
-        if (!selectPulseDevice())
-            return false;
         app.multimedia().selectFormat(k, afWAV);
         app.multimedia().selectParams(k, 0);
         app.userPrefs().AudioFileAutoSplit = true;
