@@ -64,6 +64,11 @@ rss_summary() {   # file
        END { m = int((NR + 1) / 2); d = NR * stt - st * st
              printf "%s %s %s %.2f\n", r[1], r[m], r[NR], (d > 0 ? 3600 * (NR * str - st * sr) / d : 0) }' "$1"
 }
+# The strongest frequency of a file's last whole seconds (decoded by ffmpeg), to tell its tone.
+tone_of() {   # file
+  ffmpeg -nostdin -loglevel error -sseof -4 -i "$1" -t 2 -ac 1 -f s16le -ar 44100 - 2>/dev/null \
+    | sox -t raw -r 44100 -c 1 -b 16 -e signed-integer - -n stat 2>&1 | awk '/Rough/ {printf "%.0f Hz", $3}'
+}
 # The journal's lines of lost audio: the engine's overrun warning and any "... perdus".
 overrun_lines() {   # home
   cat "$1"/Log/*.rtf 2>/dev/null | grep -c -e 'bordement' -e 'perdus' || true
@@ -93,7 +98,9 @@ for count in 1 4; do
   echo "   resident memory (MB, every $step s): start $r0, middle $rm, end $r1; slope $slope MB per hour"
   echo "   overrun lines in the journal: $(overrun_lines "$home")"
   for ((k = 1; k <= count; k++)); do
-    find "$home/Audio$k" -type f ! -name '*_Test.*' -printf "     recorder $k: %f %s bytes\n" | tail -n 3
+    while read -r f; do
+      echo "     recorder $k (tone ${tone_hz[k - 1]} Hz): $(basename "$f") $(stat -c %s "$f") bytes, strongest $(tone_of "$f")"
+    done < <(find "$home/Audio$k" -type f ! -name '*_Test.*' | sort)
   done
   kill "$kp"; wait "$kp" 2>/dev/null || true
   echo "   load after: $(uptime | sed 's/.*load/load/')"
