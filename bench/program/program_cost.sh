@@ -45,10 +45,8 @@ work=$(mktemp -d /tmp/korvanel-program-bench.XXXXXX)
 source "$work/pulse/env"
 # shellcheck source=bench/program/input_ini.sh
 source "$here/input_ini.sh"
-# The input the program says it took, from its journal.
-input_used() {   # home
-  sed -n 's/.*Interface audio = \([^\\}]*\).*/\1/p' "$1"/Log/*.rtf 2>/dev/null | tail -n 1
-}
+# shellcheck source=bench/program/process_counts.sh
+source "$here/process_counts.sh"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -62,35 +60,6 @@ trap cleanup EXIT
 sox -q -n -t raw -r 44100 -c 2 -b 16 -e signed-integer - synth 36000 sine 1000 vol 0.5 "${tremolo[@]}" 2>/dev/null \
   | pacat --playback --raw --rate=44100 --channels=2 --format=s16le >/dev/null 2>&1 &
 pids+=($!)
-
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-cpu_ns() {   # every live thread's CPU time
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'
-}
-switches() {   # every thread's voluntary + nonvoluntary context switches
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
-}
-voluntary() {   # every thread's voluntary context switches: each is a sleep, then a wake-up
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
-}
-thread_counts() {   # per thread: "name cpu-ns voluntary nonvoluntary", threads of a name summed
-  for t in /proc/"$1"/task/*; do
-    printf '%s %s %s %s\n' "$(tr ' ' _ <"$t/comm")" "$(cut -d' ' -f1 "$t/schedstat")" \
-      "$(awk '/^voluntary_ctxt/ {print $2}' "$t/status")" "$(awk '/^nonvoluntary_ctxt/ {print $2}' "$t/status")"
-  done 2>/dev/null | awk '{c[$1] += $2; v[$1] += $3; n[$1] += $4} END {for (k in c) print k, c[k], v[k], n[k]}' | sort
-}
-# The program's threads over `seconds`: CPU-s per audio hour, voluntary and nonvoluntary switches.
-per_thread() {   # seconds, pid
-  local t0 t1
-  t0=$(date +%s.%N); thread_counts "$2" >"$work/threads0"
-  sleep "$1"
-  t1=$(date +%s.%N); thread_counts "$2" >"$work/threads1"
-  join "$work/threads0" "$work/threads1" | awk -v a="$t0" -v b="$t1" '{
-    d = b - a; printf "      thread %-16s %6.1f CPU-s/audio-h %6.1f voluntary/s %6.1f nonvoluntary/s\n",
-      $1, 3600 * ($5 - $2) / 1e9 / d, ($6 - $3) / d, ($7 - $4) / d }'
-}
-rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
 # Index of the format in the program's list and the ffmpeg codec options of its parameter set 0.
 format_index() { case $1 in wav) echo 0 ;; mp3) echo 1 ;; ogg) echo 3 ;; flac) echo 8 ;; esac; }
@@ -124,53 +93,10 @@ start_program() {   # home; prints the pid
   echo $!
 }
 
-# Measures the given pids over `seconds`; prints per pid "name cpu-s/audio-h switches/s voluntary/s
-# rss cpu-s/audio-h-from-ticks": the first CPU figure from the threads' schedstat (ns), the last from
-# the process's clock ticks (which also count threads that ended, at 1/CLK_TCK s a tick).
-measure() {   # seconds, name=pid...
-  local t0 t1 i
-  local -a names ps c0 c1 n0 n1 s0 s1 v0 v1
-  for arg in "${@:2}"; do names+=("${arg%%=*}"); ps+=("${arg#*=}"); done
-  t0=$(date +%s.%N)
-  for i in "${!ps[@]}"; do
-    c0[i]=$(cpu_ticks "${ps[i]}"); n0[i]=$(cpu_ns "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); v0[i]=$(voluntary "${ps[i]}")
-  done
-  sleep "$1"
-  t1=$(date +%s.%N)
-  for i in "${!ps[@]}"; do
-    c1[i]=$(cpu_ticks "${ps[i]}"); n1[i]=$(cpu_ns "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); v1[i]=$(voluntary "${ps[i]}")
-  done
-  for i in "${!ps[@]}"; do
-    awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" -v ns="$((n1[i] - n0[i]))" \
-        -v s="$((s1[i] - s0[i]))" -v v="$((v1[i] - v0[i]))" -v r="$(rss_mb "${ps[i]}")" \
-        'BEGIN { d = b - a; printf "%s %.2f %.1f %.1f %s %.1f\n", n, 3600 * ns / 1e9 / d, s / d, v / d, r, 3600 * c / hz / d }'
-  done
-}
-
 row() { awk -v f="$1" -v n="$2" -v c="$3" -v w="$4" -v v="$5" -v r="$6" -v t="${7:-}" \
   'BEGIN { printf "%-6s %-9s %7s CPU-s/audio-h (ticks %5s) %7s wake-ups/s (%5.1f voluntary, %5.1f nonvoluntary) %6s MB\n",
            f, n, c, t, w, v, w - v, r }'; }
 
-# A virtual X display for the cases that hide the windows, started on first use.
-display=""
-have_x() { command -v Xvfb >/dev/null && command -v xdotool >/dev/null; }
-start_x() {
-  [ -z "$display" ] || return 0
-  display=50
-  while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-}
-start_program_x() {   # home; prints the pid
-  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$korvanel" --home "$1" -autostart >"$1/stdout.log" 2>&1 &
-  echo $!
-}
-hide_windows() {   # unmaps the program's windows, as a window manager does when it minimises them
-  for window in $(DISPLAY=":$display" xdotool search --name '^Korvanel'); do
-    DISPLAY=":$display" xdotool windowunmap "$window"
-  done
-}
 start_parec() {   # file; parec with its defaults but the file's format; prints the pid
   parec -d "$source" --rate=44100 --channels=2 --format=s16le --file-format=wav "$1" &
   echo $!
@@ -215,7 +141,7 @@ if printf '%s\n' "${formats[@]}" | grep -qx wav; then
   # with its defaults and nothing else on the source.
   hidden_cpu=""
   if have_x; then
-    start_x
+    start_x 1024x768
     home="$work/hidden"
     write_ini "$home" 0 0
     kp=$(start_program_x "$home"); pids+=("$kp")
@@ -261,7 +187,7 @@ fi
 home="$work/waiting"
 write_ini "$home" 1 2
 if have_x; then
-  start_x
+  start_x 1024x768
   kp=$(start_program_x "$home"); pids+=("$kp")
   sleep 10
   read -r _ c w v r t < <(measure "$seconds" "korvanel=$kp")
