@@ -9,6 +9,7 @@
 #include "journal/Journal.h"
 #include "journal/LogLineFormat.h"
 
+#include <QMap>
 #include <QTimer>
 
 namespace {
@@ -155,11 +156,28 @@ void ComNetMails::writeMailLine(DayNumberTime now, const QString &text)
     m_journal.writeLine(m_journal.reLog(), now, now, now, lltNone, text);
 }
 
+// Each recorder's server, each host asked once.
 void ComNetMails::detectSmtpServer()
 {
-    MailAlertState &c = sender().settings.ComNet.Mails;
-    if (m_transport.detect(c.SMTPHost))
-        c.SMTPDetected = true;
+    QMap<QString, bool> detected;
+    for (RecorderData *rec : m_recorders) {
+        MailAlertState &c = rec->settings.ComNet.Mails;
+        if (!detected.contains(c.SMTPHost))
+            detected[c.SMTPHost] = m_transport.detect(c.SMTPHost);
+        if (detected[c.SMTPHost])
+            c.SMTPDetected = true;
+    }
+}
+
+// The first recorder's server, and that of every recorder that sends mails.
+bool ComNetMails::serversDetected() const
+{
+    for (const RecorderData *rec : m_recorders) {
+        const MailAlertState &c = rec->settings.ComNet.Mails;
+        if ((rec == &sender() || c.Active) && !c.SMTPDetected)
+            return false;
+    }
+    return true;
 }
 
 void ComNetMails::checkMailAtStartup(bool lookForServer)
@@ -169,7 +187,7 @@ void ComNetMails::checkMailAtStartup(bool lookForServer)
         m_shell.splashSetStatus(QStringLiteral("Recherche connectivité Net/SMTP (mails)"));
         detectSmtpServer();
     }
-    if (!sender().settings.ComNet.Mails.SMTPDetected) {
+    if (!serversDetected()) {
         m_shell.splashSetStatus(QStringLiteral("Connectivité Net/SMTP (mails) : Non détectée."));
         m_splashPauses.pause(1000);
     }

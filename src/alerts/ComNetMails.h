@@ -97,6 +97,7 @@ private:
     void journalAlertResult(const MailResult &result);
     static MailMessage messageFor(const RecorderData &rec, const QString &subject, const QStringList &body);
     RecorderData &sender() const { return *m_recorders.front(); }
+    bool serversDetected() const;
     void writeMailLine(DayNumberTime now, const QString &text);
     void showTestResult(const MailResult &result);
     void setTestLabel(const TestMailLabel &label);

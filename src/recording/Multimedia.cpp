@@ -56,14 +56,14 @@ bool Multimedia::startStream(Recorder &rec)
         engine->SetStreamEnabled(true);
         return true;
     } catch (const AudioCtlError &e) {
-        m_journal.addError(QString::fromUtf8(e.what()));
+        m_journal.addError(rec.namePrefix(m_prefs) + QString::fromUtf8(e.what()));
         return false;
     }
 }
 
 void Multimedia::captureDevices(Recorder &rec)
 {
-    m_journal.addEvent(QStringLiteral("Recherche des interfaces audio disponibles..."));
+    m_journal.addEvent(rec.namePrefix(m_prefs) + QStringLiteral("Recherche des interfaces audio disponibles..."));
     m_debug.writeDebugLine(QStringLiteral("Multimedia_GetDevices..."));
     AudioChoice &audio = rec.run.Audio;
     audio.Devices.clear();
@@ -85,7 +85,7 @@ void Multimedia::captureDevices(Recorder &rec)
             }
             if (usable)
                 accepted.append(name);
-            m_journal.addEvent(quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
+            m_journal.addEvent(rec.namePrefix(m_prefs) + quoted(usable ? QStringLiteral("- Interface \"%1\" : Initialisation OK.")
                                                  : QStringLiteral("- Interface \"%1\" : Non utilisable."), name));
             m_debug.writeDebugLine(QStringLiteral("- Device \"") + name
                                   + (usable ? QStringLiteral("\" : OK.") : QStringLiteral("\" : Err!")));
@@ -102,18 +102,18 @@ void Multimedia::captureDevices(Recorder &rec)
             selectDevice(rec, 0);
         }
     } catch (const AudioCtlError &) {
-        m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
+        m_journal.addError(rec.namePrefix(m_prefs) + QStringLiteral("Erreur detectée pendant la recherche des interfaces audio"));
     }
 }
 
 void Multimedia::setAudioDevice(Recorder &rec, const QString &deviceName)
 {
-    m_journal.addEvent(QStringLiteral("SetAudioDevice :") + deviceName);
+    m_journal.addEvent(rec.namePrefix(m_prefs) + QStringLiteral("SetAudioDevice :") + deviceName);
     if (selectCaptureDevice(rec, deviceName)) {
         setMonitorInput(rec, deviceName);
-        m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : OK."));
+        m_journal.addEvent(rec.namePrefix(m_prefs) + QStringLiteral(". SetAudioDevice / AAR : OK."));
     } else {
-        m_journal.addEvent(QStringLiteral(". SetAudioDevice / AAR : Error !"));
+        m_journal.addEvent(rec.namePrefix(m_prefs) + QStringLiteral(". SetAudioDevice / AAR : Error !"));
     }
 }
 
@@ -195,7 +195,7 @@ bool Multimedia::selectCaptureDevice(Recorder &rec, const QString &deviceName)
         rec.run.InputDeviceOK = true;
         return true;
     } catch (const AudioCtlError &) {
-        m_journal.addError(quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), deviceName));
+        m_journal.addError(rec.namePrefix(m_prefs) + quoted(QStringLiteral("Interface audio sélectionnée \"%1\" non acceptée."), deviceName));
         return false;
     }
 }
@@ -219,7 +219,7 @@ void Multimedia::deviceLines(Recorder &rec, const QString &deviceName)
         audio.Lines = lines;
         changed(rec);
     } catch (const AudioCtlError &) {
-        m_journal.addError(QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
+        m_journal.addError(rec.namePrefix(m_prefs) + QStringLiteral("Erreur detectée pendant la recherche des entrées audio"));
     }
 }
 
@@ -253,7 +253,7 @@ void Multimedia::selectCaptureLine(Recorder &rec, const QString &lineName)
         engine->SetDeviceLineIndex(i);
         setLinePosition(rec, engine->GetDeviceLineVolume());
     } catch (const AudioCtlError &) {
-        m_journal.addError(quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), lineName));
+        m_journal.addError(rec.namePrefix(m_prefs) + quoted(QStringLiteral("Entrée audio sélectionnée \"%1\" non acceptée."), lineName));
     }
 }
 
@@ -262,7 +262,7 @@ void Multimedia::setAudioDeviceLine(Recorder &rec, int lineIndex, const QString 
     if (!rec.engine())
         return;
     if (lineIndex < 0 || lineIndex >= rec.run.Audio.Lines.size() || lineIndex > 255) {
-        m_journal.addError(QStringLiteral("Entrée audio #%1 non définie.").arg(lineIndex));
+        m_journal.addError(rec.namePrefix(m_prefs) + QStringLiteral("Entrée audio #%1 non définie.").arg(lineIndex));
         return;
     }
     rec.run.Audio.LineIndex = lineIndex;
@@ -292,19 +292,19 @@ void Multimedia::setMonitorInput(Recorder &rec, const QString &deviceName)
 {
     m_shell.splashSetStatus(QStringLiteral("Routage entrée audio (monitoring)..."));
     const QString routing = QStringLiteral(". Routage entrée audio (monitoring) to ") + deviceName;
-    m_journal.addEvent(routing);
+    m_journal.addEvent(rec.namePrefix(m_prefs) + routing);
     AudioCtl *engine = rec.engine();
     if (!engine) {
-        m_journal.addEvent(routing + QStringLiteral(": Error !"));
+        m_journal.addEvent(rec.namePrefix(m_prefs) + routing + QStringLiteral(": Error !"));
         return;
     }
     try {
         // The meter taps the engine's one capture stream, which follows the selected device.
         engine->SetStreamEnabled(false);
         engine->SetStreamEnabled(true);
-        m_journal.addEvent(routing + QStringLiteral(" : OK."));
+        m_journal.addEvent(rec.namePrefix(m_prefs) + routing + QStringLiteral(" : OK."));
     } catch (const AudioCtlError &) {
-        m_journal.addEvent(routing + QStringLiteral(": Error !"));
+        m_journal.addEvent(rec.namePrefix(m_prefs) + routing + QStringLiteral(": Error !"));
     }
 }
 
@@ -356,16 +356,16 @@ void Multimedia::outputFormats(Recorder &rec)
     const QString formatsError = QStringLiteral("Erreur detectée pendant l'initialisation des formats d'enregistrement");
     const QString paramsError = QStringLiteral("Erreur detectée pendant l'initialisation des paramètres d'enregistrement");
     if (!engine) {
-        m_journal.addError(formatsError);
+        m_journal.addError(rec.namePrefix(m_prefs) + formatsError);
         m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : Err!"));
-        m_journal.addError(paramsError);
+        m_journal.addError(rec.namePrefix(m_prefs) + paramsError);
         return;
     }
     try {
         engine->SetFILEFORMAT(0);
         m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : OK."));
     } catch (const AudioCtlError &) {
-        m_journal.addError(formatsError);
+        m_journal.addError(rec.namePrefix(m_prefs) + formatsError);
         m_debug.writeDebugLine(QStringLiteral("Multimedia_GetFormats : Err!"));
     }
     try {
@@ -375,7 +375,7 @@ void Multimedia::outputFormats(Recorder &rec)
         engine->SetWaveFormatIdx(0);
     } catch (const AudioCtlError &) {
         changed(rec);
-        m_journal.addError(paramsError);
+        m_journal.addError(rec.namePrefix(m_prefs) + paramsError);
     }
 }
 
@@ -410,7 +410,7 @@ void Multimedia::setOutputFormat(Recorder &rec, int formatIndex)
         engine->SetFILEFORMAT(formatIndex);
         loadOutputParams(rec, formatIndex);
     } catch (const AudioCtlError &) {
-        m_journal.addError(quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
+        m_journal.addError(rec.namePrefix(m_prefs) + quoted(QStringLiteral("Format d'enregistrement \"%1\" non acceptée."), name));
     }
 }
 
@@ -446,7 +446,7 @@ void Multimedia::setOutputParams(Recorder &rec, int paramsIndex)
     if (!engine)
         return;
     if (paramsIndex < 0 || paramsIndex >= rec.run.Audio.Params.size() || paramsIndex > 255) {
-        m_journal.addError(QStringLiteral("Paramètres de format d'enregistrement non définis."));
+        m_journal.addError(rec.namePrefix(m_prefs) + QStringLiteral("Paramètres de format d'enregistrement non définis."));
         return;
     }
     rec.settings.OutputParamsStr = rec.run.Audio.Params[paramsIndex];
@@ -455,7 +455,7 @@ void Multimedia::setOutputParams(Recorder &rec, int paramsIndex)
     try {
         engine->SetWaveFormatIdx(paramsIndex);
     } catch (const AudioCtlError &) {
-        m_journal.addError(
+        m_journal.addError(rec.namePrefix(m_prefs) + 
             quoted(QStringLiteral("Paramètres de format d'enregistrement \"%1\" non acceptés."), rec.settings.OutputParamsStr));
     }
 }

@@ -529,6 +529,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupCheck,
                                            StartupCase{"checkOff", true, "server", false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Catches a start-up check that looks at the first recorder's server only: a second recorder that
+// sends mails through a server that does not answer is said on the splash too, and each server is
+// found for its own recorder.
+TEST(StartupCheckSeveralRecorders, EveryRecorderThatSendsMailsHasItsServerChecked)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(QJsonObject{}));
+    for (const bool secondReachable : {false, true}) {
+        MailFixture f;
+        f.mail().SMTPHost = server.host();
+        MailAlertState &second = f.second.settings.ComNet.Mails;
+        second.Active = true;
+        second.SMTPHost = secondReachable ? server.host() : QStringLiteral("127.0.0.1:1");
+        f.mails->checkMailAtStartup(true);
+        EXPECT_TRUE(f.mail().SMTPDetected);
+        EXPECT_EQ(second.SMTPDetected, secondReachable);
+        EXPECT_EQ(f.shell.calls.contains("splash:Connectivité Net/SMTP (mails) : Non détectée."), !secondReachable);
+    }
+}
+
 // Catches a test mail that is held back by the inactive flag or the cap, the dialog's settings not
 // copied into the recorder, a wrong subject or body, a success that is not counted, a journal line
 // written for it, the label's texts, colours or its hiding after a second, and a failure that

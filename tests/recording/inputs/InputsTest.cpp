@@ -104,7 +104,8 @@ TEST(Inputs, NoDeviceAtAll)
     EXPECT_FALSE(f.rec().run.InputDeviceOK);
 }
 
-// Catches a device refused by the engine reported as selected, and a line index outside the list.
+// Catches a device refused by the engine reported as selected, a line index outside the list, and
+// the lines of one of several recorders that do not name it.
 TEST(Inputs, RefusalsAreJournaled)
 {
     InputsFixture f(kTwoCards);
@@ -120,6 +121,13 @@ TEST(Inputs, RefusalsAreJournaled)
     EXPECT_EQ(f.rec().settings.InputDevice, "Carte A");
     f.mm().setAudioDeviceLine(f.rec(), 7, "X");
     EXPECT_EQ(f.newLines(), QStringList{"[Erreur] Entrée audio #7 non définie."});
+
+    f.rec().settings.Name = "Studio B";
+    f.rec().oneOfSeveral = true;   // beside other recorders, its lines say whose they are
+    f.mm().setAudioDevice(f.rec(), "Carte C");
+    EXPECT_EQ(f.newLines(), (QStringList{"[-] Studio B - SetAudioDevice :Carte C",
+                                          "[Erreur] Studio B - Interface audio sélectionnée \"Carte C\" non acceptée.",
+                                          "[-] Studio B - . SetAudioDevice / AAR : Error !"}));
 }
 
 // Catches a slider that sets a volume with no line selected, or forgets to name the line.
