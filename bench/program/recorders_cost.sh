@@ -8,15 +8,18 @@
 # per second (voluntary apart), resident memory sampled through the run (start, middle, end and
 # the slope of a least-squares line), the journal's overrun lines, and each recorder's file. Last,
 # the four recorders' cost over one recorder's. The machine's load (uptime) before and after each.
-#   bench/program/recorders_cost.sh [--tremolo] <path to korvanel> [seconds per case (600)]
+#   bench/program/recorders_cost.sh [--tremolo] [--threads] <path to korvanel> [seconds per case (600)]
 # --tremolo: the tones swell and fade (0.7 Hz, 90 % deep), so the meters and charts move at every
-# reading as they do with programme audio. KORVANEL_BENCH_DISPLAY: the X display number to use.
+# reading as they do with programme audio. --threads: then the program's threads one by one, over
+# as many seconds again (threads of one name summed). KORVANEL_BENCH_DISPLAY: the X display number to use.
 set -euo pipefail
 
 tremolo=""
+threads=0
 while [ $# -gt 0 ]; do
   case $1 in
   --tremolo) tremolo=tremolo; shift ;;
+  --threads) threads=1; shift ;;
   *) break ;;
   esac
 done
@@ -102,6 +105,10 @@ for count in 1 4; do
       echo "     recorder $k (tone ${tone_hz[k - 1]} Hz): $(basename "$f") $(stat -c %s "$f") bytes, strongest $(tone_of "$f")"
     done < <(find "$home/Audio$k" -type f ! -name '*_Test.*' | sort)
   done
+  if [ "$threads" = 1 ]; then
+    echo "   threads, over $seconds s more:"
+    per_thread "$seconds" "$kp"
+  fi
   kill "$kp"; wait "$kp" 2>/dev/null || true
   echo "   load after: $(uptime | sed 's/.*load/load/')"
 done
