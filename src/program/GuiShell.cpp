@@ -1,5 +1,6 @@
 #include "program/GuiShell.h"
 
+#include "common/ScreenFit.h"
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
 #include "common/Version.h"
@@ -131,8 +132,7 @@ void GuiShell::placeLogBelowMain()
 {
     const QRect mainFrame = m_main->frameGeometry();
     const QMargins logFrame = windowFrameMargins(m_log.get());
-    setGeometryOnScreen(m_log.get(), QRect(2 + logFrame.left(), mainFrame.bottom() + 1 + 6 + logFrame.top(),
-                                           mainFrame.width() + 4, 340));
+    setGeometryOnScreen(m_log.get(), journalPlacement(mainFrame, logFrame, availableAreaFor(m_main.get(), mainFrame)));
 }
 
 void GuiShell::applySavedPlacement(QWidget *window, const QString &section)

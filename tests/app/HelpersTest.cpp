@@ -181,6 +181,24 @@ TEST(ScreenFit, PlacementIsShrunkThenMovedInsideTheArea)
             << rectText(c.placement) << " in " << rectText(c.available);
 }
 
+// Catches a journal window opened over the main window when the main window of several recorders
+// leaves too little room under it (it goes beside it when there is room there), and one moved
+// beside a main window that leaves room under it.
+TEST(ScreenFit, TheJournalGoesUnderTheMainWindowOrBesideItWhenThereIsNoRoomUnder)
+{
+    struct Case { const char *what; QRect mainFrame; QRect available; QRect expected; };
+    const QMargins frame(1, 20, 1, 1);
+    const QRect screen(0, 0, 1280, 1024);
+    const Case cases[] = {
+        {"one recorder", {4, 4, 782, 420}, screen, {3, 450, 786, 340}},
+        {"four recorders", {4, 4, 782, 896}, screen, {793, 24, 486, 680}},
+        {"four, no room beside", {4, 4, 782, 896}, {0, 0, 1024, 1024}, {3, 926, 786, 340}},
+        {"no screen known", {4, 4, 782, 896}, {}, {3, 926, 786, 340}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rectText(journalPlacement(c.mainFrame, frame, c.available)), rectText(c.expected)) << c.what;
+}
+
 // Catches a document looked for in one folder only, a later folder that wins over an earlier one,
 // a folder named like the document taken for it, and a path given for a document that is nowhere
 // (the menu then opens nothing and --help names a file that is not there).
