@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int Taps = TruePeakMeter::Factor * TruePeakMeter::TapsPerPhase;
-constexpr size_t Stretch = 8;   // frames judged at once: fewer than a window, so two stretches back cover it
+constexpr size_t Stretch = 8;   // frames judged at once
 
 double besselI0(double x)
 {
@@ -82,19 +82,21 @@ void TruePeakMeter::addStretch(const int16_t *frames, size_t count)
     int loudest = 0;
     for (size_t i = 0; i < count * size_t(m_channels); ++i)
         loudest = std::max(loudest, std::abs(int(frames[i])));
-    const double sample = loudest / 32768.0;
-    const double bound = std::max({sample, m_loudestBefore[0], m_loudestBefore[1]}) * f.gain;
+    const float before = *std::max_element(m_recentLoudest.begin(), m_recentLoudest.end());
+    const double bound = std::max(double(before), loudest / 32768.0) * f.gain;
     const bool interpolate = bound > m_max;
-    m_loudestBefore = {sample, m_loudestBefore[0]};
-    m_max = std::max(m_max, sample);
+    m_max = std::max(m_max, loudest / 32768.0);
     for (size_t i = 0; i < count; ++i) {
+        float frameLoudest = 0;
         for (int c = 0; c < m_channels; ++c) {
             auto &h = m_history[size_t(c)];
             const float v = float(frames[i * size_t(m_channels) + size_t(c)]) / 32768.0f;
             h[m_filled] = h[m_filled + TapsPerPhase] = v;
+            frameLoudest = std::max(frameLoudest, std::abs(v));
             if (interpolate)
                 m_max = std::max(m_max, interpolatedPeak(&h[m_filled + 1]));
         }
+        m_recentLoudest[m_filled] = frameLoudest;
         m_filled = (m_filled + 1) % TapsPerPhase;
     }
 }

@@ -28,6 +28,6 @@ private:
     // Per channel, the last samples, newest last, twice over so that a window is always contiguous.
     std::vector<std::array<float, 2 * TapsPerPhase>> m_history;
     size_t m_filled = 0;   // how far the newest half is written
-    std::array<double, 2> m_loudestBefore{};   // the loudest sample of the last two stretches, newest first
+    std::array<float, TapsPerPhase> m_recentLoudest{};   // of the window's frames, all channels, by slot
     double m_max = 0;
 };

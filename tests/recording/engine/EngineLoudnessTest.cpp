@@ -92,7 +92,8 @@ TEST(Loudness, TheEbuTestSignalsMeasureWithinTheirTolerances)
 
 // Catches a true peak read from the samples alone (a quarter-rate sine sampled 45 degrees off its
 // crests shows samples 3 dB under its peak), an interpolation that overshoots a tone sampled on its
-// crests, and a stretch left uninterpolated that held the file's highest peak after quieter ones.
+// crests, and a stretch left uninterpolated that held the file's highest peak after quieter ones,
+// whether the audio comes in large pieces or a frame at a time.
 TEST(Loudness, TheTruePeakIsFoundBetweenTheSamples)
 {
     const auto quarterRate = [](double peakDbfs, double phase, size_t frames) {
@@ -109,18 +110,22 @@ TEST(Loudness, TheTruePeakIsFoundBetweenTheSamples)
         const char *what;
         std::vector<int16_t> audio;
         double truePeak;
+        size_t piece;   // frames a call; 0: all at once
     };
     std::vector<int16_t> quietThenLoud = tones({{-30, 2}});
     const std::vector<int16_t> loud = quarterRate(-6, M_PI / 4, Rate);
     quietThenLoud.insert(quietThenLoud.end(), loud.begin(), loud.end());
     const Case cases[] = {
-        {"45 degrees off the crests", quarterRate(-6, M_PI / 4, Rate), -6.0},
-        {"on the crests", quarterRate(-6, M_PI / 2, Rate), -6.0},
-        {"after a quieter stretch", quietThenLoud, -6.0},
+        {"45 degrees off the crests", quarterRate(-6, M_PI / 4, Rate), -6.0, 0},
+        {"on the crests", quarterRate(-6, M_PI / 2, Rate), -6.0, 0},
+        {"after a quieter stretch", quietThenLoud, -6.0, 0},
+        {"after a quieter stretch, a frame at a time", quietThenLoud, -6.0, 1},
     };
     for (const Case &c : cases) {
         TruePeakMeter meter(2);
-        meter.add(c.audio.data(), c.audio.size() / 2);
+        const size_t frames = c.audio.size() / 2, piece = c.piece ? c.piece : frames;
+        for (size_t at = 0; at < frames; at += piece)
+            meter.add(c.audio.data() + 2 * at, std::min(piece, frames - at));
         const double db = 20 * std::log10(meter.maxTruePeak());
         EXPECT_LE(db, c.truePeak + 0.2) << c.what;   // the tolerance of EBU Tech 3341
         EXPECT_GE(db, c.truePeak - 0.4) << c.what;
