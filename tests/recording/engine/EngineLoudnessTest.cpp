@@ -109,24 +109,31 @@ TEST(Loudness, TheTruePeakIsFoundBetweenTheSamples)
     struct Case {
         const char *what;
         std::vector<int16_t> audio;
-        double truePeak;
-        size_t piece;   // frames a call; 0: all at once
+        double truePeak;   // NAN: only the same however the audio is cut
     };
     std::vector<int16_t> quietThenLoud = tones({{-30, 2}});
     const std::vector<int16_t> loud = quarterRate(-6, M_PI / 4, Rate);
     quietThenLoud.insert(quietThenLoud.end(), loud.begin(), loud.end());
+    std::vector<int16_t> burst = tones({{-30, 1}});   // three loud samples, then silence
+    const std::vector<int16_t> crest = quarterRate(-6, M_PI / 4, 3);
+    burst.insert(burst.end(), crest.begin(), crest.end());
+    burst.resize(burst.size() + 2 * 100, 0);
     const Case cases[] = {
-        {"45 degrees off the crests", quarterRate(-6, M_PI / 4, Rate), -6.0, 0},
-        {"on the crests", quarterRate(-6, M_PI / 2, Rate), -6.0, 0},
-        {"after a quieter stretch", quietThenLoud, -6.0, 0},
-        {"after a quieter stretch, a frame at a time", quietThenLoud, -6.0, 1},
+        {"45 degrees off the crests", quarterRate(-6, M_PI / 4, Rate), -6.0},
+        {"on the crests", quarterRate(-6, M_PI / 2, Rate), -6.0},
+        {"after a quieter stretch", quietThenLoud, -6.0},
+        {"a short burst", burst, NAN},
     };
     for (const Case &c : cases) {
-        TruePeakMeter meter(2);
-        const size_t frames = c.audio.size() / 2, piece = c.piece ? c.piece : frames;
-        for (size_t at = 0; at < frames; at += piece)
-            meter.add(c.audio.data() + 2 * at, std::min(piece, frames - at));
-        const double db = 20 * std::log10(meter.maxTruePeak());
+        TruePeakMeter whole(2), byFrame(2);
+        const size_t frames = c.audio.size() / 2;
+        whole.add(c.audio.data(), frames);
+        for (size_t at = 0; at < frames; ++at)
+            byFrame.add(c.audio.data() + 2 * at, 1);
+        EXPECT_DOUBLE_EQ(byFrame.maxTruePeak(), whole.maxTruePeak()) << c.what;
+        if (std::isnan(c.truePeak))
+            continue;
+        const double db = 20 * std::log10(whole.maxTruePeak());
         EXPECT_LE(db, c.truePeak + 0.2) << c.what;   // the tolerance of EBU Tech 3341
         EXPECT_GE(db, c.truePeak - 0.4) << c.what;
     }
