@@ -14,9 +14,10 @@
 
 const QString UserPrefsKeys::System = QStringLiteral("System");
 const QString UserPrefsKeys::Files = QStringLiteral("Files");
+const QString UserPrefsKeys::Http = QStringLiteral("Http");
 
 namespace {
-enum class Sect { System, Files, Rec };
+enum class Sect { System, Files, Http, Rec };
 
 // What one key reads into and writes from: the settings and the recorder of the pass, and the audio
 // folder of the moment (the destination folder's default). Saving goes through the same table on
@@ -249,7 +250,7 @@ const std::vector<Entry> &recorderKeys()
     return keys;
 }
 
-// Rows 39 ... 48, read after the recorders.
+// Rows 39 ... 48 and the monitoring server's section, read after the recorders.
 const std::vector<Entry> &tailKeys()
 {
     static const std::vector<Entry> keys{
@@ -263,6 +264,14 @@ const std::vector<Entry> &tailKeys()
         boolKey(Sect::System, "LogFaultsViewTable", true, PREF(LogFaultsViewTable)),
         boolKey(Sect::System, "LogInsertEventsToLogTable", true, PREF(LogInsertEventsToLogTable)),
         intKey<int>(Sect::System, "LogFaultsFontSize", 7, PREF(LogFaultsFontSize), 4, 20),
+        // The monitoring server; an address other than the loopback is refused without a login.
+        boolKey(Sect::Http, "Active", false, PREF(Http.Active)),
+        stringKey(Sect::Http, "Address", QStringLiteral("127.0.0.1"), PREF(Http.Address)),
+        intKey<int>(Sect::Http, "Port", 8079, PREF(Http.Port), 1, 65535, OutOfRange::Default),
+        stringKey(Sect::Http, "User", QString(), PREF(Http.User)),
+        stringKey(Sect::Http, "Password", QString(), PREF(Http.Password)),
+        stringKey(Sect::Http, "CertificateFile", QString(), PREF(Http.CertificateFile)),
+        stringKey(Sect::Http, "KeyFile", QString(), PREF(Http.KeyFile)),
     };
     return keys;
 }
@@ -295,6 +304,7 @@ QString sectionName(Sect s, const RecorderData &rec)
     switch (s) {
     case Sect::System: return UserPrefsKeys::System;
     case Sect::Files: return UserPrefsKeys::Files;
+    case Sect::Http: return UserPrefsKeys::Http;
     case Sect::Rec: break;
     }
     return UserPrefsKeys::recSection(rec.number);
