@@ -1,5 +1,8 @@
 #include "monitoring/ByteRange.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 // A run of decimal digits, at most 18 of them (no overflow); -1 for anything else.
 qint64 digits(const QByteArray &text)
@@ -38,7 +41,7 @@ ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
         return {Part, size - length, length};
     }
     const qint64 start = digits(first);
-    const qint64 end = last.isEmpty() ? size - 1 : digits(last);
+    const qint64 end = last.isEmpty() ? std::numeric_limits<qint64>::max() : digits(last);
     if (start < 0 || end < 0 || end < start)
         return whole;
     if (start >= size)
