@@ -19,6 +19,9 @@ HttpServerGroup::HttpServerGroup(OptionsDialog &logic, std::function<void(const 
     auto *grid = new QGridLayout(this);
     m_active = new QCheckBox(QStringLiteral("Activer le serveur (page d'état, /status.json, /metrics)"), this);
     m_active->setObjectName(QStringLiteral("cbHttpActive"));
+    QFont bold = m_active->font();   // a title, as every check box of the dialog
+    bold.setBold(true);
+    m_active->setFont(bold);
     connect(m_active, &QCheckBox::toggled, this, [this](bool on) { m_edit([&] { m.setHttpActive(on); }); });
     grid->addWidget(m_active, 0, 0, 1, 2);
     addLine(QStringLiteral("edHttpAddress"), QStringLiteral("Adresse d'écoute :"), 1);
