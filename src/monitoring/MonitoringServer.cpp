@@ -58,6 +58,26 @@ QHostAddress hostAddress(const QString &text)
     return QHostAddress(t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')) ? t.mid(1, t.size() - 2) : t);
 }
 
+// Whether a Host header names the loopback: an address of 127.0.0.0/8, ::1 or "localhost", with or
+// without a port. Without a login the server answers only such requests, so that a page of another
+// site whose name was made to point at 127.0.0.1 cannot read it through a browser here.
+bool namesLoopback(const QByteArray &host)
+{
+    QByteArray name = host.trimmed().toLower();
+    if (name.startsWith('[')) {
+        const qsizetype end = name.indexOf(']');
+        if (end < 0)
+            return false;
+        name = name.mid(1, end - 1);
+    } else if (name.count(':') == 1) {
+        name = name.left(name.indexOf(':'));
+    }
+    if (name == "localhost")
+        return true;
+    const QHostAddress address(QString::fromLatin1(name));
+    return !address.isNull() && address.isLoopback();
+}
+
 void addSafetyHeaders(HttpResponse &r)
 {
     r.addHeader("Cache-Control", "no-store");
@@ -205,7 +225,10 @@ HttpResponse MonitoringServer::respond(const HttpRequest &request, HttpConnectio
 {
     HttpResponse r;
     QString user;
-    if (m_login && !m_login->accepts(request.header("authorization"), &user)) {
+    const bool loginRequired = m_login && m_login->required();
+    if (!loginRequired && !request.header("host").isEmpty() && !namesLoopback(request.header("host"))) {
+        r = HttpResponse::text(403, "text/plain; charset=utf-8", "403 Forbidden\n");
+    } else if (m_login && !m_login->accepts(request.header("authorization"), &user)) {
         if (!request.header("authorization").isEmpty())
             journalRefusedLogin(user, connection.socket()->peerAddress().toString());
         r = HttpResponse::text(401, "text/plain; charset=utf-8", "401 Unauthorized\n");

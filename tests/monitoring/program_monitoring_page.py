@@ -2,7 +2,8 @@
 """The monitoring page in a real headless browser (Debian's chromium through chromium-driver and
 selenium): the recorder's state appears and refreshes by itself, the journal and the 31-day grid
 are shown, and a click on a cell then on a file plays that recording in the page's audio element,
-whose time advances. With PULSE_SERVER set the program records meanwhile. Usage:
+whose time advances; without a login the server answers only requests whose Host names the
+loopback. With PULSE_SERVER set the program records meanwhile. Usage:
 program_monitoring_page.py KORVANEL [SCREENSHOT.png]. Exits 77 only where chromium, its driver or
 selenium is not installed."""
 import json, math, os, shutil, struct, sys, tempfile, time, wave
@@ -10,7 +11,7 @@ import json, math, os, shutil, struct, sys, tempfile, time, wave
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import korvanel_program  # noqa: E402
 from korvanel_program import wait_for  # noqa: E402
-from monitoring_client import free_port, get, slot_name, write_settings, yesterday  # noqa: E402
+from monitoring_client import free_port, get, raw, slot_name, write_settings, yesterday  # noqa: E402
 
 exe = sys.argv[1]
 screenshot = sys.argv[2] if len(sys.argv) > 2 else None
@@ -70,6 +71,12 @@ with tempfile.TemporaryDirectory() as home:
             except OSError:
                 return False
         assert wait_for(up, 60), "the server did not answer"
+        # Without a login only requests naming the loopback are answered: a page of another site
+        # whose name points at 127.0.0.1 reads nothing.
+        for host, expected in (("evil.example", 403), ("evil.example:%d" % port, 403), ("10.0.0.1", 403),
+                               ("127.0.0.1:%d" % port, 200), ("localhost", 200), ("[::1]:%d" % port, 200)):
+            got = raw(port, ("GET /status.json HTTP/1.1\r\nHost: %s\r\n\r\n" % host).encode())
+            check(got == expected, "Host %s: %d, not %d" % (host, got, expected))
         options = webdriver.ChromeOptions()
         options.binary_location = chromium
         for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
