@@ -151,15 +151,19 @@ void HttpConnection::linger()
 {
     if (m_closed)
         return;
-    const auto *ssl = qobject_cast<QSslSocket *>(m_socket);
-    if ((ssl && ssl->isEncrypted()) || m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
         close();
         return;
     }
     m_lingering = true;
+    m_idle.start(kLingerMs);
+    // TLS may still hold encrypted bytes: it sends them and its closing alert, then disconnects.
+    if (qobject_cast<QSslSocket *>(m_socket)) {
+        m_socket->disconnectFromHost();
+        return;
+    }
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
     m_socket->readAll();
-    m_idle.start(kLingerMs);
 }
 
 void HttpConnection::close()

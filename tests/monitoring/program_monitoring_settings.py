@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The monitoring server's settings in the real program: HTTPS with the operator's certificate and
-key (a plain HTTP request on that port gets no answer), an address other than the loopback
+key (a recording served whole and by range over it; a plain HTTP request on that port gets no answer), an address other than the loopback
 refused without a login (the server stays stopped and the journal says why), an unreadable
 certificate refused likewise, and the password never written to the journal."""
 import http.client, os, socket, ssl, subprocess, sys, tempfile
@@ -8,7 +8,7 @@ import http.client, os, socket, ssl, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import korvanel_program  # noqa: E402
 from korvanel_program import journal_text, wait_for  # noqa: E402
-from monitoring_client import PASSWORD, USER, auth, free_port  # noqa: E402
+from monitoring_client import PASSWORD, USER, auth, free_port, slot_name, yesterday  # noqa: E402
 
 exe = sys.argv[1]
 failures = []
@@ -53,6 +53,10 @@ with tempfile.TemporaryDirectory() as home:
     port = free_port()
     settings(home, "Port=%d\nUser=%s\nPassword=%s\nCertificateFile=%s\nKeyFile=%s\n" % (port, USER, PASSWORD, cert, key))
     answers = {}
+    recording = slot_name(yesterday(), 10)
+    content = os.urandom(2 * 1024 * 1024)
+    with open(os.path.join(home, recording), "wb") as f:
+        f.write(content)
 
     def served():
         context = ssl.create_default_context(cafile=cert)
@@ -64,6 +68,15 @@ with tempfile.TemporaryDirectory() as home:
             conn.close()
         except (OSError, ssl.SSLError):
             return False
+        # A recording over TLS, whole then a range, on one kept-alive connection.
+        conn = http.client.HTTPSConnection("127.0.0.1", port, timeout=10, context=context)
+        conn.request("GET", "/audio/1/" + recording, headers={"Authorization": auth()})
+        reply = conn.getresponse()
+        answers["file"] = reply.status == 200 and reply.read() == content
+        conn.request("GET", "/audio/1/" + recording, headers={"Authorization": auth(), "Range": "bytes=1000-1999"})
+        reply = conn.getresponse()
+        answers["range"] = reply.status == 206 and reply.read() == content[1000:2000]
+        conn.close()
         # Plain HTTP on the same port: the TLS server answers no HTTP.
         try:
             conn = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
@@ -75,6 +88,7 @@ with tempfile.TemporaryDirectory() as home:
 
     check(run(home, served), "no HTTPS answer")
     check(answers.get("https") == 200, "HTTPS status: %s" % answers.get("https"))
+    check(answers.get("file") and answers.get("range"), "recording over HTTPS: %s" % answers)
     check(answers.get("http") is None, "plain HTTP answered on the HTTPS port: %s" % answers.get("http"))
     check("https://127.0.0.1:%d/" % port in journal_text(home), "HTTPS start not journaled")
     check(PASSWORD not in journal_text(home), "the password reached the journal")
