@@ -85,6 +85,8 @@ QByteArray recorderLabels(const QJsonObject &rec, const QByteArray &extra = {})
 
 QString StatusReport::stateName(const RecorderData &rec)
 {
+    if (rec.run.active() && rec.run.InputLost)
+        return kStates[5];
     switch (rec.run.phase()) {
     case RecorderPhase::Off: return kStates[0];
     case RecorderPhase::Idle: return kStates[1];

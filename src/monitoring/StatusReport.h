@@ -40,7 +40,8 @@ public:
     // Per recorder, its listed files with the address each is served at.
     QJsonObject recordings() const;
 
-    // The state's stable name: inactive, waiting, recording, paused, waiting_for_space, input_lost.
+    // The state's stable name: inactive, waiting, recording, paused, waiting_for_space, input_lost
+    // (an active recorder whose engine lost its device, or one waiting for its saved device).
     static QString stateName(const RecorderData &rec);
 
 private:
