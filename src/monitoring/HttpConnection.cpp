@@ -78,11 +78,11 @@ void HttpConnection::answer(const HttpResponse &response, bool headOnly, bool ke
     head += "\r\n";
     m_closeAfter = closing;
     m_sending = true;
+    if (!headOnly && response.filePath.isEmpty())
+        head += response.body;   // one write, one segment for a short answer
     m_socket->write(head);
     if (!headOnly) {
-        if (response.filePath.isEmpty()) {
-            m_socket->write(response.body);
-        } else {
+        if (!response.filePath.isEmpty()) {
             m_file = std::make_unique<QFile>(response.filePath);
             if (!m_file->open(QIODevice::ReadOnly) || !m_file->seek(response.fileOffset)) {
                 close();   // the file went between the listing and now: nothing sane to send
@@ -91,26 +91,39 @@ void HttpConnection::answer(const HttpResponse &response, bool headOnly, bool ke
             m_fileLeft = response.fileLength;
         }
     }
-    m_stall.start(m_limits.stallMs);
     writeMore();
 }
 
-// Tops the socket's buffer up to kMaxBuffered from the file; the answer ends once all is sent.
+// Tops the socket's buffer up to kMaxBuffered from the file and hands it to the kernel at once
+// (no round of the event loop for what fits); the answer ends once all is sent. What the socket
+// reports meanwhile (bytesWritten from inside flush) finds the guard up and waits for this round.
 void HttpConnection::writeMore()
 {
-    if (m_closed || !m_sending)
+    if (m_closed || !m_sending || m_writing)
         return;
     m_stall.start(m_limits.stallMs);
-    while (m_file && m_fileLeft > 0 && m_socket->bytesToWrite() < kMaxBuffered) {
-        const QByteArray chunk = m_file->read(std::min(kChunk, m_fileLeft));
-        if (chunk.isEmpty()) {
-            close();   // shorter than it was: the client sees a short answer and asks again
-            return;
+    m_writing = true;
+    bool filled = true;
+    while (filled) {
+        filled = false;
+        while (m_file && m_fileLeft > 0 && m_socket->bytesToWrite() < kMaxBuffered) {
+            const QByteArray chunk = m_file->read(std::min(kChunk, m_fileLeft));
+            if (chunk.isEmpty()) {
+                m_writing = false;
+                close();   // shorter than it was: the client sees a short answer and asks again
+                return;
+            }
+            m_fileLeft -= chunk.size();
+            m_socket->write(chunk);
+            filled = true;
         }
-        m_fileLeft -= chunk.size();
-        m_socket->write(chunk);
+        if (m_socket->bytesToWrite() > 0)
+            m_socket->flush();
+        if (m_closed || !filled || m_socket->bytesToWrite() >= kMaxBuffered)
+            break;
     }
-    if (m_fileLeft > 0 || m_socket->bytesToWrite() > 0)
+    m_writing = false;
+    if (m_closed || m_fileLeft > 0 || m_socket->bytesToWrite() > 0)
         return;
     endAnswer();
 }

@@ -66,5 +66,6 @@ private:
     bool m_closeAfter = false;
     bool m_closed = false;
     bool m_lingering = false;
+    bool m_writing = false;   // inside writeMore
     int m_requests = 0;
 };

@@ -249,9 +249,11 @@ HttpResponse MonitoringServer::route(const QByteArray &path, const HttpRequest &
     if (path == "/app.css")
         return page(QStringLiteral(":/monitoring/app.css"), "text/css; charset=utf-8");
     if (path == "/status.json")
-        return HttpResponse::text(200, "application/json", json(m_report.status()));
+        return HttpResponse::text(200, "application/json",
+                                  cached(m_status, [this] { return json(m_report.status()); }));
     if (path == "/metrics")
-        return HttpResponse::text(200, "text/plain; version=0.0.4; charset=utf-8", m_report.metrics());
+        return HttpResponse::text(200, "text/plain; version=0.0.4; charset=utf-8",
+                                  cached(m_metrics, [this] { return m_report.metrics(); }));
     if (path == "/journal.json")
         return HttpResponse::text(200, "application/json", json(m_report.journal()));
     if (path == "/recordings.json")
@@ -259,6 +261,15 @@ HttpResponse MonitoringServer::route(const QByteArray &path, const HttpRequest &
     if (path.startsWith("/audio/"))
         return audio(path.mid(7), request);
     return HttpResponse::text(404, "text/plain; charset=utf-8", "404 Not Found\n");
+}
+
+const QByteArray &MonitoringServer::cached(CachedBody &cache, const std::function<QByteArray()> &build)
+{
+    if (!cache.age.isValid() || cache.age.elapsed() >= kReportCacheMs) {
+        cache.body = build();
+        cache.age.start();
+    }
+    return cache.body;
 }
 
 // "/audio/<recorder>/<path relative to its folder, percent-encoded>": the decoded path must be

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -43,6 +44,9 @@ public:
     static constexpr int kMaxConnections = 64;
     static constexpr int kMaxRefusing = 256;   // connections being told 503 at once; more are dropped
     static constexpr int kMaxLoginLinesPerMinute = 10;
+    // The records change at the tick, once a second: the status and the metrics are built at most
+    // twice a second, however many clients poll them.
+    static constexpr int kReportCacheMs = 500;
 
     explicit MonitoringServer(const Parts &parts);
     ~MonitoringServer() override;
@@ -64,6 +68,12 @@ private:
     HttpResponse page(const QString &resource, const QByteArray &contentType);
     void journalRefusedLogin(const QString &user, const QString &peer);
 
+    struct CachedBody {
+        QElapsedTimer age;
+        QByteArray body;
+    };
+    static const QByteArray &cached(CachedBody &cache, const std::function<QByteArray()> &build);
+
     Parts m;
     RecordingCatalog m_catalog;
     StatusReport m_report;
@@ -77,4 +87,6 @@ private:
     QElapsedTimer m_loginWindow;
     int m_loginLines = 0;
     int m_loginUnjournaled = 0;
+    CachedBody m_status;
+    CachedBody m_metrics;
 };

@@ -224,7 +224,13 @@ with tempfile.TemporaryDirectory() as home:
         check(all(c in (b"200", b"503") for c in codes) and codes.count(b"200") >= 60,
               "200 connections: %d served, %d refused, %d other" % (codes.count(b"200"), codes.count(b"503"),
                                                                     len([c for c in codes if c not in (b"200", b"503")])))
-        check(status(port)["recorders"][0]["state"] == "recording", "status after the crowd")
+        # Once the crowd has closed its connections the server sees them go and serves again.
+        def served_again():
+            try:
+                return status(port)["recorders"][0]["state"] == "recording"
+            except AssertionError:
+                return False
+        check(wait_for(served_again, 10), "no status after the crowd")
 
         # The recording went on without a gap: no overrun journaled, and the file holds as many
         # seconds of audio as the recording has lasted.
