@@ -5,7 +5,7 @@
 
 #include <sys/socket.h>
 
-HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, const Limits &limits, int refusal)
+HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, const Limits &limits)
     : m_socket(socket), m_handler(std::move(handler)), m_limits(limits)
 {
     m_socket->setParent(this);
@@ -18,11 +18,17 @@ HttpConnection::HttpConnection(QTcpSocket *socket, Handler handler, const Limits
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::close);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpConnection::close);
     m_socket->setReadBufferSize(HttpRequestParser::kMaxHeaderBlock * 2);
+}
+
+void HttpConnection::start(int refusal)
+{
     if (refusal) {
         answer(HttpResponse::error(refusal), false, false);
         return;
     }
     m_idle.start(m_limits.idleMs);
+    if (m_socket->bytesAvailable() > 0)
+        readRequests();
 }
 
 HttpConnection::~HttpConnection() = default;

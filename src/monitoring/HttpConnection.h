@@ -29,10 +29,13 @@ public:
     };
     using Handler = std::function<HttpResponse(const HttpRequest &, HttpConnection &)>;
 
-    // Takes `socket` over (it becomes a child); with `refusal` nonzero the client gets that
-    // status at once and is closed (too many connections).
-    HttpConnection(QTcpSocket *socket, Handler handler, const Limits &limits, int refusal = 0);
+    // Takes `socket` over (it becomes a child). Nothing happens before start().
+    HttpConnection(QTcpSocket *socket, Handler handler, const Limits &limits);
     ~HttpConnection() override;
+
+    // Waits for requests; with `refusal` nonzero the client gets that status at once and is
+    // closed (too many connections). `finished` may come before this returns.
+    void start(int refusal = 0);
 
     QTcpSocket *socket() const { return m_socket; }
 

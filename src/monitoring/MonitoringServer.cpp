@@ -135,31 +135,12 @@ void MonitoringServer::start(const HttpSettings &http)
         return;
     }
     const bool https = !http.CertificateFile.isEmpty() || !http.KeyFile.isEmpty();
-    if (https) {
-        QFile certFile(http.CertificateFile), keyFile(http.KeyFile);
-        const bool opened = certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly);
-        const QList<QSslCertificate> chain = opened ? QSslCertificate::fromDevice(&certFile, QSsl::Pem)
-                                                    : QList<QSslCertificate>();
-        const QByteArray keyPem = opened ? keyFile.read(1 << 20) : QByteArray();
-        QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
-        if (key.isNull())
-            key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
-        if (chain.isEmpty() || key.isNull()) {
-            m.events.addError(kPrefix + QStringLiteral("certificat \"%1\" ou clé \"%2\" illisible, serveur arrêté")
-                                            .arg(printable(http.CertificateFile), printable(http.KeyFile)));
-            return;
-        }
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificateChain(chain);
-        config.setPrivateKey(key);
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        auto ssl = std::make_unique<QSslServer>();
-        ssl->setSslConfiguration(config);
-        ssl->setHandshakeTimeout(m_limits.idleMs);
-        m_server = std::move(ssl);
-    } else {
+    if (https)
+        m_server = tlsServer(http);
+    else
         m_server = std::make_unique<QTcpServer>();
-    }
+    if (!m_server)
+        return;
     m_server->setMaxPendingConnections(kMaxConnections);
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &MonitoringServer::acceptConnections);
     if (!m_server->listen(address, quint16(http.Port))) {
@@ -177,6 +158,33 @@ void MonitoringServer::start(const HttpSettings &http)
                                     .arg(https ? "https" : "http", host)
                                     .arg(m_server->serverPort())
                                     .arg(m_login->required() ? QStringLiteral(" (identification exigée)") : QString()));
+}
+
+// A server that speaks TLS only, with the operator's certificate chain and key (RSA or EC, PEM);
+// nullptr, journaled, when they cannot be read.
+std::unique_ptr<QTcpServer> MonitoringServer::tlsServer(const HttpSettings &http)
+{
+    QFile certFile(http.CertificateFile), keyFile(http.KeyFile);
+    const bool opened = certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly);
+    const QList<QSslCertificate> chain = opened ? QSslCertificate::fromDevice(&certFile, QSsl::Pem)
+                                                : QList<QSslCertificate>();
+    const QByteArray keyPem = opened ? keyFile.read(1 << 20) : QByteArray();
+    QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (chain.isEmpty() || key.isNull()) {
+        m.events.addError(kPrefix + QStringLiteral("certificat \"%1\" ou clé \"%2\" illisible, serveur arrêté")
+                                        .arg(printable(http.CertificateFile), printable(http.KeyFile)));
+        return nullptr;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto ssl = std::make_unique<QSslServer>();
+    ssl->setSslConfiguration(config);
+    ssl->setHandshakeTimeout(m_limits.idleMs);
+    return ssl;
 }
 
 void MonitoringServer::stop()
@@ -211,13 +219,14 @@ void MonitoringServer::acceptConnections()
             ++m_refusing;
         }
         auto *connection = new HttpConnection(
-            socket, [this](const HttpRequest &r, HttpConnection &c) { return respond(r, c); }, m_limits, refusal);
+            socket, [this](const HttpRequest &r, HttpConnection &c) { return respond(r, c); }, m_limits);
         m_connections.insert(connection);
         connect(connection, &HttpConnection::finished, this, [this, connection, refusal] {
             if (m_connections.erase(connection) && refusal)
                 --m_refusing;
             connection->deleteLater();
         });
+        connection->start(refusal);
     }
 }
 

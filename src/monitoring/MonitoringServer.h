@@ -60,6 +60,7 @@ public:
 
 private:
     void start(const HttpSettings &http);
+    std::unique_ptr<QTcpServer> tlsServer(const HttpSettings &http);
     void stop();
     void acceptConnections();
     HttpResponse respond(const HttpRequest &request, HttpConnection &connection);

@@ -81,6 +81,69 @@ QByteArray recorderLabels(const QJsonObject &rec, const QByteArray &extra = {})
                         + labelValue(rec["name"].toString()) + '"';
     return extra.isEmpty() ? labels : labels + ',' + extra;
 }
+
+// Per recorder: its state, file and levels.
+void recorderStateMetrics(MetricsWriter &w, const QJsonArray &recorders)
+{
+    w.family("korvanel_recorder_state", "1 for the recorder's current state, 0 for the others.");
+    for (const QJsonValue &r : recorders)
+        for (const QString &state : kStates)
+            w.sample(recorderLabels(r.toObject(), "state=\"" + state.toUtf8() + '"'),
+                     r["state"].toString() == state ? 1 : 0);
+    w.family("korvanel_recorder_recording", "1 while the recorder writes a file (paused included).");
+    for (const QJsonValue &r : recorders)
+        w.sample(recorderLabels(r.toObject()), !r["file"].isNull());
+    w.family("korvanel_recorder_programmed", "1 when the recorder's programme records the current hour.");
+    for (const QJsonValue &r : recorders)
+        w.sample(recorderLabels(r.toObject()), r["programmedNow"].toBool());
+    w.family("korvanel_recorder_file_seconds", "Seconds since the current file started (0: no file).");
+    for (const QJsonValue &r : recorders)
+        w.sample(recorderLabels(r.toObject()), r["fileSeconds"].toDouble());
+    w.family("korvanel_recorder_level_dbfs", "Peak level of the last second measured, per channel.");
+    for (const QJsonValue &r : recorders) {
+        const QJsonArray levels = r["levelsDbfs"].toArray();
+        for (qsizetype c = 0; c < levels.size() && c < 2; ++c)
+            w.sample(recorderLabels(r.toObject(), c == 0 ? "channel=\"left\"" : "channel=\"right\""),
+                     levels[c].toDouble());
+    }
+}
+
+// Per recorder: its silence faults, mails and drive.
+void recorderWatchMetrics(MetricsWriter &w, const QJsonArray &recorders)
+{
+    const auto perChannel = [&](const char *name, const char *help, const char *field) {
+        w.family(name, help);
+        for (const QJsonValue &r : recorders)
+            for (const char *channel : {"left", "right"})
+                w.sample(recorderLabels(r.toObject(), QByteArray("channel=\"") + channel + '"'),
+                         r["silence"][channel][field].toVariant().toDouble());
+    };
+    perChannel("korvanel_recorder_silence_fault", "1 while a silence fault is open on the channel.", "fault");
+    perChannel("korvanel_recorder_silence_seconds", "How long the open silence fault has lasted (0: none).",
+               "seconds");
+    perChannel("korvanel_recorder_silence_faults", "Silence faults counted on the channel.", "faultCount");
+    w.family("korvanel_recorder_mails_sent", "Incident mails sent today for the recorder.");
+    for (const QJsonValue &r : recorders)
+        w.sample(recorderLabels(r.toObject()), r["mailsSent"].toDouble());
+    const auto disk = [&](const char *name, const char *help, const char *field) {
+        w.family(name, help);
+        for (const QJsonValue &r : recorders) {
+            const QJsonValue v = r["disk"][field];
+            if (!v.isNull())
+                w.sample(recorderLabels(r.toObject()), v.toVariant().toDouble());
+        }
+    };
+    disk("korvanel_recorder_disk_free_bytes", "Free space of the drive of the recorder's folder.", "freeBytes");
+    disk("korvanel_recorder_disk_total_bytes", "Size of the drive of the recorder's folder.", "totalBytes");
+    disk("korvanel_recorder_disk_low_limit_bytes", "The drive's low limit of free space (0: none).", "lowLimitBytes");
+    disk("korvanel_recorder_disk_below_limit", "1 when the drive's free space is below its low limit.", "belowLimit");
+}
+
+void recorderMetrics(MetricsWriter &w, const QJsonArray &recorders)
+{
+    recorderStateMetrics(w, recorders);
+    recorderWatchMetrics(w, recorders);
+}
 } // namespace
 
 QString StatusReport::stateName(const RecorderData &rec)
@@ -180,53 +243,7 @@ QByteArray StatusReport::metrics() const
     w.sample({}, s["cpuLoadPercent"].toDouble());
     w.family("korvanel_faults", "Faults counted since the last reset of the counters.");
     w.sample({}, s["faultCount"].toDouble());
-    w.family("korvanel_recorder_state", "1 for the recorder's current state, 0 for the others.");
-    for (const QJsonValue &r : recorders)
-        for (const QString &state : kStates)
-            w.sample(recorderLabels(r.toObject(), "state=\"" + state.toUtf8() + '"'),
-                     r["state"].toString() == state ? 1 : 0);
-    w.family("korvanel_recorder_recording", "1 while the recorder writes a file (paused included).");
-    for (const QJsonValue &r : recorders)
-        w.sample(recorderLabels(r.toObject()), !r["file"].isNull());
-    w.family("korvanel_recorder_programmed", "1 when the recorder's programme records the current hour.");
-    for (const QJsonValue &r : recorders)
-        w.sample(recorderLabels(r.toObject()), r["programmedNow"].toBool());
-    w.family("korvanel_recorder_file_seconds", "Seconds since the current file started (0: no file).");
-    for (const QJsonValue &r : recorders)
-        w.sample(recorderLabels(r.toObject()), r["fileSeconds"].toDouble());
-    w.family("korvanel_recorder_level_dbfs", "Peak level of the last second measured, per channel.");
-    for (const QJsonValue &r : recorders) {
-        const QJsonArray levels = r["levelsDbfs"].toArray();
-        for (qsizetype c = 0; c < levels.size() && c < 2; ++c)
-            w.sample(recorderLabels(r.toObject(), c == 0 ? "channel=\"left\"" : "channel=\"right\""),
-                     levels[c].toDouble());
-    }
-    const auto perChannel = [&](const char *name, const char *help, const char *field) {
-        w.family(name, help);
-        for (const QJsonValue &r : recorders)
-            for (const char *channel : {"left", "right"})
-                w.sample(recorderLabels(r.toObject(), QByteArray("channel=\"") + channel + '"'),
-                         r["silence"][channel][field].toVariant().toDouble());
-    };
-    perChannel("korvanel_recorder_silence_fault", "1 while a silence fault is open on the channel.", "fault");
-    perChannel("korvanel_recorder_silence_seconds", "How long the open silence fault has lasted (0: none).",
-               "seconds");
-    perChannel("korvanel_recorder_silence_faults", "Silence faults counted on the channel.", "faultCount");
-    w.family("korvanel_recorder_mails_sent", "Incident mails sent today for the recorder.");
-    for (const QJsonValue &r : recorders)
-        w.sample(recorderLabels(r.toObject()), r["mailsSent"].toDouble());
-    const auto disk = [&](const char *name, const char *help, const char *field) {
-        w.family(name, help);
-        for (const QJsonValue &r : recorders) {
-            const QJsonValue v = r["disk"][field];
-            if (!v.isNull())
-                w.sample(recorderLabels(r.toObject()), v.toVariant().toDouble());
-        }
-    };
-    disk("korvanel_recorder_disk_free_bytes", "Free space of the drive of the recorder's folder.", "freeBytes");
-    disk("korvanel_recorder_disk_total_bytes", "Size of the drive of the recorder's folder.", "totalBytes");
-    disk("korvanel_recorder_disk_low_limit_bytes", "The drive's low limit of free space (0: none).", "lowLimitBytes");
-    disk("korvanel_recorder_disk_below_limit", "1 when the drive's free space is below its low limit.", "belowLimit");
+    recorderMetrics(w, recorders);
     return w.text();
 }
 
