@@ -1,15 +1,36 @@
 #include "monitoring/RecordingCatalog.h"
 
 #include "common/Clock.h"
-#include "player/FileSearch.h"
 #include "recording/Recorders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 constexpr int kDays = 31;   // the player's grid: today and the 30 days before
-constexpr int kMaxFiles = 20000;   // a folder holding more is no recordings folder
+// Bounds of a listing, which runs on the UI thread: a destination folder set to the root of a
+// big disk is walked only this far, so a request never holds the tick for long.
+constexpr int kMaxFiles = 20000;
+constexpr int kMaxFolders = 500;
+constexpr int kMaxDepth = 8;
+
+// The files of `folder` and its subfolders (links to folders not followed) whose names match
+// `mask`, a folder's files before its subfolders, in name order, within the bounds above.
+void walk(const QString &folder, const QString &mask, int depth, int &foldersLeft,
+          const std::function<void(const QString &)> &found)
+{
+    if (depth > kMaxDepth || foldersLeft <= 0)
+        return;
+    --foldersLeft;
+    QDir dir(folder);
+    dir.setSorting(QDir::Name);
+    for (const QString &name : dir.entryList({mask}, QDir::Files | QDir::Hidden))
+        found(dir.filePath(name));
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
+        walk(dir.filePath(sub), mask, depth + 1, foldersLeft, found);
+}
 
 void listFolder(const RecorderData &rec, const QString &folder, const QDate &today, QList<CatalogFile> &out)
 {
@@ -18,9 +39,9 @@ void listFolder(const RecorderData &rec, const QString &folder, const QDate &tod
         return;
     const QString rootSlash = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     const QString recording = rec.run.recording() ? QFileInfo(rec.run.OutputFileName).canonicalFilePath() : QString();
-    FileSearch search;
-    search.initSearch(root, QStringLiteral("Korvanel%1_*.*").arg(rec.number, 2, 10, QLatin1Char('0')));
-    search.run([&](const QString &file) {
+    int foldersLeft = kMaxFolders;
+    const QString mask = QStringLiteral("Korvanel%1_*.*").arg(rec.number, 2, 10, QLatin1Char('0'));
+    walk(root, mask, 0, foldersLeft, [&](const QString &file) {
         const QFileInfo info(file);
         // A link could lead anywhere: only the folder's own regular files are served.
         if (out.size() >= kMaxFiles || info.isSymLink() || !info.isFile())

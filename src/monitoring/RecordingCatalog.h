@@ -1,6 +1,7 @@
 #pragma once
 // The recordings the monitoring server may serve: the files found by listing each recorder's
-// destination folder (and the folder it falls back to) with the player's search, kept only when
+// destination folder (and the folder it falls back to) and their subfolders as the player's
+// search does, within bounds of depth and folders, kept only when
 // they are regular files inside that folder, no symbolic link among them, named as the recorder's
 // recordings, and at most 31 days old. A request names a file by its path relative to the folder,
 // which is looked up in this list and never joined onto a folder. Listings are kept a few seconds

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 const QDate kToday(2024, 3, 5);
 
@@ -72,6 +74,21 @@ TEST_F(RecordingCatalogTest, ListsOnlyTheRecordersOwnFilesInsideItsFolder)
     QFile::link(outside + "/secret.txt", folder + "/2024/" + slot(1, kToday, 17));
 
     EXPECT_EQ(listed(), (QStringList{"2024/" + slot(1, kToday.addDays(-1), 7), slot(1, kToday, 20)}));
+}
+
+// Catches a listing that walks a tree without end on the UI thread: past eight levels of
+// subfolders nothing is looked at, a FIFO named as a recording is no recording.
+TEST_F(RecordingCatalogTest, StopsAtItsDepth)
+{
+    QString deep = folder;
+    for (int level = 1; level <= 9; ++level) {
+        deep += QStringLiteral("/%1").arg(level);
+        write(deep + "/" + slot(1, kToday, level));
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/" + slot(1, kToday, 22)).constData(), 0600), 0);
+    const QStringList paths = listed();
+    ASSERT_EQ(paths.size(), 8);
+    EXPECT_TRUE(paths.last().endsWith(slot(1, kToday, 8))) << paths.last().toStdString();
 }
 
 // Catches a lookup that matches a path built from a request rather than the listed one: "..",
