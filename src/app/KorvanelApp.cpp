@@ -10,6 +10,7 @@
 #include "app/SettingsApply.h"
 #include "journal/DebugTrace.h"
 #include "journal/Journal.h"
+#include "monitoring/MonitoringServer.h"
 #include "player/AudioPlayer.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/CrashLeftovers.h"
@@ -45,6 +46,7 @@ KorvanelApp::KorvanelApp(const QString &homeDir, const QStringList &arguments, c
 
 KorvanelApp::~KorvanelApp()
 {
+    m_monitoring.reset();   // no client reads the records while they go
     m_journal->sendMailAlert = nullptr;   // the mail alerts go first
     m_recorder->onRecordingStarted = nullptr;   // and the player
     m_recorder->onRecordingStopped = nullptr;
@@ -121,6 +123,11 @@ void KorvanelApp::buildSubsystems()
     m_options = std::make_unique<OptionsDialog>(OptionsDialog::Parts{
         m_recorders, m_prefs, clock, *m_programmes, *m_silence, *m_recorder, *m_mails, m_journal->tblFaults(),
         *m_prefsStore, m_paths, view});
+    // The server follows the [Http] settings each time they are put into force.
+    m_monitoring = std::make_unique<MonitoringServer>(MonitoringServer::Parts{
+        m_recorders, m_prefs, m_faults, m_view, *m_journal, *m_journal, clock});
+    m_settings->onApplied = [server = m_monitoring.get()] { server->applySettings(); };
+    m_options->onApplied = [server = m_monitoring.get()] { server->applySettings(); };
     m_drives = std::make_unique<DrivesWindowState>(
         DrivesWindowState::Parts{m_recorders, m_driveLimits, volumes, *m_prefsStore, m_paths, view, *m_programmes});
 }

@@ -37,6 +37,7 @@ class MailTransport;
 class MainPresenter;
 class OptionsDialog;
 class MediaPlayback;
+class MonitoringServer;
 class Multimedia;
 class Programmes;
 class Purge;
@@ -112,6 +113,7 @@ public:
     OptionsDialog &options() const { return *m_options; }
     DrivesWindowState &drives() const { return *m_drives; }
     AudioPlayer &player() const { return *m_player; }
+    MonitoringServer &monitoring() const { return *m_monitoring; }
 
 private:
     void buildSubsystems();
@@ -153,4 +155,5 @@ private:
     std::unique_ptr<OptionsDialog> m_options;
     std::unique_ptr<DrivesWindowState> m_drives;
     std::unique_ptr<AudioPlayer> m_player;
+    std::unique_ptr<MonitoringServer> m_monitoring;
 };

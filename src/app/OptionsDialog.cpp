@@ -9,6 +9,8 @@
 #include "recording/Recorders.h"
 #include "supervision/SilenceDetection.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
 
 namespace {
@@ -46,6 +48,8 @@ void OptionsDialog::loadView()
     m_view.loudnessTolerance = inRange(m.prefs.LoudnessTolerance, OptionsTexts::loudnessTolerance());
     m_view.logFaultsFontSize = inRange(m.prefs.LogFaultsFontSize, OptionsTexts::logFaultsFontSize());
     refreshPurgeCaptions();
+    m_view.http.values = m.prefs.Http;
+    refreshHttp();
     for (OptRecorder &work : m_work) {
         SilenceDetection::copySettings(SilenceDetection::settingsOf(work.rec.run.Faults.DetectSilence), work.silence);
         work.settings.Name = work.rec.settings.Name;
@@ -241,6 +245,8 @@ void OptionsDialog::applyView()
         ComNetMails::copySettings(work.settings.ComNet.Mails, work.rec.settings.ComNet.Mails);
     applyPrefs();
     m.faultTable.setFontSize(m.prefs.LogFaultsFontSize);
+    if (onApplied)
+        onApplied();
 }
 
 void OptionsDialog::applyPrefs()
@@ -254,6 +260,46 @@ void OptionsDialog::applyPrefs()
     m.prefs.LoudnessTarget = m_view.loudnessTarget;
     m.prefs.LoudnessTolerance = m_view.loudnessTolerance;
     m.prefs.LogFaultsFontSize = m_view.logFaultsFontSize;
+    m.prefs.Http = m_view.http.values;
+}
+
+void OptionsDialog::setHttpActive(bool active)
+{
+    m_view.http.values.Active = active;
+    refreshHttp();
+}
+
+void OptionsDialog::setHttpPort(int port)
+{
+    m_view.http.values.Port = std::clamp(port, 1, 65535);
+}
+
+void OptionsDialog::setHttpText(HttpText text, const QString &value)
+{
+    HttpSettings &h = m_view.http.values;
+    switch (text) {
+    case HttpText::Address: h.Address = value.trimmed(); break;
+    case HttpText::User: h.User = value; break;
+    case HttpText::Password: h.Password = value; break;
+    case HttpText::CertificateFile: h.CertificateFile = value.trimmed(); break;
+    case HttpText::KeyFile: h.KeyFile = value.trimmed(); break;
+    }
+    refreshHttp();
+}
+
+void OptionsDialog::refreshHttp()
+{
+    OptionsHttpView &v = m_view.http;
+    v.fieldsEnabled = v.values.Active;
+    const QString address = v.values.Address.trimmed();
+    const bool loopback = address.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+                          || QHostAddress(address).isLoopback();
+    if (!loopback && (v.values.User.isEmpty() || v.values.Password.isEmpty()))
+        v.warning = QStringLiteral("Une adresse autre que la boucle locale exige un utilisateur et un mot de passe.");
+    else if (v.values.CertificateFile.isEmpty() != v.values.KeyFile.isEmpty())
+        v.warning = QStringLiteral("HTTPS demande le certificat et sa clé.");
+    else
+        v.warning.clear();
 }
 
 void OptionsDialog::afterClose()

@@ -9,6 +9,8 @@
 #include "app/OptionsTexts.h"
 #include "app/OptionsView.h"
 
+#include <functional>
+
 class ComNetMails;
 class FaultTable;
 class RecorderControl;
@@ -76,6 +78,14 @@ public:
     void setMailVerifyCertificate(bool verify);
     void setMailAllowPlainLogin(bool allow);
     void sendTestMail();
+
+    // Monitoring server group: each [Http] setting.
+    enum class HttpText { Address, User, Password, CertificateFile, KeyFile };
+    void setHttpActive(bool active);
+    void setHttpPort(int port);
+    void setHttpText(HttpText text, const QString &value);
+    // Called after OK has put the settings in force (the monitoring server follows them).
+    std::function<void()> onApplied;
     // Another page is shown: a test mail's result, kept there to be read, is put away.
     void pageChanged();
 
@@ -84,6 +94,7 @@ private:
     void showRecorder(OptRecorder *previous, OptRecorder &shown);
     void refreshSilence();
     void refreshMails();
+    void refreshHttp();
     void refreshPreview();
     void refreshPurgeCaptions();
     void applyPrefs();

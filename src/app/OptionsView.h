@@ -38,6 +38,14 @@ struct OptionsMailsView {
     bool limitValueEnabled = false;
 };
 
+// The monitoring server's group: the [Http] settings as the controls hold them, and why OK would
+// leave the server stopped (an address other than the loopback without a login).
+struct OptionsHttpView {
+    HttpSettings values;
+    bool fieldsEnabled = false;   // address, port, login and HTTPS files: with "Active"
+    QString warning;              // empty: nothing to say
+};
+
 struct OptionsView {
     int recorderTab = 0;
     QString name;
@@ -55,4 +63,5 @@ struct OptionsView {
     QString namePreview;
     OptionsSilenceView silence;
     OptionsMailsView mails;
+    OptionsHttpView http;
 };

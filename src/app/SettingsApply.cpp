@@ -30,6 +30,8 @@ void SettingsApply::applySettings()
         m.multimedia.restoreOutputChoice(rec);
     }
     m.logWindow.applyPrefs();   // the fault table's font size, row height and view
+    if (onApplied)
+        onApplied();
 }
 
 // The file being written keeps its input and format: a name and a content that disagree (a ".wav"

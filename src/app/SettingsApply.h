@@ -7,6 +7,8 @@
 
 #include "common/Types.h"
 
+#include <functional>
+
 class CpuLoad;
 class DestinationFolder;
 class JournalSink;
@@ -41,6 +43,8 @@ public:
     explicit SettingsApply(const Parts &parts) : m(parts) {}
 
     void applySettings();
+    // Called at the end of applySettings (the monitoring server follows its settings).
+    std::function<void()> onApplied;
 
 private:
     bool keepInputAndFormatWhileRecording(Recorder &rec);

@@ -49,6 +49,7 @@ public:
     bool StopRequest = false;         // a deactivation is under way
     bool PausedByLoad = false;        // paused by a processor overload: resumed when it ends
     bool InputDeviceOK = false;
+    bool InputLost = false;           // the engine lost the input device and has not got it back yet
     QString InputDeviceWanted;        // the saved device, refused when applied: tried again until it comes
     QString InputDeviceWantedKey;
     bool SplitJoin = false;           // the start that follows continues the file just stopped at the hour

@@ -145,6 +145,19 @@ struct RecordedFile {
     double TailSeconds = 0;
 };
 
+// The monitoring server: off by default, on the loopback unless the operator chooses an address,
+// which then needs a user name and password. HTTPS when a certificate and its key are both set.
+struct HttpSettings {
+    bool Active = false;
+    QString Address = QStringLiteral("127.0.0.1");
+    int Port = 8079;
+    QString User;
+    QString Password;            // never journaled nor shown in clear
+    QString CertificateFile;     // PEM; with KeyFile, the server speaks HTTPS only
+    QString KeyFile;
+    bool operator==(const HttpSettings &) const = default;
+};
+
 struct AppSettings {
     int RecorderCount = 1;   // how many recorders the next start makes
     bool IniWritable = false;
@@ -178,6 +191,7 @@ struct AppSettings {
     int LoudnessTarget = -23;
     int LoudnessTolerance = 1;
     bool LoudnessShowShortTerm = false;
+    HttpSettings Http;
 };
 
 // Listening to a recorder's input: on or off, whose, and whether the output is being rewired (the

@@ -14,9 +14,10 @@
 
 const QString UserPrefsKeys::System = QStringLiteral("System");
 const QString UserPrefsKeys::Files = QStringLiteral("Files");
+const QString UserPrefsKeys::Http = QStringLiteral("Http");
 
 namespace {
-enum class Sect { System, Files, Rec };
+enum class Sect { System, Files, Http, Rec };
 
 // What one key reads into and writes from: the settings and the recorder of the pass, and the audio
 // folder of the moment (the destination folder's default). Saving goes through the same table on
@@ -249,7 +250,7 @@ const std::vector<Entry> &recorderKeys()
     return keys;
 }
 
-// Rows 39 ... 48 and the loudness settings, read after the recorders.
+// Rows 39 ... 48, the loudness settings and the monitoring server's section, read after the recorders.
 const std::vector<Entry> &tailKeys()
 {
     static const std::vector<Entry> keys{
@@ -267,6 +268,14 @@ const std::vector<Entry> &tailKeys()
         intKey<int>(Sect::System, "LoudnessTarget", -23, PREF(LoudnessTarget), -70, 0),
         intKey<int>(Sect::System, "LoudnessTolerance", 1, PREF(LoudnessTolerance), 0, 20),
         boolKey(Sect::System, "LoudnessShowShortTerm", false, PREF(LoudnessShowShortTerm)),
+        // The monitoring server; an address other than the loopback is refused without a login.
+        boolKey(Sect::Http, "Active", false, PREF(Http.Active)),
+        stringKey(Sect::Http, "Address", QStringLiteral("127.0.0.1"), PREF(Http.Address)),
+        intKey<int>(Sect::Http, "Port", 8079, PREF(Http.Port), 1, 65535, OutOfRange::Default),
+        stringKey(Sect::Http, "User", QString(), PREF(Http.User)),
+        stringKey(Sect::Http, "Password", QString(), PREF(Http.Password)),
+        stringKey(Sect::Http, "CertificateFile", QString(), PREF(Http.CertificateFile)),
+        stringKey(Sect::Http, "KeyFile", QString(), PREF(Http.KeyFile)),
     };
     return keys;
 }
@@ -299,6 +308,7 @@ QString sectionName(Sect s, const RecorderData &rec)
     switch (s) {
     case Sect::System: return UserPrefsKeys::System;
     case Sect::Files: return UserPrefsKeys::Files;
+    case Sect::Http: return UserPrefsKeys::Http;
     case Sect::Rec: break;
     }
     return UserPrefsKeys::recSection(rec.number);

@@ -17,6 +17,7 @@ class UserPrefsKeys {
 public:
     static const QString System;   // "System"
     static const QString Files;    // "Files"
+    static const QString Http;     // "Http": the monitoring server
     static QString recSection(int recorderNumber) { return QStringLiteral("Rec%1").arg(recorderNumber); }
 
     // A number read outside the range the options allow, and the value used instead.

@@ -117,8 +117,14 @@ void SupervisionTick::journalEngineEvents(Recorder &rec)
     for (const AudioEngineEvent &event : engine->TakeEvents()) {
         switch (event.kind) {
         case AudioEngineEvent::Overrun: m.journal.addWarning(prefix + event.text); break;
-        case AudioEngineEvent::DeviceBack: m.journal.addOk(prefix + event.text); break;
-        case AudioEngineEvent::DeviceLost: m.journal.addError(prefix + event.text); break;
+        case AudioEngineEvent::DeviceBack:
+            rec.run.InputLost = false;
+            m.journal.addOk(prefix + event.text);
+            break;
+        case AudioEngineEvent::DeviceLost:
+            rec.run.InputLost = true;
+            m.journal.addError(prefix + event.text);
+            break;
         case AudioEngineEvent::WriteError:
             m.journal.addError(prefix + event.text);
             m.recorder.writeFailed(rec);

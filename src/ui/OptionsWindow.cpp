@@ -3,6 +3,7 @@
 #include "alerts/ComNetMails.h"
 #include "app/OptionsDialog.h"
 #include "ui/DayPlannerWidget.h"
+#include "ui/HttpServerGroup.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -430,6 +431,8 @@ QWidget *OptionsWindow::buildMiscPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     addPrefChecks(layout, OptionsPage::Misc);
+    m_http = new HttpServerGroup(m, [this](const std::function<void()> &change) { onEdit(change); }, page);
+    layout->addWidget(m_http);
     layout->addStretch();
     return page;
 }
@@ -506,6 +509,7 @@ void OptionsWindow::render()
     renderSilence();
     renderMails();
     renderTestMailLabel();
+    m_http->render();
     m_rendering = wasRendering;
 }
 

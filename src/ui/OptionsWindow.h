@@ -12,6 +12,7 @@
 
 class ComNetMails;
 class DayPlannerWidget;
+class HttpServerGroup;
 class OptionsDialog;
 class QAction;
 class QButtonGroup;
@@ -111,5 +112,6 @@ private:
     QCheckBox *m_mailAllowPlain = nullptr;
     QList<QWidget *> m_mailFieldWidgets;
     QLabel *m_testMailLabel = nullptr;
+    HttpServerGroup *m_http = nullptr;   // on the last page
     bool m_rendering = false;
 };

@@ -5,10 +5,13 @@
 #include "alerts/ComNetMails.h"
 #include "app/OptionsDialog.h"
 #include "common/IniFile.h"
+#include "monitoring/MonitoringServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,19 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
          "ComNetMailsSMTPVerifyCertificate", QStringLiteral("0")},
         {"password in clear", [](OptionsDialog &d) { d.setMailAllowPlainLogin(true); }, "Rec1",
          "ComNetMailsSMTPAllowPlainLogin", QStringLiteral("1")},
+        {"server address", [](OptionsDialog &d) { d.setHttpText(OptionsDialog::HttpText::Address, " ::1 "); },
+         "Http", "Address", QStringLiteral("::1")},
+        {"server port", [](OptionsDialog &d) { d.setHttpPort(18081); }, "Http", "Port", QStringLiteral("18081")},
+        {"server port above range", [](OptionsDialog &d) { d.setHttpPort(70000); }, "Http", "Port",
+         QStringLiteral("65535")},
+        {"server user", [](OptionsDialog &d) { d.setHttpText(OptionsDialog::HttpText::User, "regie"); }, "Http",
+         "User", QStringLiteral("regie")},
+        {"server password", [](OptionsDialog &d) { d.setHttpText(OptionsDialog::HttpText::Password, "p w"); },
+         "Http", "Password", QStringLiteral("p w")},
+        {"certificate", [](OptionsDialog &d) { d.setHttpText(OptionsDialog::HttpText::CertificateFile, "/c.pem"); },
+         "Http", "CertificateFile", QStringLiteral("/c.pem")},
+        {"key", [](OptionsDialog &d) { d.setHttpText(OptionsDialog::HttpText::KeyFile, "/k.pem"); }, "Http",
+         "KeyFile", QStringLiteral("/k.pem")},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +149,48 @@ TEST_F(Options, EachControlReachesItsKeyAtOk)
         EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<none>")),
                   c.saved);
     }
+}
+
+// Catches a server group that lets a login-less address other than the loopback pass without a
+// word, warns about the loopback, or starts the server before OK; OK starts it on the loopback.
+TEST_F(Options, TheServerGroupWarnsAndOkStartsTheServer)
+{
+    using HttpText = OptionsDialog::HttpText;
+    open();
+    EXPECT_FALSE(dlg().view().http.fieldsEnabled);
+    dlg().setHttpActive(true);
+    EXPECT_TRUE(dlg().view().http.fieldsEnabled);
+    EXPECT_TRUE(dlg().view().http.warning.isEmpty());
+    for (const char *address : {"0.0.0.0", "192.0.2.7", "::"}) {
+        dlg().setHttpText(HttpText::Address, QString::fromLatin1(address));
+        EXPECT_FALSE(dlg().view().http.warning.isEmpty()) << address;
+    }
+    dlg().setHttpText(HttpText::User, QStringLiteral("regie"));
+    EXPECT_FALSE(dlg().view().http.warning.isEmpty());   // a user without a password
+    dlg().setHttpText(HttpText::Password, QStringLiteral("secret"));
+    EXPECT_TRUE(dlg().view().http.warning.isEmpty());
+    dlg().setHttpText(HttpText::CertificateFile, QStringLiteral("/c.pem"));
+    EXPECT_FALSE(dlg().view().http.warning.isEmpty());   // a certificate without its key
+    dlg().setHttpText(HttpText::CertificateFile, QString());
+    for (const char *address : {"127.0.0.1", "::1", "localhost", "127.8.9.10"}) {
+        dlg().setHttpText(HttpText::User, QString());
+        dlg().setHttpText(HttpText::Address, QString::fromLatin1(address));
+        EXPECT_TRUE(dlg().view().http.warning.isEmpty()) << address;
+    }
+    dlg().setHttpText(HttpText::Address, QStringLiteral("127.0.0.1"));
+    QTcpServer probe;   // a free loopback port for the server
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    dlg().setHttpPort(port);
+    EXPECT_FALSE(f.app->monitoring().listening());
+    ok();
+    EXPECT_TRUE(f.app->monitoring().listening());
+    EXPECT_EQ(f.app->monitoring().port(), port);
+    open();
+    dlg().setHttpActive(false);
+    ok();
+    EXPECT_FALSE(f.app->monitoring().listening());
 }
 
 // Catches a check box bound to another setting or left out of OK: flipping each one alone flips

@@ -103,6 +103,14 @@ const KeyCase kKeys[] = {
     {"Rec1", "ComNetMailsSMTPEncryption", 0, "2", 2, REC(settings.ComNet.Mails.SMTPEncryption)},
     {"Rec1", "ComNetMailsSMTPVerifyCertificate", true, "0", false, REC(settings.ComNet.Mails.SMTPVerifyCertificate)},
     {"Rec1", "ComNetMailsSMTPAllowPlainLogin", false, "1", true, REC(settings.ComNet.Mails.SMTPAllowPlainLogin)},
+    // The monitoring server.
+    {"Http", "Active", false, "1", true, PREF(Http.Active)},
+    {"Http", "Address", "127.0.0.1", "::1", "::1", PREF(Http.Address)},
+    {"Http", "Port", 8079, "18080", 18080, PREF(Http.Port)},
+    {"Http", "User", "", "regie", "regie", PREF(Http.User)},
+    {"Http", "Password", "", "s3cret=;x", "s3cret=;x", PREF(Http.Password)},
+    {"Http", "CertificateFile", "", "%HOME%cert.pem", "%HOME%cert.pem", PREF(Http.CertificateFile)},
+    {"Http", "KeyFile", "", "%HOME%key.pem", "%HOME%key.pem", PREF(Http.KeyFile)},
 };
 
 #undef PREF
@@ -151,7 +159,11 @@ TEST_P(SettingsKey, StoredValueLoadsAndSavesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsKey, ::testing::ValuesIn(kKeys),
-                         [](const auto &info) { return std::string(info.param.key); });
+                         [](const auto &info) {
+                             // The server's section has keys named as a recorder's ("Active").
+                             const std::string section = info.param.section;
+                             return (section == "Http" ? section : std::string()) + info.param.key;
+                         });
 
 // Catches keys written out of order: "FirstUse" first, "AudioFilePurgeAuto" right after
 // "AudioFileRename", "Visible" right after the "Files" keys, the drive keys last.

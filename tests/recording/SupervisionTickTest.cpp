@@ -214,3 +214,18 @@ TEST(Tick, JournalsWhatTheEngineNoticed)
     f.tickAt(f.at(10, 0, 1));
     EXPECT_TRUE(f.lines(again).isEmpty());
 }
+
+// Catches a lost input that the recorder's state forgets (the monitoring reports it), or one that
+// stays lost once the engine has its device back.
+TEST(Tick, AnInputLostStaysLostUntilTheEngineHasItBack)
+{
+    RecordingFixture f;
+    f.engine->pendingEvents = {{AudioEngineEvent::DeviceLost, "Interface audio \"Carte\" perdue", 0}};
+    f.tickAt(f.at(10, 0, 0));
+    EXPECT_TRUE(f.firstRecorder().run.InputLost);
+    f.tickAt(f.at(10, 0, 1));
+    EXPECT_TRUE(f.firstRecorder().run.InputLost);
+    f.engine->pendingEvents = {{AudioEngineEvent::DeviceBack, "Interface audio \"Carte\" retrouvée", 0}};
+    f.tickAt(f.at(10, 0, 2));
+    EXPECT_FALSE(f.firstRecorder().run.InputLost);
+}

@@ -209,3 +209,34 @@ TEST(OptionsWindow, CheckBoxTitlesAreBold)
         }
     }
 }
+
+namespace {
+// Catches a server group whose fields stay editable while the server is off, shows its password
+// in clear, loses what the operator types, or hides the warning of a login-less outside address.
+TEST(OptionsWindow, TheServerGroupFollowsItsSettings)
+{
+    OptionsWindowFixture w;
+    auto *active = w.child<QCheckBox>("cbHttpActive");
+    auto *address = w.child<QLineEdit>("edHttpAddress");
+    auto *password = w.child<QLineEdit>("edHttpPassword");
+    auto *warning = w.child<QLabel>("lblHttpWarning");
+    ASSERT_TRUE(active && address && password && warning);
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(address->isEnabled());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    active->click();
+    EXPECT_TRUE(address->isEnabled());
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("0.0.0.0"));
+    EXPECT_FALSE(warning->isHidden());
+    QTest::keyClicks(w.child<QLineEdit>("edHttpUser"), QStringLiteral("regie"));
+    QTest::keyClicks(password, QStringLiteral("secret"));
+    EXPECT_TRUE(warning->isHidden());
+    // What OK would put into force (not applied here: the server would listen beyond the loopback).
+    const HttpSettings &http = w.f.app->options().view().http.values;
+    EXPECT_TRUE(http.Active);
+    EXPECT_EQ(http.Address, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(http.User, QStringLiteral("regie"));
+    EXPECT_EQ(http.Password, QStringLiteral("secret"));
+}
+} // namespace
