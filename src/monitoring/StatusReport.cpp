@@ -106,6 +106,11 @@ void recorderStateMetrics(MetricsWriter &w, const QJsonArray &recorders)
             w.sample(recorderLabels(r.toObject(), c == 0 ? "channel=\"left\"" : "channel=\"right\""),
                      levels[c].toDouble());
     }
+    w.family("korvanel_recorder_short_term_loudness_lufs",
+             "Loudness of the last three seconds of the file being written (EBU R128); none while nothing is measured.");
+    for (const QJsonValue &r : recorders)
+        if (r["shortTermLufs"].isDouble())
+            w.sample(recorderLabels(r.toObject()), r["shortTermLufs"].toDouble());
 }
 
 // Per recorder: its silence faults, mails and drive.
@@ -161,7 +166,7 @@ QString StatusReport::stateName(const RecorderData &rec)
     return kStates[0];
 }
 
-QJsonObject StatusReport::recorderStatus(const RecorderData &rec) const
+QJsonObject StatusReport::recorderStatus(const Recorder &rec) const
 {
     const QDateTime now = m.clock.now();
     const RecorderRun &run = rec.run;
@@ -185,6 +190,9 @@ QJsonObject StatusReport::recorderStatus(const RecorderData &rec) const
     // Levels are measured while recording, or always when the silence watch asks for it.
     const bool measured = run.recording() || (run.active() && s.AlwaysAnalyse);
     o["levelsDbfs"] = measured ? QJsonValue(QJsonArray{s.LevelLeft, s.LevelRight}) : QJsonValue();
+    // The loudness of the last three seconds of the file being written.
+    const double shortTerm = run.recording() && rec.engine() ? rec.engine()->GetShortTermLoudness() : -HUGE_VAL;
+    o["shortTermLufs"] = std::isfinite(shortTerm) ? QJsonValue(shortTerm) : QJsonValue();
     const auto channel = [&](bool fault, DayNumberTime since, int count) {
         return QJsonObject{{"fault", fault}, {"since", timeOrNull(fault, since)},
                            {"seconds", fault ? QJsonValue(std::max<qint64>(0, toQDateTime(since).secsTo(now)))

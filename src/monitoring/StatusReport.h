@@ -12,6 +12,7 @@ class Clock;
 class Journal;
 class MainViewState;
 class RecordingCatalog;
+class Recorder;
 class Recorders;
 struct AppSettings;
 struct FaultStates;
@@ -45,7 +46,7 @@ public:
     static QString stateName(const RecorderData &rec);
 
 private:
-    QJsonObject recorderStatus(const RecorderData &rec) const;
+    QJsonObject recorderStatus(const Recorder &rec) const;
 
     Parts m;
     QDateTime m_startTime;

@@ -72,11 +72,16 @@ TEST_F(StatusReportTest, EachRecorderReportsItsOwnState)
     EXPECT_EQ(recorderStatus(3)["state"].toString(), QStringLiteral("paused"));
 }
 
-// Catches a file, levels or silence fault reported while there is none (stale levels of a stopped
-// recorder), a fault's duration counted from the wrong moment, or a disk limit in the wrong unit.
+// Catches a file, levels, loudness or silence fault reported while there is none (stale levels of a
+// stopped recorder), a fault's duration counted from the wrong moment, or a disk limit in the wrong
+// unit.
 TEST_F(StatusReportTest, FileLevelsSilenceAndDisk)
 {
     Recorder &r = rec(2);
+    auto engine = std::make_unique<ScriptedAudioCtl>();
+    engine->shortTerm = -21.25;
+    r.setEngine(std::move(engine));
+    EXPECT_TRUE(recorderStatus(2)["shortTermLufs"].isNull());   // not recording
     EXPECT_TRUE(recorderStatus(2)["file"].isNull());
     EXPECT_TRUE(recorderStatus(2)["levelsDbfs"].isNull());
     EXPECT_EQ(metric("korvanel_recorder_level_dbfs{recorder=\"2\",name=\"Studio 2\",channel=\"left\"}"), -1);
@@ -97,6 +102,9 @@ TEST_F(StatusReportTest, FileLevelsSilenceAndDisk)
     EXPECT_EQ(o["file"].toString(), QStringLiteral("Korvanel02_05-03-2024_14h-15h.mp3"));
     EXPECT_EQ(o["fileSeconds"].toInt(), 125);
     EXPECT_EQ(o["levelsDbfs"].toArray(), (QJsonArray{-12.5, -80.0}));
+    EXPECT_EQ(o["shortTermLufs"].toDouble(), -21.25);
+    EXPECT_EQ(metric("korvanel_recorder_short_term_loudness_lufs{recorder=\"2\",name=\"Studio 2\"}"), -21.25);
+    EXPECT_EQ(metric("korvanel_recorder_short_term_loudness_lufs{recorder=\"1\",name=\"Studio 1\"}"), -1);
     EXPECT_FALSE(o["silence"]["left"]["fault"].toBool());
     EXPECT_TRUE(o["silence"]["right"]["fault"].toBool());
     EXPECT_EQ(o["silence"]["right"]["seconds"].toInt(), 75);

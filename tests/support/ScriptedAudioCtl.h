@@ -54,6 +54,7 @@ public:
     bool IsMonitorOutput() override { return monitorOutput; }
     QList<AudioEngineEvent> TakeEvents() override;
     FileLoudness TakeFileLoudness(const QString &fileName) override { return loudness.take(fileName); }
+    double GetShortTermLoudness() override { return shortTerm; }
 
     // Configuration.
     QList<Device> devices;
@@ -79,6 +80,7 @@ public:
     AudioPeaks peaks;
     QList<AudioEngineEvent> pendingEvents;
     QMap<QString, FileLoudness> loudness;   // a closed file's figures, by the name it was recorded as
+    double shortTerm = -HUGE_VAL;           // LUFS of the file being recorded
 
 private:
     void call(const QString &name, const QString &args = QString());
