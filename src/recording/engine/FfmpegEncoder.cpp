@@ -1,5 +1,7 @@
 #include "recording/engine/FfmpegEncoder.h"
 
+#include "recording/engine/LoudnessTag.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -75,10 +77,18 @@ void FfmpegEncoder::setTags(const FileTags &tags)
         if (!text.isEmpty())
             av_dict_set(metadata, key, text.toUtf8().constData(), 0);
     }
+    // The MP4 muxer keeps only the keys it knows: there the loudness is the movie's description.
+    av_dict_set(metadata, m_kind == Aac ? "description" : LoudnessTag::Key, LoudnessTag::placeholder().constData(), 0);
+}
+
+void FfmpegEncoder::writeLoudness(const FileLoudness &loudness)
+{
+    LoudnessTag::write(m_path, loudness);
 }
 
 bool FfmpegEncoder::openOutput(const QString &path, const FileTags &tags)
 {
+    m_path = path;
     const QByteArray name = QFile::encodeName(path);
     int err = avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE);
     if (err < 0)

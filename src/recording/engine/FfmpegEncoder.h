@@ -25,6 +25,8 @@ public:
     bool write(const int16_t *frames, size_t count) override;
     bool sync() override;
     bool close() override;
+    // Into the loudness tag the file's metadata was opened with.
+    void writeLoudness(const FileLoudness &loudness) override;
 
 private:
     bool openCodec();
@@ -37,6 +39,7 @@ private:
 
     Kind m_kind;
     ParamSet m_set;
+    QString m_path;
     AVFormatContext *m_format = nullptr;
     AVCodecContext *m_codec = nullptr;
     AVStream *m_stream = nullptr;

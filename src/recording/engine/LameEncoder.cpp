@@ -1,5 +1,7 @@
 #include "recording/engine/LameEncoder.h"
 
+#include "recording/engine/LoudnessTag.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -33,6 +35,7 @@ LameEncoder::~LameEncoder()
 
 bool LameEncoder::open(const QString &path, const FileTags &tags)
 {
+    m_path = path;
     m_lame = lame_init();
     if (!m_lame)
         return fail(QStringLiteral("initialisation de LAME impossible"));
@@ -73,6 +76,13 @@ void LameEncoder::setId3Tags(const FileTags &tags)
             id3tag_set_textinfo_utf16(m_lame, id, utf16(text).data());
     }
     id3tag_set_comment_utf16(m_lame, "fra", utf16(QString()).data(), utf16(tags.comment()).data());
+    const QByteArray loudness = QByteArray("TXXX=") + LoudnessTag::Key + '=' + LoudnessTag::placeholder();
+    id3tag_set_fieldvalue(m_lame, loudness.constData());
+}
+
+void LameEncoder::writeLoudness(const FileLoudness &loudness)
+{
+    LoudnessTag::write(m_path, loudness);
 }
 
 bool LameEncoder::writeId3Tag()

@@ -20,6 +20,8 @@ public:
     bool write(const int16_t *frames, size_t count) override;
     bool sync() override;
     bool close() override;
+    // Into the loudness tag the file's metadata was opened with.
+    void writeLoudness(const FileLoudness &loudness) override;
 
 private:
     void setId3Tags(const FileTags &tags);
@@ -28,6 +30,7 @@ private:
     bool writeTag();
 
     ParamSet m_set;
+    QString m_path;
     lame_global_struct *m_lame = nullptr;
     FILE *m_out = nullptr;
     size_t m_framesIn = 0;   // frames handed to the encoder

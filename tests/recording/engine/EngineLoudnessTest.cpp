@@ -5,6 +5,7 @@
 #include "recording/engine/BextLoudness.h"
 #include "recording/engine/EngineFactory.h"
 #include "recording/engine/LoudnessMeter.h"
+#include "recording/engine/LoudnessTag.h"
 #include "recording/engine/TruePeakMeter.h"
 
 #include <QProcess>
@@ -187,5 +188,50 @@ TEST(Loudness, ARecordedFileHasItsFiguresAndAWavKeepsThemInItsBroadcastChunk)
             EXPECT_NEAR(m.captured(1).toDouble(), stored[i] / 100.0, 0.005) << fields[i];
         }
         EXPECT_TRUE(mediainfo({QStringLiteral("--Details=1")}).contains(QRegularExpression(QStringLiteral("Version:\\s*2 "))));
+    }
+}
+
+// Catches a format whose metadata comes before the audio left without its figures, a tag value
+// another program does not read, a patch that moves or damages the audio (an Ogg page whose
+// checksum was not made again is dropped by a decoder), and a placeholder left in a finished file.
+TEST(Loudness, TheOtherFormatsKeepTheFiguresInALoudnessTag)
+{
+    EngineTestKit::setUp();
+    const std::vector<int16_t> input = tones({{-23, 6}});
+    for (const auto &[format, extension] : {std::pair{afMP3, "mp3"}, std::pair{afOGG, "ogg"}, std::pair{afWMA, "wma"},
+                                            std::pair{afMP4, "mp4"}}) {
+        SCOPED_TRACE(extension);
+        EngineTestKit::setInput(input);
+        EngineConfig config;
+        config.sourceFrames = input.size() / 2;
+        config.ringFrames = Rate;
+        config.waitForWriter = true;
+        AlsaAudioCtl engine(config);
+        engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
+        engine.SetFILEFORMAT(format);
+        const QString file = EngineTestKit::tempDir() + QStringLiteral("/tagged.") + QLatin1String(extension);
+        engine.SetOutputFileName(file);
+        engine.StartRecord(2, 44100);
+        ASSERT_TRUE(EngineTestKit::waitCaptured(engine, input.size() / 2));
+        engine.StopRecord();
+        const FileLoudness f = engine.TakeFileLoudness(file);
+        ASSERT_TRUE(f.valid);
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                               QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"),
+                                               QStringLiteral("default=nw=1"), file});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        const QString tags = QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(?i)TAG:(?:LOUDNESS|description)=(I=\\S+ LUFS LRA=\\S+ LU TP=\\S+ dBTP)")).match(tags);
+        ASSERT_TRUE(m.hasMatch()) << tags.toStdString();
+        EXPECT_EQ(m.captured(1), QString::fromLatin1(LoudnessTag::value(f)).section(QStringLiteral(" M="), 0, 0));
+        const Decoded d = EngineTestKit::decode(file);
+        EXPECT_NEAR(d.seconds(), 6.0, 0.2);
+        QProcess check;
+        check.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                              QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        EXPECT_TRUE(check.readAllStandardError().trimmed().isEmpty());
     }
 }
