@@ -151,7 +151,8 @@ with tempfile.TemporaryDirectory() as home:
 
         ini_time = os.path.getmtime(path)
         open_and_close(main, "options", "Options / Préférences utilisateur", "options", ("Return",))
-        assert os.path.getmtime(path) > ini_time, "OK in the options dialog did not save the settings"
+        # The settings are saved once the dialog has gone: on a loaded machine a moment after it.
+        assert wait_for(lambda: os.path.getmtime(path) > ini_time, 10), "OK in the options dialog did not save the settings"
         open_and_close(main, "drives", "Lecteurs / Espaces de stockage", "drives")
         click(main, TOOLS["log"])
         assert window("Journal"), "the journal window is not shown"
