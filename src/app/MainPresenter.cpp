@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr double kGiB = double(qint64(1) << 30);
@@ -151,10 +152,25 @@ void MainPresenter::composeLevels(const RecorderData &rec, RecorderPanelView &r)
     }
 }
 
+void MainPresenter::setDisplayed(bool displayed)
+{
+    m_displayed = displayed;
+    if (!displayed)
+        return;
+    if (std::exchange(m_panelStale, false))
+        refreshRecorder(panelRecorder(m_recorders));
+    if (std::exchange(m_stripStale, false))
+        refreshStatusStrip();
+}
+
 void MainPresenter::refreshRecorder(const RecorderData &rec)
 {
     if (!onPanel(rec))
         return;
+    if (!m_displayed) {
+        m_panelStale = true;
+        return;
+    }
     const RecorderSettings &k = rec.settings;
     const bool active = rec.run.active();
     const QString html = progHtml(rec);
@@ -183,6 +199,10 @@ void MainPresenter::refreshLevels(const RecorderData &rec)
 {
     if (!onPanel(rec))
         return;
+    if (!m_displayed) {
+        m_panelStale = true;   // the panel's refresh recomputes the levels too
+        return;
+    }
     m_view.update([&](MainView &v) { composeLevels(rec, v.recorder); });
 }
 
@@ -236,8 +256,13 @@ void MainPresenter::refreshMainStatus()
 }
 
 // An unchecked CPU gauge reads 0 and is all grey, so that it does not pass for an idle processor.
+// The rewiring's hourglass is the whole program's cursor: it follows at once, shown or not.
 void MainPresenter::refreshStatusStrip()
 {
+    if (!m_displayed && m_listening.MonitorRouting == m_view.get().routingBusy) {
+        m_stripStale = true;
+        return;
+    }
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
                                            : QStringLiteral("Ecoute : Désactivée");
     const CpuLoadWatch &cpu = m_faults.CpuUsage;
