@@ -10,14 +10,21 @@ input_used() {   # home
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-cpu_ns() {   # every live thread's CPU time
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'
+# Per live thread: "tid cpu-ns voluntary nonvoluntary" (a voluntary switch is a sleep, then a
+# wake-up), sorted by tid for join.
+thread_snapshot() {   # pid
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" \
+      "$(awk '/^voluntary_ctxt/ {v = $2} /^nonvoluntary_ctxt/ {n = $2} END {print v, n}' "$t/status")"
+  done 2>/dev/null | LC_ALL=C sort
 }
-switches() {   # every thread's voluntary + nonvoluntary context switches
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
-}
-voluntary() {   # every thread's voluntary context switches: each is a sleep, then a wake-up
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+# What the threads did between two snapshots: "cpu-ns switches voluntary". Each thread counts from
+# the first snapshot, or from 0 when it started since; a thread that ended in between drops out
+# (summing whole-process totals instead would subtract all it had done before, which made Qt's pooled
+# threads, ending 30 s after start-up, hide several wake-ups a second).
+thread_delta() {   # snapshot before, snapshot after
+  LC_ALL=C join -a 2 -e 0 -o 0,1.2,1.3,1.4,2.2,2.3,2.4 "$1" "$2" |
+    awk '{c += $5 - $2; v += $6 - $3; n += $7 - $4} END {printf "%.0f %d %d\n", c, v + n, v}'
 }
 thread_counts() {   # per thread: "name cpu-ns voluntary nonvoluntary", threads of a name summed
   for t in /proc/"$1"/task/*; do
@@ -38,24 +45,27 @@ per_thread() {   # seconds, pid
 rss_mb() { awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
 # Measures the given pids over `seconds`; prints per pid "name cpu-s/audio-h switches/s voluntary/s
-# rss cpu-s/audio-h-from-ticks": the first CPU figure from the threads' schedstat (ns), the last from
-# the process's clock ticks (which also count threads that ended, at 1/CLK_TCK s a tick).
+# rss cpu-s/audio-h-from-ticks": the first CPU figure and the switches from the threads' schedstat
+# (ns) and status, thread by thread, the last from the process's clock ticks (which also count
+# threads that ended, at 1/CLK_TCK s a tick).
 measure() {   # seconds, name=pid...
   local t0 t1 i
-  local -a names ps c0 c1 n0 n1 s0 s1 v0 v1
+  local -a names ps c0 c1
+  local ns s v
   for arg in "${@:2}"; do names+=("${arg%%=*}"); ps+=("${arg#*=}"); done
   t0=$(date +%s.%N)
   for i in "${!ps[@]}"; do
-    c0[i]=$(cpu_ticks "${ps[i]}"); n0[i]=$(cpu_ns "${ps[i]}"); s0[i]=$(switches "${ps[i]}"); v0[i]=$(voluntary "${ps[i]}")
+    c0[i]=$(cpu_ticks "${ps[i]}"); thread_snapshot "${ps[i]}" >"$work/snapshot0.$i"
   done
   sleep "$1"
   t1=$(date +%s.%N)
   for i in "${!ps[@]}"; do
-    c1[i]=$(cpu_ticks "${ps[i]}"); n1[i]=$(cpu_ns "${ps[i]}"); s1[i]=$(switches "${ps[i]}"); v1[i]=$(voluntary "${ps[i]}")
+    c1[i]=$(cpu_ticks "${ps[i]}"); thread_snapshot "${ps[i]}" >"$work/snapshot1.$i"
   done
   for i in "${!ps[@]}"; do
-    awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" -v ns="$((n1[i] - n0[i]))" \
-        -v s="$((s1[i] - s0[i]))" -v v="$((v1[i] - v0[i]))" -v r="$(rss_mb "${ps[i]}")" \
+    read -r ns s v < <(thread_delta "$work/snapshot0.$i" "$work/snapshot1.$i")
+    awk -v n="${names[i]}" -v c="$((c1[i] - c0[i]))" -v hz="$ticks" -v a="$t0" -v b="$t1" -v ns="$ns" \
+        -v s="$s" -v v="$v" -v r="$(rss_mb "${ps[i]}")" \
         'BEGIN { d = b - a; printf "%s %.2f %.1f %.1f %s %.1f\n", n, 3600 * ns / 1e9 / d, s / d, v / d, r, 3600 * c / hz / d }'
   done
 }

@@ -5,8 +5,9 @@
 # source over the same seconds. Per format: CPU-seconds per audio hour (the CPU time of every
 # thread, /proc/PID/task/*/schedstat, in ns; the clock ticks of utime + stime of /proc/PID/stat
 # beside it), wake-ups per second (context switches of every thread, /proc/PID/task/*/status,
-# voluntary and nonvoluntary apart) and resident memory; then the ratios. Last, the program active
-# and waiting (nothing programmed) with its window shown, then hidden (needs Xvfb and xdotool).
+# voluntary and nonvoluntary apart, thread by thread between the two readings) and resident
+# memory; then the ratios. Last, the program active and waiting (nothing programmed) with its
+# window shown, then hidden (needs Xvfb and xdotool).
 # For WAV, the program's threads one by one, then the program recording with its windows hidden
 # (on Xvfb, unmapped as a window manager does when it minimises them) beside parec alone, then the
 # program and parec each alone on the source: the server hands every reader of a source the blocks

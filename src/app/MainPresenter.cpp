@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr double kGiB = double(qint64(1) << 30);
@@ -154,8 +155,28 @@ void MainPresenter::composeLevels(const RecorderData &rec, RecorderPanelView &r)
     }
 }
 
+void MainPresenter::setDisplayed(bool displayed)
+{
+    m_displayed = displayed;
+    if (!displayed)
+        return;
+    if (std::exchange(m_panelStale, false))
+        for (const Recorder &rec : m_recorders)
+            refreshRecorder(rec);
+    if (std::exchange(m_stripStale, false))
+        refreshStatusStrip();
+}
+
+// Hidden, only a change of the recorder's state is taken at once (the monitoring server shows it).
 void MainPresenter::refreshRecorder(const RecorderData &rec)
 {
+    if (!m_displayed) {
+        m_panelStale = true;
+        const StatusLook look = statusLook(rec.run.Status);
+        if (m_view.get().recorders.at(size_t(rec.number - 1)).status != look)
+            m_view.update([&](MainView &v) { v.recorders.at(size_t(rec.number - 1)).status = look; });
+        return;
+    }
     const RecorderSettings &k = rec.settings;
     const bool active = rec.run.active();
     const QString html = progHtml(rec);
@@ -182,6 +203,10 @@ void MainPresenter::refreshRecorder(const RecorderData &rec)
 
 void MainPresenter::refreshLevels(const RecorderData &rec)
 {
+    if (!m_displayed) {
+        m_panelStale = true;   // the panels' refresh recomputes the levels too
+        return;
+    }
     m_view.update([&](MainView &v) { composeLevels(rec, v.recorders.at(size_t(rec.number - 1))); });
 }
 
@@ -238,8 +263,13 @@ void MainPresenter::refreshMainStatus()
 }
 
 // An unchecked CPU gauge reads 0 and is all grey, so that it does not pass for an idle processor.
+// The rewiring's hourglass is the whole program's cursor: it follows at once, shown or not.
 void MainPresenter::refreshStatusStrip()
 {
+    if (!m_displayed && m_listening.MonitorRouting == m_view.get().routingBusy) {
+        m_stripStale = true;
+        return;
+    }
     const QString monitor = m_listening.On ? QStringLiteral("Ecoute : Activée (%1)").arg(m_listening.Name)
                                            : QStringLiteral("Ecoute : Désactivée");
     const CpuLoadWatch &cpu = m_faults.CpuUsage;

@@ -1,7 +1,8 @@
 #pragma once
 // Computes the main window's view state (texts, looks, colours, HTML hints, lists and enabled
 // states) from the records; the only writer of MainViewState. Subsystems ask for a refresh through
-// ViewRefresh after they changed a record. UI thread.
+// ViewRefresh after they changed a record. While no window shows the view, the refreshes that come
+// every second are only noted and made when one shows it again. UI thread.
 
 #include "common/MainViewState.h"
 #include "common/Types.h"
@@ -22,6 +23,10 @@ public:
     }
     // The advanced programme's text comes from the programmes, built after the presenter.
     void setProgrammes(const Programmes *programmes) { m_programmes = programmes; }
+    // Whether a window shows the view now; without a window layer it counts as shown. While it is
+    // not, the panels (their elapsed time changes every second while recording), their levels and
+    // the status strip (the CPU gauge) are computed again only once it is shown.
+    void setDisplayed(bool displayed);
 
     void refreshRecorder(const RecorderData &rec) override;
     void refreshActions() override;
@@ -51,4 +56,7 @@ private:
     const ListeningState &m_listening;
     const Clock &m_clock;
     const Programmes *m_programmes = nullptr;
+    bool m_displayed = true;
+    bool m_panelStale = false;   // a refresh of a panel came while nothing showed it
+    bool m_stripStale = false;   // a refresh of the status strip came while nothing showed it
 };

@@ -3,6 +3,7 @@
 #include "common/ScreenFit.h"
 #include "app/AppLifecycle.h"
 #include "app/KorvanelApp.h"
+#include "app/MainPresenter.h"
 #include "common/Version.h"
 #include "journal/Journal.h"
 #include "player/AudioPlayer.h"
@@ -72,8 +73,13 @@ void GuiShell::createWindows()
 {
     m_main = std::make_unique<MainWindow>(partsOf(*m_app));
     QObject::connect(m_main.get(), &MainWindow::closing, m_main.get(), [this] { saveOnClose(); });
-    // The meter polls the engine only while the operator can see it.
-    new WindowShownWatch(m_main.get(), [this](bool onScreen) { m_app->levelMeter().setDisplayed(onScreen); });
+    // The meter polls the engine, the panel and the status strip follow the records and the clock
+    // ticks only while the operator can see them; what was left undone is done when he can again.
+    new WindowShownWatch(m_main.get(), [this](bool onScreen) {
+        m_app->levelMeter().setDisplayed(onScreen);
+        m_app->presenter().setDisplayed(onScreen);
+        m_main->setOnScreen(onScreen);
+    });
     m_main->show();
     m_log = std::make_unique<LogWindow>(m_app->journal());
     m_player = std::make_unique<PlayerWindow>(m_app->player());

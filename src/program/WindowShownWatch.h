@@ -1,7 +1,7 @@
 #pragma once
 // Tells a callback whenever a window comes on screen or leaves it: shown, not minimised and
-// exposed (an unmapped or iconified window is not). The level meter polls only while the main
-// window is on screen. UI thread.
+// exposed (an unmapped or iconified window is not). The level meter polls, and the main window's
+// view and clock are kept up to date, only while the main window is on screen. UI thread.
 
 #include <QObject>
 

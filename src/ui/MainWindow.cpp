@@ -213,6 +213,16 @@ QWidget *MainWindow::buildStatusStrip(QWidget *parent)
     return strip;
 }
 
+void MainWindow::setOnScreen(bool onScreen)
+{
+    if (!onScreen) {
+        m_clockTimer.stop();
+        return;
+    }
+    refreshClock();
+    m_clockTimer.start();
+}
+
 void MainWindow::refreshClock()
 {
     VrClock1->setTickText(m.clock.now().toString(QStringLiteral("HH:mm:ss")));

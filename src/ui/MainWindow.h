@@ -29,6 +29,9 @@ public:
 
     // A close request nobody can answer (a signal, the desktop logging out).
     void requestClose(bool interactive);
+    // Whether the window is on screen (the window layer watches it): its clock ticks only then,
+    // and shows the time at once when the window comes back.
+    void setOnScreen(bool onScreen);
 
     MainActions &actions() const { return *m_actions; }
     // The panel of the recorder with that number (1, 2, ...).

@@ -2,6 +2,11 @@
 #include "AppFixture.h"
 #include "common/CpuUsageReader.h"
 #include "supervision/CpuLoad.h"
+#include "supervision/ProcStatCpuUsage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -161,3 +166,51 @@ TEST(CpuLoad, TheGaugeIsLitWhileMeasuringAndGreyWhenSwitchedOff)
         EXPECT_EQ(v.cpuUnlit, c.unlit);
     }
 }
+
+namespace {
+struct StatReading {
+    const char *name;
+    std::vector<QByteArray> contents;   // the file's text at each reading
+    std::vector<double> usages;         // what each reading gives
+};
+
+class ProcStatReadings : public ::testing::TestWithParam<StatReading> {};
+}
+
+// Catches a reader of /proc/stat that counts the wrong fields (iowait as busy, a short line of an
+// older kernel misread), that keeps the file open but reads it where the last reading ended (the
+// second reading then sees nothing), or that lets a reading it could not parse spoil the next delta.
+TEST_P(ProcStatReadings, GivesTheBusyShareBetweenTwoReadings)
+{
+    const StatReading &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stat"));
+    ProcStatCpuUsage reader(path);
+    for (size_t i = 0; i < c.contents.size(); ++i) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));   // the same file, rewritten
+        file.write(c.contents[i]);
+        file.close();
+        EXPECT_DOUBLE_EQ(reader.GetUsage(), c.usages[i]) << c.name << " reading " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CpuLoad, ProcStatReadings,
+    ::testing::Values(
+        // user nice system idle iowait irq softirq steal guest guest_nice: 30 busy of 100, iowait idle.
+        StatReading{"full line",
+                    {"cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\nintr 5 6\n",
+                     "cpu  120 0 110 760 110 0 0 0 0 0\ncpu0 1 2 3 4\nintr 5 6\n"},
+                    {0, 30}},
+        StatReading{"four fields, no iowait", {"cpu 10 0 10 80\n", "cpu 40 0 10 150\n"}, {0, 30}},
+        StatReading{"a reading without the cpu line",
+                    {"cpu  100 0 100 700 100\n", "intr 1 2 3\n", "cpu  150 0 100 750 100\n"},
+                    {0, 0, 50}},
+        StatReading{"an empty reading", {"cpu 10 0 10 80\n", "", "cpu 20 0 20 160\n"}, {0, 0, 20}},
+        StatReading{"no time passed", {"cpu 10 0 10 80\n", "cpu 10 0 10 80\n"}, {0, 0}}),
+    [](const ::testing::TestParamInfo<StatReading> &info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });

@@ -15,7 +15,8 @@ void RecordFile::write(const int16_t *frames, size_t count, const ErrorSink &rep
         return;
     m_history.append(frames, count);
     while (count > 0) {
-        const size_t n = std::min(count, SampleConverter::MaxBlock);
+        // A converter that passes the samples through takes a block of any size.
+        const size_t n = m_converter->passThrough() ? count : std::min(count, SampleConverter::MaxBlock);
         size_t outCount = 0;
         const int16_t *out = m_converter->convert(frames, n, &outCount);
         if (outCount > 0 && !m_encoder->write(out, outCount))

@@ -7,7 +7,14 @@
 
 namespace {
 constexpr size_t ChunkFrames = 4096;
+// What the ring holds goes to the files up to a second at a time: a block of a second is one write
+// (and one header update) instead of eleven. The held samples of a stop still go in chunks.
+constexpr size_t WriteFrames = 44100;
+// Every sample written is synced within SyncEvery; a sync that falls due within SyncEarly of a
+// write is made right after it, so a writer fed a block a second wakes once a second, not once for
+// the block and once more for the sync. With nothing written since the last sync there is no sync.
 constexpr auto SyncEvery = std::chrono::milliseconds(1000);
+constexpr auto SyncEarly = std::chrono::milliseconds(200);
 // A new file's first audio reaches the disk this soon after it comes, not a whole sync period
 // later: a file killed in its first second holds audio, not its header alone (an encoder that
 // compresses gives no frame before it has had a few blocks).
@@ -132,15 +139,17 @@ void RecordWriter::run()
     pthread_setname_np(pthread_self(), "kv-writer");
     m_lastSync = std::chrono::steady_clock::now();
     for (;;) {
-        if (!step()) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_quit)
-                    return;
-            }
-            m_ring.waitForData(msUntilDue());
+        if (step()) {
+            syncIfDue(SyncEvery);   // within a batch: once a whole period has passed
+            continue;
         }
-        syncIfDue();
+        syncIfDue(SyncEvery - SyncEarly);   // all written: a sync due soon is made now
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quit)
+                return;
+        }
+        m_ring.waitForData(msUntilDue());
     }
 }
 
@@ -150,7 +159,7 @@ int RecordWriter::msUntilDue() const
 {
     using namespace std::chrono;
     std::optional<steady_clock::time_point> due;
-    if (m_file.isOpen() || m_tail.isOpen())
+    if (m_unsynced && (m_file.isOpen() || m_tail.isOpen()))
         due = m_lastSync + SyncEvery;
     if (m_mode == Mode::Hold)
         due = std::min(due.value_or(steady_clock::time_point::max()), m_stoppedAt + HoldWindow);
@@ -200,7 +209,7 @@ bool RecordWriter::step()
     if (m_mode == Mode::Hold && !holdRoom())
         return false;
     const int16_t *frames = nullptr;
-    size_t count = m_ring.peek(&frames, ChunkFrames);
+    size_t count = m_ring.peek(&frames, m_mode == Mode::Hold ? ChunkFrames : WriteFrames);
     count = size_t(std::min<uint64_t>(count, limit - m_ring.readPos()));
     if (count == 0)
         return false;
@@ -343,12 +352,16 @@ void RecordWriter::writeFile(const int16_t *frames, size_t count)
         m_awaitingFirstAudio = false;
         m_lastSync = std::chrono::steady_clock::now() - SyncEvery + FirstSyncAfter;
     }
+    if (count > 0 && m_file.isOpen())
+        m_unsynced = true;
     m_file.write(frames, count, m_report);
     m_shortTerm.store(m_file.shortTermLoudness(), std::memory_order_relaxed);
 }
 
 void RecordWriter::writeTail(const int16_t *frames, size_t count)
 {
+    if (count > 0 && m_tail.isOpen())
+        m_unsynced = true;
     m_tail.write(frames, count, m_report);
 }
 
@@ -368,12 +381,13 @@ void RecordWriter::finishTail()
     m_tailOpen.store(false, std::memory_order_release);
 }
 
-void RecordWriter::syncIfDue()
+void RecordWriter::syncIfDue(std::chrono::steady_clock::duration after)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastSync < SyncEvery)
+    if (!m_unsynced || now - m_lastSync < after)
         return;
     m_lastSync = now;
+    m_unsynced = false;
     m_file.sync(m_report);
     m_tail.sync(m_report);
 }

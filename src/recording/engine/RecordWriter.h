@@ -99,7 +99,8 @@ private:
     bool tailEndReached() const;
     void finishTail();
     QString finishFile(RecordFile &file);
-    void syncIfDue();
+    // Syncs the open files when samples were written since the last sync at least `after` ago.
+    void syncIfDue(std::chrono::steady_clock::duration after);
     void queueErrorLocked(const QString &text);
     void queueError(const QString &text);
 
@@ -132,5 +133,6 @@ private:
     uint64_t m_gapLeft = 0;          // silence still to write for the gap being filled
     size_t m_holdFrames = 0;
     std::chrono::steady_clock::time_point m_lastSync;
+    bool m_unsynced = false;         // samples were written since the last sync
     std::chrono::steady_clock::time_point m_stoppedAt;
 };

@@ -3,11 +3,14 @@
 #include "AppFixture.h"
 #include "app/AppHome.h"
 #include "app/AppLifecycle.h"
+#include "app/MainPresenter.h"
+#include "common/DateTime.h"
 #include "program/GuiShell.h"
 #include "ui/LevelChartWidget.h"
 #include "ui/MainActions.h"
 #include "ui/MainWindow.h"
 #include "ui/RecorderPanel.h"
+#include "ui/TickingLabel.h"
 #include "ui/VuMeterWidget.h"
 #include "prefs/UserPrefsStore.h"
 #include "recording/Multimedia.h"
@@ -242,6 +245,52 @@ TEST(MainWindow, DefaultPlacementThenSavedPlacement)
     EXPECT_EQ(next.mainWindow()->geometry().topLeft(), saved.topLeft());
     next.mainWindow()->hide();
     next.destroyWindows();
+}
+
+// Catches a main window that comes back on screen with what it showed when it was hidden: the
+// panel, the status strip and the clock are not kept up to date while nobody sees them, so the
+// refreshes left undone must all be made when the window shows again. And the rewiring's
+// hourglass, the whole program's cursor, must follow at once even while the window is hidden.
+TEST(MainWindow, AHiddenWindowShowsTheLatestStateWhenItComesBack)
+{
+    AppFixture f;
+    f.app->lifecycle().initFolders();
+    f.app->paths().setPaths();
+    f.app->lifecycle().createRecorders();
+    GuiShell shell;
+    shell.attach(f.app.get());
+    shell.createWindows();
+    MainWindow &window = *shell.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Recorder &rec = f.firstRecorder();
+    rec.run.activate();
+    rec.run.startRecording();
+    rec.run.DTStart = toDayNumberTime(f.clock.now());
+    f.app->faults().CpuUsage.Active = true;
+    f.app->faults().CpuUsage.CPULoad = 10;
+    f.app->presenter().refreshStatusStrip();
+    f.app->presenter().refreshRecorder(rec);
+    ASSERT_EQ(window.panel().DT1->text(), QStringLiteral("00:00:00"));
+
+    window.hide();
+    f.clock.advanceMs(65000);
+    f.app->faults().CpuUsage.CPULoad = 40;
+    f.app->presenter().refreshStatusStrip();   // as the tick does each second
+    f.app->presenter().refreshRecorder(rec);
+    f.app->listeningState().MonitorRouting = true;
+    f.app->presenter().refreshStatusStrip();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    f.app->listeningState().MonitorRouting = false;
+    f.app->presenter().refreshStatusStrip();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.panel().DT1->text(), QStringLiteral("00:01:05"));
+    EXPECT_EQ(window.pbCPUUsage->value(), 40);
+    EXPECT_EQ(window.VrClock1->text(), f.clock.now().toString(QStringLiteral("HH:mm:ss")));
+    window.hide();
+    shell.destroyWindows();
 }
 
 // Catches the journal window shown from the main window but left minimised, or brought back
