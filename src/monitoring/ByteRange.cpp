@@ -22,10 +22,10 @@ qint64 digits(const QByteArray &text)
 ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
 {
     const ByteRange whole{Whole, 0, size};
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes="))
+    const QByteArray asked = header.trimmed();
+    if (!asked.startsWith("bytes="))
         return whole;
-    const QByteArray range = spec.mid(6).trimmed();
+    const QByteArray range = asked.mid(6).trimmed();
     const qsizetype dash = range.indexOf('-');
     if (dash < 0 || range.contains(','))
         return whole;

@@ -118,12 +118,12 @@ with tempfile.TemporaryDirectory() as home:
         url = files[finished]["url"]
         code, headers, body = get(port, url)
         check(code == 200 and body == content and headers.get("accept-ranges") == "bytes", "whole file")
-        for spec, start, end in (("bytes=100-199", 100, 199), ("bytes=-10", len(content) - 10, len(content) - 1),
+        for asked, start, end in (("bytes=100-199", 100, 199), ("bytes=-10", len(content) - 10, len(content) - 1),
                                  ("bytes=3000000-", 3000000, len(content) - 1)):
-            code, headers, body = get(port, url, headers={"Range": spec})
+            code, headers, body = get(port, url, headers={"Range": asked})
             check(code == 206 and body == content[start:end + 1]
                   and headers.get("content-range") == "bytes %d-%d/%d" % (start, end, len(content)),
-                  "range %s: %d %s" % (spec, code, headers.get("content-range")))
+                  "range %s: %d %s" % (asked, code, headers.get("content-range")))
         code, headers, _ = get(port, url, headers={"Range": "bytes=%d-" % len(content)})
         check(code == 416 and headers.get("content-range") == "bytes */%d" % len(content), "unsatisfiable: %d" % code)
         code, headers, body = get(port, url, method="HEAD")
