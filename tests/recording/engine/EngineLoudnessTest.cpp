@@ -51,6 +51,32 @@ FileLoudness measure(const std::vector<int16_t> &audio)
     }
     return meter.figures();
 }
+// An engine that has recorded the whole of `input` into `file`, unpaced (none if it could not).
+std::unique_ptr<AlsaAudioCtl> recordWhole(const std::vector<int16_t> &input, int format, const QString &file)
+{
+    EngineTestKit::setInput(input);
+    EngineConfig config;
+    config.sourceFrames = input.size() / 2;
+    config.ringFrames = Rate;
+    config.waitForWriter = true;
+    auto engine = std::make_unique<AlsaAudioCtl>(config);
+    engine->SetDeviceIndex(EngineTestKit::deviceIndex(*engine, EngineTestKit::inputName()));
+    engine->SetFILEFORMAT(format);
+    engine->SetOutputFileName(file);
+    engine->StartRecord(2, 44100);
+    const bool whole = EngineTestKit::waitCaptured(*engine, input.size() / 2);
+    engine->StopRecord();
+    return whole ? std::move(engine) : nullptr;
+}
+
+// What a program we did not write prints of a file, its errors after its output.
+QString readerOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess reader;
+    reader.start(program, arguments);
+    reader.waitForFinished(30000);
+    return QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());
+}
 }
 
 // Catches a meter off the standard's weighting, gating or range: the integrated loudness of the
@@ -148,19 +174,10 @@ TEST(Loudness, ARecordedFileHasItsFiguresAndAWavKeepsThemInItsBroadcastChunk)
     EngineTestKit::setUp();
     const std::vector<int16_t> input = tones({{-23, 6}});
     for (const auto &[format, extension] : {std::pair{afWAV, "wav"}, std::pair{afFLAC, "flc"}}) {
-        EngineTestKit::setInput(input);
-        EngineConfig config;
-        config.sourceFrames = input.size() / 2;
-        config.ringFrames = Rate;
-        config.waitForWriter = true;
-        AlsaAudioCtl engine(config);
-        engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
-        engine.SetFILEFORMAT(format);
         const QString file = EngineTestKit::tempDir() + QStringLiteral("/loudness.") + QLatin1String(extension);
-        engine.SetOutputFileName(file);
-        engine.StartRecord(2, 44100);
-        ASSERT_TRUE(EngineTestKit::waitCaptured(engine, input.size() / 2));
-        engine.StopRecord();
+        const std::unique_ptr<AlsaAudioCtl> recorded = recordWhole(input, format, file);
+        ASSERT_TRUE(recorded);
+        AlsaAudioCtl &engine = *recorded;
         const FileLoudness f = engine.TakeFileLoudness(file);
         ASSERT_TRUE(f.valid) << extension;
         EXPECT_NEAR(f.integrated, -23.0, 0.2) << extension;
@@ -172,10 +189,7 @@ TEST(Loudness, ARecordedFileHasItsFiguresAndAWavKeepsThemInItsBroadcastChunk)
         if (QStandardPaths::findExecutable(QStringLiteral("mediainfo")).isEmpty())
             GTEST_FAIL() << "mediainfo is missing (scripts/install-deps installs it)";
         const auto mediainfo = [&file](const QStringList &options) {
-            QProcess info;
-            info.start(QStringLiteral("mediainfo"), options + QStringList{file});
-            info.waitForFinished(30000);
-            return QString::fromUtf8(info.readAllStandardOutput());
+            return readerOutput(QStringLiteral("mediainfo"), options + QStringList{file});
         };
         const QString out = mediainfo({});
         const std::array<int16_t, 5> stored = BextLoudness::encode(f);
@@ -201,37 +215,26 @@ TEST(Loudness, TheOtherFormatsKeepTheFiguresInALoudnessTag)
     for (const auto &[format, extension] : {std::pair{afMP3, "mp3"}, std::pair{afOGG, "ogg"}, std::pair{afWMA, "wma"},
                                             std::pair{afMP4, "mp4"}}) {
         SCOPED_TRACE(extension);
-        EngineTestKit::setInput(input);
-        EngineConfig config;
-        config.sourceFrames = input.size() / 2;
-        config.ringFrames = Rate;
-        config.waitForWriter = true;
-        AlsaAudioCtl engine(config);
-        engine.SetDeviceIndex(EngineTestKit::deviceIndex(engine, EngineTestKit::inputName()));
-        engine.SetFILEFORMAT(format);
         const QString file = EngineTestKit::tempDir() + QStringLiteral("/tagged.") + QLatin1String(extension);
-        engine.SetOutputFileName(file);
-        engine.StartRecord(2, 44100);
-        ASSERT_TRUE(EngineTestKit::waitCaptured(engine, input.size() / 2));
-        engine.StopRecord();
+        const std::unique_ptr<AlsaAudioCtl> recorded = recordWhole(input, format, file);
+        ASSERT_TRUE(recorded);
+        AlsaAudioCtl &engine = *recorded;
         const FileLoudness f = engine.TakeFileLoudness(file);
         ASSERT_TRUE(f.valid);
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                               QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"),
-                                               QStringLiteral("default=nw=1"), file});
-        ASSERT_TRUE(probe.waitForFinished(30000));
-        const QString tags = QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError());
+        const QString tags = readerOutput(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                                     QStringLiteral("-show_entries"),
+                                                                     QStringLiteral("format_tags:stream_tags"),
+                                                                     QStringLiteral("-of"), QStringLiteral("default=nw=1"), file});
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("(?i)TAG:(?:LOUDNESS|description)=(I=\\S+ LUFS LRA=\\S+ LU TP=\\S+ dBTP)")).match(tags);
         ASSERT_TRUE(m.hasMatch()) << tags.toStdString();
         EXPECT_EQ(m.captured(1), QString::fromLatin1(LoudnessTag::value(f)).section(QStringLiteral(" M="), 0, 0));
         const Decoded d = EngineTestKit::decode(file);
         EXPECT_NEAR(d.seconds(), 6.0, 0.2);
-        QProcess check;
-        check.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                                              QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-        ASSERT_TRUE(check.waitForFinished(30000));
-        EXPECT_TRUE(check.readAllStandardError().trimmed().isEmpty());
+        EXPECT_TRUE(readerOutput(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                            QStringLiteral("-i"), file, QStringLiteral("-f"),
+                                                            QStringLiteral("null"), QStringLiteral("-")})
+                        .trimmed()
+                        .isEmpty());
     }
 }
