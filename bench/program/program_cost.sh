@@ -41,21 +41,8 @@ formats=("$@")
 [ ${#formats[@]} -gt 0 ] || formats=(wav mp3 ogg flac)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/korvanel-program-bench.XXXXXX)
-"$here/../../scripts/pulse-env" start "$work/pulse"
-# shellcheck disable=SC1091
-source "$work/pulse/env"
-# shellcheck source=bench/program/input_ini.sh
-source "$here/input_ini.sh"
-# shellcheck source=bench/program/process_counts.sh
-source "$here/process_counts.sh"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  "$here/../../scripts/pulse-env" stop "$work/pulse"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/program/bench_session.sh
+source "$here/bench_session.sh"
 
 # The tone: 1 kHz at -6 dBFS on both channels, for longer than the whole run.
 sox -q -n -t raw -r 44100 -c 2 -b 16 -e signed-integer - synth 36000 sine 1000 vol 0.5 "${tremolo[@]}" 2>/dev/null \

@@ -29,21 +29,8 @@ korvanel=$(realpath "${1:?usage: $0 [--tremolo] <path to korvanel> [seconds per 
 seconds=${2:-600}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/korvanel-recorders-bench.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  "$here/../../scripts/pulse-env" stop "$work/pulse"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$here/../../scripts/pulse-env" start "$work/pulse"
-# shellcheck disable=SC1091
-source "$work/pulse/env"
-# shellcheck source=bench/program/input_ini.sh
-source "$here/input_ini.sh"
-# shellcheck source=bench/program/process_counts.sh
-source "$here/process_counts.sh"
+# shellcheck source=bench/program/bench_session.sh
+source "$here/bench_session.sh"
 # shellcheck source=bench/program/recorders_setup.sh
 source "$here/recorders_setup.sh"
 
